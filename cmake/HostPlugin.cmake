@@ -1,0 +1,21 @@
+# add_host_plugin(NAME SOURCES src... [LIBRARIES lib...] [RES folder] [ROOT folder])
+#
+# Builds a plug-in library as the host loads it: ROOT/NAME/NAME.cdl64
+# (ROOT defaults to the build's plugins folder), with the entry glue compiled
+# in and the RES folder copied beside it as res/.
+function(add_host_plugin name)
+  cmake_parse_arguments(P "" "RES;ROOT" "SOURCES;LIBRARIES" ${ARGN})
+  if(NOT P_ROOT)
+    set(P_ROOT ${ELVORA_PLUGIN_DIR})
+  endif()
+  add_library(${name} MODULE ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE c4dsdk_glue c4druntime ${P_LIBRARIES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".cdl64"
+    LIBRARY_OUTPUT_DIRECTORY ${P_ROOT}/${name}
+    CXX_VISIBILITY_PRESET hidden)
+  if(P_RES)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${P_RES} ${P_ROOT}/${name}/res)
+  endif()
+endfunction()

@@ -1,0 +1,51 @@
+// The console and message boxes.
+#include <cstdio>
+#include <deque>
+
+#include "host_services.h"
+#include "runtime_state.h"
+
+namespace host {
+namespace {
+std::vector<std::string> g_console;
+bool g_echo = true;
+std::vector<BoxRecord> g_boxes;
+std::deque<int32_t> g_answers;
+}  // namespace
+
+const std::vector<std::string>& ConsoleLog() { return g_console; }
+void ClearConsoleLog() { g_console.clear(); }
+const std::vector<BoxRecord>& MessageBoxes() { return g_boxes; }
+void QueueBoxAnswer(int32_t answer) { g_answers.push_back(answer); }
+
+namespace internal {
+void ResetConsole(bool echo) {
+  g_console.clear();
+  g_echo = echo;
+}
+void ResetBoxes() {
+  g_boxes.clear();
+  g_answers.clear();
+}
+}  // namespace internal
+}  // namespace host
+
+void ConsolePrint(const HostString& line) {
+  std::string text = line.ToUtf8();
+  host::g_console.push_back(text);
+  if (host::g_echo) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+}
+
+int32_t ShowMessageBox(int32_t style, const HostString& text) {
+  int32_t answer = style == kBoxQuestionYesNo ? kBoxAnswerNo : kBoxAnswerOk;
+  if (!host::g_answers.empty()) {
+    answer = host::g_answers.front();
+    host::g_answers.pop_front();
+  }
+  host::g_boxes.push_back({style, text.ToUtf8(), answer});
+  return answer;
+}

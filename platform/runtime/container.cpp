@@ -1,0 +1,60 @@
+#include "param_container.h"
+
+namespace {
+template <class T>
+const T* As(const ParamContainer& c, int32_t key) {
+  const ParamContainer::Value* v = c.Find(key);
+  return v ? std::get_if<T>(v) : nullptr;
+}
+}  // namespace
+
+const ParamContainer::Value* ParamContainer::Find(int32_t key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+bool ParamContainer::GetBool(int32_t key, bool def) const {
+  if (const bool* b = As<bool>(*this, key)) return *b;
+  if (const int32_t* i = As<int32_t>(*this, key)) return *i != 0;
+  return def;
+}
+
+int32_t ParamContainer::GetInt(int32_t key, int32_t def) const {
+  if (const int32_t* i = As<int32_t>(*this, key)) return *i;
+  if (const bool* b = As<bool>(*this, key)) return *b ? 1 : 0;
+  return def;
+}
+
+double ParamContainer::GetDouble(int32_t key, double def) const {
+  const double* d = As<double>(*this, key);
+  return d ? *d : def;
+}
+
+Vec3 ParamContainer::GetVector(int32_t key, Vec3 def) const {
+  const Vec3* v = As<Vec3>(*this, key);
+  return v ? *v : def;
+}
+
+HostString ParamContainer::GetString(int32_t key, const HostString& def) const {
+  const HostString* s = As<HostString>(*this, key);
+  return s ? *s : def;
+}
+
+FilePath ParamContainer::GetFile(int32_t key, const FilePath& def) const {
+  const FilePath* f = As<FilePath>(*this, key);
+  return f ? *f : def;
+}
+
+NodeLink ParamContainer::GetLink(int32_t key) const {
+  const NodeLink* l = As<NodeLink>(*this, key);
+  return l ? *l : NodeLink{};
+}
+
+ParamType ParamContainer::TypeOf(int32_t key) const {
+  const Value* v = Find(key);
+  return v ? static_cast<ParamType>(v->index()) : ParamType::None;
+}
+
+void ParamContainer::MergeFrom(const ParamContainer& other) {
+  for (const auto& [key, value] : other.values_) values_[key] = value;
+}

@@ -1,0 +1,70 @@
+// Fault injection and live-object counting.
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "runtime_state.h"
+
+namespace host {
+namespace {
+
+constexpr size_t kKinds = static_cast<size_t>(Kind::Count);
+constexpr std::array<const char*, kKinds> kNames = {"memory", "file",     "bitmap", "register",
+                                                    "prefs",  "document", "object", "tag",
+                                                    "material", "shader", "posteffect"};
+
+struct Fault {
+  int skip = 0;
+  int fail = 0;
+};
+
+std::mutex g_mutex;
+std::array<Fault, kKinds> g_faults;
+std::array<std::atomic<int64_t>, kKinds> g_live{};
+
+}  // namespace
+
+const char* KindName(Kind kind) { return kNames[static_cast<size_t>(kind)]; }
+
+bool KindFromName(const std::string& name, Kind* kind) {
+  for (size_t i = 0; i < kKinds; ++i) {
+    if (name == kNames[i]) {
+      *kind = static_cast<Kind>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FailNext(Kind kind, int count, int after) {
+  std::lock_guard lock(g_mutex);
+  g_faults[static_cast<size_t>(kind)] = Fault{after, count};
+}
+
+void ClearFaults() {
+  std::lock_guard lock(g_mutex);
+  g_faults.fill(Fault{});
+}
+
+int64_t Live(Kind kind) { return g_live[static_cast<size_t>(kind)].load(); }
+
+namespace internal {
+
+bool ShouldFail(Kind kind) {
+  std::lock_guard lock(g_mutex);
+  Fault& f = g_faults[static_cast<size_t>(kind)];
+  if (f.fail <= 0) return false;
+  if (f.skip > 0) {
+    --f.skip;
+    return false;
+  }
+  --f.fail;
+  return true;
+}
+
+void CountLive(Kind kind, int delta) { g_live[static_cast<size_t>(kind)] += delta; }
+
+void ResetFaults() { ClearFaults(); }
+
+}  // namespace internal
+}  // namespace host

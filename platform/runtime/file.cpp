@@ -1,0 +1,109 @@
+// File names, files and folder walking.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "file_path.h"
+#include "runtime_state.h"
+
+FilePath operator+(const FilePath& folder, const FilePath& name) {
+  if (folder.IsEmpty()) return name;
+  if (name.IsEmpty()) return folder;
+  std::string left = folder.Path();
+  std::string right = name.Path();
+  while (left.size() > 1 && left.back() == '/') left.pop_back();
+  size_t start = right.find_first_not_of('/');
+  right = start == std::string::npos ? std::string() : right.substr(start);
+  if (right.empty()) return FilePath(left);
+  if (left == "/") return FilePath("/" + right);
+  return FilePath(left + "/" + right);
+}
+
+bool FilePath::CheckSuffix(const HostString& suffix) const {
+  std::string want = suffix.ToLower().ToUtf8();
+  std::string name = GetFileName().Path();
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return want.empty();
+  std::string have = name.substr(dot + 1);
+  std::transform(have.begin(), have.end(), have.begin(), [](unsigned char c) { return std::tolower(c); });
+  return have == want;
+}
+
+FilePath FilePath::GetFileName() const {
+  std::string p = path_;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  return FilePath(slash == std::string::npos ? p : p.substr(slash + 1));
+}
+
+FilePath FilePath::GetDirectory() const {
+  std::string p = path_;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return FilePath();
+  return FilePath(slash == 0 ? std::string("/") : p.substr(0, slash));
+}
+
+bool FileExists(const FilePath& path, bool wantFolder) {
+  struct stat st {};
+  if (path.IsEmpty() || ::stat(path.Path().c_str(), &st) != 0) return false;
+  return wantFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+BaseFile* BaseFile::Alloc() {
+  if (host::internal::ShouldFail(host::Kind::File)) return nullptr;
+  host::internal::CountLive(host::Kind::File, +1);
+  return new BaseFile();
+}
+
+void BaseFile::Free(BaseFile*& file) {
+  if (!file) return;
+  delete file;
+  file = nullptr;
+  host::internal::CountLive(host::Kind::File, -1);
+}
+
+BaseFile::~BaseFile() { Close(); }
+
+bool BaseFile::Open(const FilePath& path, int32_t mode, int32_t, int32_t, int32_t, int32_t) {
+  Close();
+  if (mode != kFileRead || !FileExists(path)) return false;
+  handle_ = std::fopen(path.Path().c_str(), "rb");
+  return handle_ != nullptr;
+}
+
+int64_t BaseFile::ReadBytes(void* buffer, int64_t count) {
+  if (!handle_ || !buffer || count <= 0) return 0;
+  return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), handle_));
+}
+
+void BaseFile::Close() {
+  if (handle_) std::fclose(handle_);
+  handle_ = nullptr;
+}
+
+void FolderBrowser::Init(const FilePath& folder) {
+  entries_.clear();
+  next_ = 0;
+  DIR* dir = folder.IsEmpty() ? nullptr : ::opendir(folder.Path().c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    entries_.push_back({name, FileExists(folder + FilePath(name), true)});
+  }
+  ::closedir(dir);
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+}
+
+bool FolderBrowser::GetNext() {
+  if (next_ >= entries_.size()) return false;
+  ++next_;
+  return true;
+}
+
+FilePath FolderBrowser::GetFilename() const { return next_ ? FilePath(entries_[next_ - 1].name) : FilePath(); }
+
+bool FolderBrowser::IsDir() const { return next_ ? entries_[next_ - 1].folder : false; }

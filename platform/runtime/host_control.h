@@ -1,0 +1,79 @@
+// The host's control surface for the host program and the tests: start and
+// stop, plug-in loading, fault injection, live-object counts and the logs of
+// what the host showed. Plug-ins never include this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Kinds of host allocation that can be made to fail and whose live objects are counted.
+enum class Kind {
+  Memory,      // HostAllocClear blocks
+  File,        // BaseFile objects
+  Bitmap,      // BaseBitmap objects
+  Register,    // plug-in and description registrations (failures only)
+  Prefs,       // preference writes (failures only)
+  Document,
+  Object,
+  Tag,
+  Material,
+  Shader,
+  PostEffect,
+  Count
+};
+const char* KindName(Kind kind);
+bool KindFromName(const std::string& name, Kind* kind);
+
+struct Options {
+  std::vector<std::string> pluginFolders;  // scanned for *.cdl64 libraries
+  std::string prefsFile;                   // empty: preferences live in memory only
+  int32_t os = 3;                          // 1 Windows, 2 macOS, 3 Linux
+  int32_t version = 14034;
+  bool dryRunPrograms = false;             // log program starts and opened files only
+  bool echoConsole = true;                 // print console lines on standard output
+};
+
+// Resets every host service and applies the options (reads the preferences file).
+void Start(const Options& options);
+const Options& CurrentOptions();
+// Loads and starts every plug-in of the option folders; answers how many started.
+int LoadPlugins();
+// Loads one plug-in library; answers false (and reports it) when it fails.
+bool LoadPlugin(const std::string& libraryPath);
+// Ends every plug-in, destroys what they registered, and unloads them.
+void Shutdown();
+
+// Makes `count` allocations of `kind` fail after `after` more succeed.
+void FailNext(Kind kind, int count, int after = 0);
+void ClearFaults();
+// Host objects of `kind` that are alive and owned by nobody in the host.
+int64_t Live(Kind kind);
+
+// What the host showed.
+const std::vector<std::string>& ConsoleLog();
+void ClearConsoleLog();
+struct BoxRecord {
+  int32_t style;
+  std::string text;
+  int32_t answer;
+};
+const std::vector<BoxRecord>& MessageBoxes();
+// Queues the answer of the next message box (empty queue: OK, or No for a question).
+void QueueBoxAnswer(int32_t answer);
+struct ProgramRecord {
+  std::string action;  // "start" or "open"
+  std::string program;
+  std::string argument;
+  bool ok;
+};
+const std::vector<ProgramRecord>& ProgramLog();
+
+// Executes a registered command as its menu entry would; false when unknown.
+bool ExecuteCommand(int32_t id);
+// Ids of the registered plug-ins, in registration order.
+std::vector<int32_t> RegisteredIds();
+
+}  // namespace host

@@ -1,0 +1,219 @@
+// The plug-in registry and the library loader.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "c4d_main.h"
+#include "host_memory.h"
+#include "host_services.h"
+#include "plugin_registry.h"
+#include "runtime_state.h"
+
+struct RegisteredPlugin {
+  int32_t id = 0;
+  int32_t type = 0;
+  std::string name;
+  std::string help;
+  int32_t info = 0;
+  BaseBitmap* icon = nullptr;        // the host's copy
+  CommandData* command = nullptr;    // owned by the host
+  int owner = -1;                    // index of the library that registered it, -1: none
+};
+
+namespace host {
+namespace {
+
+struct Library {
+  std::string path;
+  std::string folder;
+  void* handle = nullptr;
+  using Entry = int32_t (*)(int32_t, void*, void*, void*);
+  Entry entry = nullptr;
+  std::unique_ptr<HostPluginHandle> info;
+};
+
+std::vector<std::unique_ptr<RegisteredPlugin>> g_plugins;
+std::vector<Library> g_libraries;
+int g_loading = -1;  // the library being started, owner of what registers now
+Options g_options;
+
+void Destroy(RegisteredPlugin& p) {
+  HostDelete(p.command);
+  if (p.icon) internal::CountLive(Kind::Bitmap, +1);  // owned by the registry until now
+  BaseBitmap::Free(p.icon);
+}
+
+void Report(const std::string& text) { ConsolePrint(HostString("Host: " + text)); }
+
+void UnloadLibrary(Library& lib) {
+  if (lib.handle) ::dlclose(lib.handle);
+  lib.handle = nullptr;
+}
+
+}  // namespace
+
+bool RegisterEntry(std::unique_ptr<RegisteredPlugin> entry) {
+  for (const auto& p : g_plugins) {
+    if (p->id == entry->id) {
+      Report("plug-in id " + std::to_string(entry->id) + " (" + entry->name + ") is already taken by " + p->name);
+      Destroy(*entry);
+      return false;
+    }
+  }
+  entry->owner = g_loading;
+  g_plugins.push_back(std::move(entry));
+  return true;
+}
+
+std::vector<int32_t> RegisteredIds() {
+  std::vector<int32_t> ids;
+  for (const auto& p : g_plugins) ids.push_back(p->id);
+  return ids;
+}
+
+bool ExecuteCommand(int32_t id) {
+  for (const auto& p : g_plugins)
+    if (p->id == id && p->command) return p->command->Execute(nullptr);
+  return false;
+}
+
+const Options& CurrentOptions() { return g_options; }
+
+bool LoadPlugin(const std::string& libraryPath) {
+  Library lib;
+  lib.path = libraryPath;
+  lib.folder = std::filesystem::path(libraryPath).parent_path().string();
+  lib.handle = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!lib.handle) {
+    const char* why = ::dlerror();
+    Report("could not load the plug-in " + libraryPath + ": " + (why ? why : "unknown reason"));
+    return false;
+  }
+  lib.entry = reinterpret_cast<Library::Entry>(::dlsym(lib.handle, "c4d_main"));
+  if (!lib.entry) {
+    Report("the plug-in " + libraryPath + " has no c4d_main entry; it is skipped");
+    UnloadLibrary(lib);
+    return false;
+  }
+  lib.info = std::make_unique<HostPluginHandle>(HostPluginHandle{kHostAbiVersion, g_options.version, nullptr});
+  lib.info->pluginFolder = lib.folder.c_str();
+  g_libraries.push_back(std::move(lib));
+  Library& loaded = g_libraries.back();
+  // The handle points into `loaded.folder`, which stays put from here on.
+  loaded.info->pluginFolder = loaded.folder.c_str();
+  g_loading = static_cast<int>(g_libraries.size()) - 1;
+  bool ok = loaded.entry(kActionAttach, loaded.info.get(), nullptr, nullptr) == kEntryOk;
+  if (!ok) {
+    Report("the plug-in " + libraryPath + " refused the host's handle; it is skipped");
+  } else {
+    loaded.entry(kActionMessage, reinterpret_cast<void*>(intptr_t{0}), nullptr, nullptr);
+    loaded.entry(kActionMessage, reinterpret_cast<void*>(intptr_t{1}), nullptr, nullptr);
+    ok = loaded.entry(kActionStart, nullptr, nullptr, nullptr) == kEntryOk;
+    if (!ok) Report("the plug-in " + libraryPath + " failed to start");
+  }
+  g_loading = -1;
+  return ok;
+}
+
+int LoadPlugins() {
+  std::vector<std::string> found;
+  for (const std::string& folder : g_options.pluginFolders) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+      Report("the plug-ins folder " + folder + " does not exist");
+      continue;
+    }
+    std::vector<std::string> here;
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             folder, std::filesystem::directory_options::skip_permission_denied, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it.depth() > 2) it.disable_recursion_pending();
+      if (it->is_regular_file(ec) && it->path().extension() == ".cdl64") here.push_back(it->path().string());
+    }
+    std::sort(here.begin(), here.end());
+    found.insert(found.end(), here.begin(), here.end());
+  }
+  int started = 0;
+  for (const std::string& path : found) started += LoadPlugin(path) ? 1 : 0;
+  return started;
+}
+
+void Shutdown() {
+  for (int i = static_cast<int>(g_libraries.size()) - 1; i >= 0; --i) {
+    Library& lib = g_libraries[static_cast<size_t>(i)];
+    if (lib.entry) lib.entry(kActionEnd, nullptr, nullptr, nullptr);
+    // What the library registered must go while its code is still loaded.
+    for (auto& p : g_plugins)
+      if (p->owner == i) Destroy(*p);
+    g_plugins.erase(std::remove_if(g_plugins.begin(), g_plugins.end(), [i](const auto& p) { return p->owner == i; }),
+                    g_plugins.end());
+    UnloadLibrary(lib);
+  }
+  g_libraries.clear();
+  for (auto& p : g_plugins) Destroy(*p);
+  g_plugins.clear();
+}
+
+namespace internal {
+void ResetRegistry() { Shutdown(); }
+}  // namespace internal
+
+void Start(const Options& options) {
+  Shutdown();
+  g_options = options;
+  internal::ResetConsole(options.echoConsole);
+  internal::ResetBoxes();
+  internal::ResetPrograms(options.dryRunPrograms);
+  internal::ResetSystem(options.os, options.version);
+  internal::ResetFaults();
+  internal::ResetPrefs(options.prefsFile);
+}
+
+}  // namespace host
+
+bool CommandData::Execute(BaseDocument*) { return false; }
+bool CommandData::ExecuteSubID(BaseDocument*, int32_t) { return false; }
+bool CommandData::ExecuteOptionID(BaseDocument*, int32_t, int32_t) { return false; }
+int32_t CommandData::GetState(BaseDocument*) { return kCommandEnabled; }
+
+bool RegisterCommandPlugin(int32_t id, const HostString& name, int32_t info, const BaseBitmap* icon,
+                           const HostString& help, CommandData* command) {
+  if (!command) return false;
+  auto entry = std::make_unique<RegisteredPlugin>();
+  entry->id = id;
+  entry->type = kPluginCommand;
+  entry->name = name.ToUtf8();
+  entry->help = help.ToUtf8();
+  entry->info = info;
+  entry->command = command;
+  if (host::internal::ShouldFail(host::Kind::Register)) {
+    host::Destroy(*entry);
+    return false;
+  }
+  if (icon) {
+    entry->icon = icon->Clone();
+    // The registry owns its copy: it is not one of the objects nobody owns.
+    if (entry->icon) host::internal::CountLive(host::Kind::Bitmap, -1);
+  }
+  return host::RegisterEntry(std::move(entry));
+}
+
+const RegisteredPlugin* FindPlugin(int32_t id, int32_t type) {
+  for (const auto& p : host::g_plugins)
+    if (p->id == id && p->type == type) return p.get();
+  return nullptr;
+}
+
+bool PluginResource::Init(const FilePath& pluginFolder) {
+  FilePath res = pluginFolder + FilePath("res");
+  loaded_ = FileExists(res, true);
+  folder_ = loaded_ ? res : FilePath();
+  return loaded_;
+}
+
+void PluginResource::Free() {
+  loaded_ = false;
+  folder_ = FilePath();
+}

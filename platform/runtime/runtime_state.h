@@ -1,0 +1,24 @@
+// Internal to the runtime: hooks the services use to talk to fault injection,
+// live counts and the logs.
+#pragma once
+
+#include <string>
+
+#include "host_control.h"
+
+namespace host::internal {
+
+// True when this allocation of `kind` is to fail (consumes the fault).
+bool ShouldFail(Kind kind);
+void CountLive(Kind kind, int delta);
+
+void ResetConsole(bool echo);
+void ResetBoxes();
+void ResetPrograms(bool dryRun);
+void ResetSystem(int os, int version);
+void ResetRegistry();
+void ResetFaults();
+// Loads the preferences file (empty path: memory only).
+void ResetPrefs(const std::string& path);
+
+}  // namespace host::internal

@@ -1,0 +1,276 @@
+// Host text operations.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "host_string.h"
+
+namespace {
+
+std::u16string DecodeUtf8(const std::string& s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    char32_t cp;
+    size_t extra;
+    if (c < 0x80) {
+      cp = c;
+      extra = 0;
+    } else if ((c >> 5) == 0x6) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c >> 4) == 0xE) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c >> 3) == 0x1E) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {  // a stray byte keeps its value, as encoding 0 would
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    if (i + extra >= s.size()) {  // a sequence cut short
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    bool ok = true;
+    for (size_t k = 1; k <= extra; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 0x2) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+
+// Upper and lower case for ASCII and the Latin-1 letters.
+char16_t Upper(char16_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  return c;
+}
+char16_t Lower(char16_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  return c;
+}
+
+// The longest prefix (after blanks) that reads as a number, as ASCII text.
+std::string NumericPrefix(const std::u16string& u, bool allowFraction) {
+  size_t i = 0;
+  while (i < u.size() && IsBlank(u[i])) ++i;
+  std::string out;
+  if (i < u.size() && (u[i] == '-' || u[i] == '+')) {
+    if (u[i] == '-') out.push_back('-');
+    ++i;
+  }
+  size_t digits = 0;
+  while (i < u.size() && IsDigit(u[i])) out.push_back(static_cast<char>(u[i++])), ++digits;
+  if (allowFraction && i < u.size() && u[i] == '.') {
+    size_t save = out.size();
+    out.push_back('.');
+    ++i;
+    size_t fraction = 0;
+    while (i < u.size() && IsDigit(u[i])) out.push_back(static_cast<char>(u[i++])), ++fraction;
+    if (fraction == 0) out.resize(save);
+    digits += fraction;
+  }
+  if (digits == 0) return {};
+  if (allowFraction && i < u.size() && (u[i] == 'e' || u[i] == 'E')) {
+    size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < u.size() && (u[j] == '-' || u[j] == '+')) exponent.push_back(static_cast<char>(u[j++]));
+    size_t expDigits = 0;
+    while (j < u.size() && IsDigit(u[j])) exponent.push_back(static_cast<char>(u[j++])), ++expDigits;
+    if (expDigits > 0) out += exponent;
+  }
+  return out;
+}
+
+std::string TrimmedFixed(double value, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+  std::string s = buf;
+  if (s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+}  // namespace
+
+HostString::HostString(const char* utf8) : units_(DecodeUtf8(utf8 ? utf8 : "")) {}
+HostString::HostString(const std::string& utf8) : units_(DecodeUtf8(utf8)) {}
+
+HostString HostString::FromBytes(const char* bytes, size_t count) {
+  std::u16string u(count, u'\0');
+  for (size_t i = 0; i < count; ++i) u[i] = static_cast<unsigned char>(bytes[i]);
+  return HostString(std::move(u));
+}
+
+HostString HostString::FromInt(int64_t value) { return HostString(std::to_string(value)); }
+
+HostString HostString::FromDouble(double value, int decimals) {
+  if (std::isnan(value)) return HostString("nan");
+  if (std::isinf(value)) return HostString(value < 0 ? "-inf" : "inf");
+  if (decimals < 0) return HostString(TrimmedFixed(value, 6));
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", std::min(decimals, 20), value);
+  return HostString(buf);
+}
+
+HostString HostString::FormatNumber(double value, uint32_t format, double /*frameRate*/,
+                                    bool showUnit) {
+  if (format == kFormatDegree) {
+    double degrees = value * 180.0 / 3.141592653589793;
+    if (std::isnan(degrees) || std::isinf(degrees)) return FromDouble(degrees);
+    HostString text(TrimmedFixed(degrees, 3));
+    if (showUnit) text += HostString(u"\u00B0");
+    return text;
+  }
+  return FromDouble(value);
+}
+
+char16_t HostString::At(int32_t pos) const {
+  return pos >= 0 && pos < GetLength() ? units_[static_cast<size_t>(pos)] : u'\0';
+}
+
+bool HostString::FindFirst(const HostString& what, int32_t* pos, int32_t start) const {
+  if (start < 0) start = 0;
+  if (start > GetLength()) return false;
+  size_t at = units_.find(what.units_, static_cast<size_t>(start));
+  if (at == std::u16string::npos) return false;
+  if (pos) *pos = static_cast<int32_t>(at);
+  return true;
+}
+
+bool HostString::FindLast(const HostString& what, int32_t* pos, int32_t start) const {
+  size_t from = start < 0 ? std::u16string::npos : static_cast<size_t>(start);
+  size_t at = units_.rfind(what.units_, from);
+  if (at == std::u16string::npos) return false;
+  if (pos) *pos = static_cast<int32_t>(at);
+  return true;
+}
+
+HostString HostString::SubStr(int32_t start, int32_t count) const {
+  int32_t len = GetLength();
+  if (start < 0) start = 0;
+  if (start >= len || count <= 0) return {};
+  if (count > len - start) count = len - start;
+  return HostString(units_.substr(static_cast<size_t>(start), static_cast<size_t>(count)));
+}
+
+HostString HostString::Right(int32_t count) const {
+  if (count <= 0) return {};
+  if (count >= GetLength()) return *this;
+  return SubStr(GetLength() - count, count);
+}
+
+void HostString::Insert(int32_t pos, const HostString& text) {
+  pos = std::clamp(pos, 0, GetLength());
+  units_.insert(static_cast<size_t>(pos), text.units_);
+}
+
+void HostString::Delete(int32_t pos, int32_t count) {
+  if (pos < 0 || pos >= GetLength() || count <= 0) return;
+  units_.erase(static_cast<size_t>(pos), static_cast<size_t>(count));
+}
+
+HostString HostString::ToUpper() const {
+  std::u16string u = units_;
+  std::transform(u.begin(), u.end(), u.begin(), Upper);
+  return HostString(std::move(u));
+}
+
+HostString HostString::ToLower() const {
+  std::u16string u = units_;
+  std::transform(u.begin(), u.end(), u.begin(), Lower);
+  return HostString(std::move(u));
+}
+
+int HostString::Compare(const HostString& other) const {
+  int c = units_.compare(other.units_);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+double HostString::ToDouble() const {
+  std::string prefix = NumericPrefix(units_, true);
+  if (prefix.empty()) return 0.0;
+  double v = 0.0;
+  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: saturate the way the sign says.
+    bool negative = prefix[0] == '-';
+    bool tiny = prefix.find("e-") != std::string::npos;
+    return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+  }
+  return v;
+}
+
+int32_t HostString::ToInt() const {
+  std::string prefix = NumericPrefix(units_, false);
+  if (prefix.empty()) return 0;
+  long long v = 0;
+  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
+  if (res.ec == std::errc::result_out_of_range || v > INT32_MAX || v < INT32_MIN)
+    return prefix[0] == '-' ? INT32_MIN : INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+std::string HostString::ToUtf8() const {
+  std::string out;
+  out.reserve(units_.size());
+  for (size_t i = 0; i < units_.size(); ++i) {
+    char32_t c = units_[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units_.size() && units_[i + 1] >= 0xDC00 &&
+        units_[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units_[i + 1] - 0xDC00);
+      ++i;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}

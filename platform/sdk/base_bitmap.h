@@ -1,0 +1,43 @@
+// Host bitmaps: RGB images read from disk or drawn into.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "file_path.h"
+#include "param_container.h"
+
+// Image load results.
+inline constexpr int32_t kImageOk = 1;
+inline constexpr int32_t kImageMissing = -1;     // no such file
+inline constexpr int32_t kImageUnreadable = -2;  // not an image the host can read
+inline constexpr int32_t kImageNoMemory = -3;
+
+class BaseBitmap final {
+ public:
+  // None when the host is out of bitmaps; the caller owns it.
+  static BaseBitmap* Alloc();
+  static void Free(BaseBitmap*& bitmap);
+
+  // Reads an image file; answers one of the kImage codes.
+  int32_t Init(const FilePath& path);
+  // An empty (black) image of the given size.
+  bool Init(int32_t width, int32_t height);
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  // A pixel as floating point, 0 to 1 for 8-bit images (as the file stores it,
+  // no colour conversion); outside the image answers black.
+  Vec3 GetPixel(int32_t x, int32_t y) const;
+  void SetPixel(int32_t x, int32_t y, Vec3 colour);
+  // A copy of this image, owned by the caller; none when out of bitmaps.
+  BaseBitmap* Clone() const;
+
+  BaseBitmap(const BaseBitmap&) = delete;
+  BaseBitmap& operator=(const BaseBitmap&) = delete;
+
+ private:
+  BaseBitmap() = default;
+  ~BaseBitmap() = default;
+  int32_t width_ = 0, height_ = 0;
+  std::vector<float> rgb_;
+};

@@ -1,0 +1,83 @@
+// Host file names, plain files and folder walking.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host_string.h"
+
+// A POSIX path held as UTF-8.
+class FilePath final {
+ public:
+  FilePath() = default;
+  FilePath(const char* path) : path_(path) {}  // NOLINT
+  FilePath(std::string path) : path_(std::move(path)) {}  // NOLINT
+  FilePath(const HostString& path) : path_(path.ToUtf8()) {}  // NOLINT
+
+  // Joins with exactly one '/' between the parts; an empty side gives the other.
+  friend FilePath operator+(const FilePath& folder, const FilePath& name);
+  // Letter case ignored; `suffix` without the dot ("ibl").
+  bool CheckSuffix(const HostString& suffix) const;
+  FilePath GetFileName() const;  // the last component
+  FilePath GetDirectory() const;  // everything before the last component
+  HostString GetString() const { return HostString(path_); }
+  bool IsEmpty() const { return path_.empty(); }
+  const std::string& Path() const { return path_; }
+  friend bool operator==(const FilePath& a, const FilePath& b) { return a.path_ == b.path_; }
+
+ private:
+  std::string path_;
+};
+
+// True when `path` exists as a file (or, with wantFolder, as a folder).
+bool FileExists(const FilePath& path, bool wantFolder = false);
+
+// File open arguments that plug-ins pass; the host accepts and ignores what
+// it does not need on this platform.
+inline constexpr int32_t kFileRead = 1;
+inline constexpr int32_t kFileDialogIgnore = 1;
+inline constexpr int32_t kByteOrderIntel = 1;
+
+// A file read through the host. Allocate with Alloc, release with Free.
+class BaseFile final {
+ public:
+  // Answers none when the host is out of file objects; the caller owns it.
+  static BaseFile* Alloc();
+  // Closes the file if open; sets the pointer to none.
+  static void Free(BaseFile*& file);
+
+  bool Open(const FilePath& path, int32_t mode = kFileRead, int32_t errorDialog = kFileDialogIgnore,
+            int32_t byteOrder = kByteOrderIntel, int32_t type = 0, int32_t creator = 0);
+  // Reads up to `count` bytes; answers the number read (0 when not open).
+  int64_t ReadBytes(void* buffer, int64_t count);
+  void Close();
+
+  BaseFile(const BaseFile&) = delete;
+  BaseFile& operator=(const BaseFile&) = delete;
+
+ private:
+  BaseFile() = default;
+  ~BaseFile();
+  std::FILE* handle_ = nullptr;
+};
+
+// Walks the entries of one folder in byte order of their names.
+// A missing or unreadable folder yields no entries.
+class FolderBrowser final {
+ public:
+  void Init(const FilePath& folder);
+  // Advances to the next entry; false when there is none.
+  bool GetNext();
+  FilePath GetFilename() const;  // the entry's name, without the folder
+  bool IsDir() const;
+
+ private:
+  struct Entry {
+    std::string name;
+    bool folder;
+  };
+  std::vector<Entry> entries_;
+  size_t next_ = 0;
+};

@@ -1,0 +1,43 @@
+// A fresh in-process host for each test, and scratch folders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host_control.h"
+
+namespace testing_support {
+
+// A folder under the system's temporary folder, removed with the object.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+  // Writes `bytes` to `relative` (creating folders) and answers the full path.
+  std::string Write(const std::string& relative, const std::string& bytes) const;
+  std::string MakeDir(const std::string& relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path);
+
+// Starts the host with the console kept quiet; shuts it down after the test.
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartHost(); }
+  void TearDown() override { host::Shutdown(); }
+  void StartHost(host::Options options = {}) {
+    options.echoConsole = false;
+    host::Start(options);
+  }
+  ScratchDir scratch_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,22 @@
+#include "run_host.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace testing_support {
+
+HostRun RunHost(const std::string& args) {
+  std::string command = std::string(C4DHOST) + " " + args + " 2>&1";
+  HostRun r{-1, {}};
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,16 @@
+// Runs the real host program, as a person would from a shell.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+struct HostRun {
+  int status;       // exit code, -1 when it did not exit normally
+  std::string out;  // standard output and standard error together
+};
+
+// `args` are passed through a shell; quote what needs it.
+HostRun RunHost(const std::string& args);
+
+}  // namespace testing_support

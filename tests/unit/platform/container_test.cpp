@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "param_container.h"
+
+namespace {
+
+TEST(ParamContainer, TypedGetAnswersDefaultForMissingOrOtherType) {
+  ParamContainer c;
+  c.SetBool(1, true);
+  c.SetInt(2, -7);
+  c.SetDouble(3, 2.5);
+  c.SetVector(4, {1, 0.5, 0});
+  c.SetString(5, "Sky");
+  c.SetFile(6, FilePath("/sets/a"));
+  c.SetLink(7, NodeLink{42});
+
+  EXPECT_TRUE(c.GetBool(1));
+  EXPECT_EQ(c.GetInt(2), -7);
+  EXPECT_EQ(c.GetDouble(3), 2.5);
+  EXPECT_EQ(c.GetVector(4), (Vec3{1, 0.5, 0}));
+  EXPECT_EQ(c.GetString(5).ToUtf8(), "Sky");
+  EXPECT_EQ(c.GetFile(6).Path(), "/sets/a");
+  EXPECT_EQ(c.GetLink(7).serial, 42u);
+
+  EXPECT_EQ(c.GetInt(99, 25), 25);
+  EXPECT_EQ(c.GetDouble(5, 5000.0), 5000.0) << "a string is no double";
+  EXPECT_EQ(c.GetString(3, "d").ToUtf8(), "d");
+  EXPECT_EQ(c.GetFile(5).Path(), "") << "a string is no file name";
+  EXPECT_EQ(c.GetLink(2).serial, 0u);
+  EXPECT_EQ(c.GetInt(1), 1) << "a check box's bool reads as an integer";
+  EXPECT_TRUE(c.GetBool(2)) << "and an integer as a bool";
+  EXPECT_EQ(c.TypeOf(4), ParamType::Vector);
+  EXPECT_EQ(c.TypeOf(99), ParamType::None);
+}
+
+TEST(ParamContainer, SetReplacesTypeAndMergeJoinsKeys) {
+  ParamContainer a(1025128);
+  a.SetInt(1206, 25);
+  a.SetInt(1207, 3);
+  a.SetInt(1206, 10);
+  ParamContainer b;
+  b.SetDouble(1207, 1.0);
+  b.SetBool(1220, true);
+  ParamContainer copy = a;
+  a.MergeFrom(b);
+  EXPECT_EQ(a.GetInt(1206), 10);
+  EXPECT_EQ(a.TypeOf(1207), ParamType::Double);
+  EXPECT_TRUE(a.GetBool(1220));
+  EXPECT_EQ(a.GetId(), 1025128);
+  EXPECT_EQ(copy.GetInt(1207), 3) << "a copy is independent";
+  EXPECT_TRUE(copy.Remove(1207));
+  EXPECT_FALSE(copy.Has(1207));
+}
+
+}  // namespace

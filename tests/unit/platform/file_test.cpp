@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "file_path.h"
+#include "host_control.h"
+#include "host_fixture.h"
+
+namespace {
+
+using testing_support::HostTest;
+
+TEST(FilePath, JoinPutsExactlyOneSlash) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"/sets", "sky.ibl", "/sets/sky.ibl"},   {"/sets/", "sky.ibl", "/sets/sky.ibl"},
+      {"/sets//", "/sky.ibl", "/sets/sky.ibl"}, {"", "sky.ibl", "sky.ibl"},
+      {"/sets", "", "/sets"},                   {"/", "sky.ibl", "/sky.ibl"},
+      {"a", "b/c", "a/b/c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ((FilePath(c.a) + FilePath(c.b)).Path(), c.joined) << c.a << " + " << c.b;
+}
+
+TEST(FilePath, SuffixLastComponentAndFolder) {
+  EXPECT_TRUE(FilePath("/x/Sky.IBL").CheckSuffix("ibl"));
+  EXPECT_TRUE(FilePath("sky.ibl").CheckSuffix("IBL"));
+  EXPECT_FALSE(FilePath("/x/sky.ibl.bak").CheckSuffix("ibl"));
+  EXPECT_FALSE(FilePath("/x.ibl/sky").CheckSuffix("ibl"));
+  EXPECT_FALSE(FilePath("ibl").CheckSuffix("ibl"));
+  EXPECT_EQ(FilePath("/a/b/c.hdr").GetFileName().Path(), "c.hdr");
+  EXPECT_EQ(FilePath("/a/b/").GetFileName().Path(), "b");
+  EXPECT_EQ(FilePath("c.hdr").GetFileName().Path(), "c.hdr");
+  EXPECT_EQ(FilePath("/a/b/c.hdr").GetDirectory().Path(), "/a/b");
+  EXPECT_EQ(FilePath("/c.hdr").GetDirectory().Path(), "/");
+  EXPECT_TRUE(FilePath().IsEmpty());
+  EXPECT_EQ(FilePath("/a/\xC3\xA9").GetString().GetLength(), 4);
+}
+
+class Files : public HostTest {};
+
+TEST_F(Files, ExistsTellsFilesFromFolders) {
+  std::string file = scratch_.Write("set/a.ibl", "x");
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_FALSE(FileExists(file, true));
+  EXPECT_TRUE(FileExists(scratch_.str() + "/set", true));
+  EXPECT_FALSE(FileExists(scratch_.str() + "/set"));
+  EXPECT_FALSE(FileExists(scratch_.str() + "/none"));
+  EXPECT_FALSE(FileExists(FilePath()));
+}
+
+TEST_F(Files, ReadsUpToTheCountAndAnswersWhatWasRead) {
+  std::string path = scratch_.Write("f.bin", "0123456789");
+  BaseFile* f = BaseFile::Alloc();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->Open(path, kFileRead, kFileDialogIgnore, kByteOrderIntel, 0x43344443, 0x43344431));
+  char buf[32] = {};
+  EXPECT_EQ(f->ReadBytes(buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(f->ReadBytes(buf, 32), 6);
+  EXPECT_EQ(f->ReadBytes(buf, 32), 0);
+  f->Close();
+  EXPECT_EQ(f->ReadBytes(buf, 4), 0) << "a closed file reads nothing";
+  EXPECT_FALSE(f->Open(scratch_.str() + "/missing"));
+  EXPECT_FALSE(f->Open(scratch_.str())) << "a folder is not a file";
+  BaseFile::Free(f);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(host::Live(host::Kind::File), 0);
+}
+
+TEST_F(Files, AllocationCanBeMadeToFail) {
+  host::FailNext(host::Kind::File, 1, 1);
+  BaseFile* first = BaseFile::Alloc();
+  BaseFile* second = BaseFile::Alloc();
+  BaseFile* third = BaseFile::Alloc();
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_NE(third, nullptr);
+  EXPECT_EQ(host::Live(host::Kind::File), 2);
+  BaseFile::Free(first);
+  BaseFile::Free(third);
+  EXPECT_EQ(host::Live(host::Kind::File), 0);
+}
+
+TEST_F(Files, BrowserWalksOneFolderInNameOrder) {
+  scratch_.Write("c/b.ibl", "");
+  scratch_.Write("B.txt", "");
+  scratch_.MakeDir("a");
+  scratch_.Write("a/deep/x.ibl", "");
+  FolderBrowser browser;
+  browser.Init(scratch_.str());
+  std::vector<std::pair<std::string, bool>> seen;
+  while (browser.GetNext()) seen.emplace_back(browser.GetFilename().Path(), browser.IsDir());
+  std::vector<std::pair<std::string, bool>> expected = {{"B.txt", false}, {"a", true}, {"c", true}};
+  EXPECT_EQ(seen, expected);
+
+  FolderBrowser missing;
+  missing.Init(scratch_.str() + "/nothing");
+  EXPECT_FALSE(missing.GetNext());
+  FolderBrowser empty;
+  empty.Init(FilePath());
+  EXPECT_FALSE(empty.GetNext());
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_control.h"
+#include "host_fixture.h"
+#include "host_memory.h"
+#include "sort_search.h"
+
+namespace {
+
+using testing_support::HostTest;
+
+class Memory : public HostTest {};
+
+struct Counted {
+  static int alive;
+  std::string text = "x";
+  Counted() { ++alive; }
+  ~Counted() { --alive; }
+};
+int Counted::alive = 0;
+
+TEST_F(Memory, BlocksAreClearedAndCounted) {
+  int64_t before = host::Live(host::Kind::Memory);
+  auto* block = static_cast<unsigned char*>(HostAllocClear(64));
+  ASSERT_NE(block, nullptr);
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(block[i], 0);
+  EXPECT_EQ(host::Live(host::Kind::Memory), before + 1);
+  HostFree(block);
+  HostFree(nullptr);
+  EXPECT_EQ(host::Live(host::Kind::Memory), before);
+}
+
+TEST_F(Memory, ArraysKeepTheirCountAndDestroyEveryElement) {
+  Counted* array = HostNewArray<Counted>(3);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(HostArrayCount(array), 3);
+  EXPECT_EQ(Counted::alive, 3);
+  HostDeleteArray(array);
+  EXPECT_EQ(array, nullptr);
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(HostArrayCount<Counted>(nullptr), 0);
+  EXPECT_EQ(HostNewArray<Counted>(0), nullptr);
+  EXPECT_EQ(HostNewArray<Counted>(-1), nullptr);
+  EXPECT_EQ(HostNewArray<Counted>(INT64_MAX / 2), nullptr) << "an absurd count is refused, not wrapped";
+}
+
+TEST_F(Memory, InjectedFaultsAnswerNone) {
+  host::FailNext(host::Kind::Memory, 2);
+  EXPECT_EQ(HostNew<Counted>(), nullptr);
+  EXPECT_EQ(HostNewArray<Counted>(4), nullptr);
+  EXPECT_EQ(Counted::alive, 0);
+  Counted* ok = HostNew<Counted>();
+  ASSERT_NE(ok, nullptr);
+  HostDelete(ok);
+  EXPECT_EQ(ok, nullptr);
+}
+
+class IntSort final : public GeSortAndSearchEx {
+ protected:
+  int32_t Compare(void* a, void* b, void*) override {
+    int x = *static_cast<int*>(a), y = *static_cast<int*>(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+};
+
+class StringSort final : public GeSortAndSearchEx {
+ protected:
+  int32_t Compare(void* a, void* b, void*) override {
+    return static_cast<std::string*>(a)->compare(*static_cast<std::string*>(b));
+  }
+  void Exchange(void* a, void* b, size_t) override {
+    std::swap(*static_cast<std::string*>(a), *static_cast<std::string*>(b));
+  }
+};
+
+TEST(SortAndSearch, HeapSortOrdersRecords) {
+  const std::vector<std::vector<int>> cases = {{}, {1}, {2, 1}, {5, 3, 9, 1, 3, 7, 0, -2}, {1, 1, 1}};
+  for (std::vector<int> v : cases) {
+    std::vector<int> expected = v;
+    std::sort(expected.begin(), expected.end());
+    IntSort().Sort(v.data(), static_cast<int32_t>(v.size()), sizeof(int));
+    EXPECT_EQ(v, expected);
+  }
+  std::vector<std::string> names = {"beta", "Alpha", "alpha", "a long name beyond small buffers", ""};
+  StringSort().Sort(names.data(), static_cast<int32_t>(names.size()), sizeof(std::string));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Alpha", "a long name beyond small buffers", "alpha", "beta"}));
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "host_control.h"
+#include "host_fixture.h"
+#include "host_services.h"
+
+namespace {
+
+using testing_support::HostTest;
+
+class Services : public HostTest {};
+
+TEST_F(Services, ConsoleLinesAreLogged) {
+  ConsolePrint(" ");
+  ConsolePrint("Elvora \xC3\xA9");
+  EXPECT_EQ(host::ConsoleLog(), (std::vector<std::string>{" ", "Elvora \xC3\xA9"}));
+}
+
+TEST_F(Services, BoxesTakeQueuedAnswersThenTheDefaults) {
+  host::QueueBoxAnswer(kBoxAnswerYes);
+  EXPECT_EQ(ShowMessageBox(kBoxQuestionYesNo, "Clear?"), kBoxAnswerYes);
+  EXPECT_EQ(ShowMessageBox(kBoxQuestionYesNo, "Again?"), kBoxAnswerNo);
+  EXPECT_EQ(ShowMessageBox(kBoxWarningOk, "Careful"), kBoxAnswerOk);
+  const auto& boxes = host::MessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].style, 36);
+  EXPECT_EQ(boxes[0].text, "Clear?");
+  EXPECT_EQ(boxes[0].answer, 6);
+  EXPECT_EQ(boxes[1].answer, 7);
+  EXPECT_EQ(boxes[2].style, 48);
+  EXPECT_EQ(boxes[2].answer, 1);
+}
+
+TEST_F(Services, SystemAndVersionFollowTheOptions) {
+  EXPECT_EQ(HostOperatingSystem(), kOsLinux);
+  EXPECT_EQ(HostVersion(), 14034);
+  host::Options o;
+  o.os = kOsWindows;
+  o.version = 13061;
+  StartHost(o);
+  EXPECT_EQ(HostOperatingSystem(), kOsWindows);
+  EXPECT_EQ(HostVersion(), 13061);
+}
+
+TEST_F(Services, ProgramsAreStartedWithoutAShellAndLogged) {
+  host::Options o;
+  o.dryRunPrograms = true;
+  StartHost(o);
+  std::string tool = scratch_.Write("bin/elvoraedit.exe", "#!/bin/sh\n");
+  std::string odd = "/sets/a set; rm -rf x/sky.ibl";
+  EXPECT_TRUE(StartProgram(tool, odd));
+  EXPECT_FALSE(StartProgram(scratch_.str() + "/bin/missing.exe", odd));
+  std::string pdf = scratch_.Write("ElvoraLoader.pdf", "%PDF");
+  EXPECT_TRUE(OpenWithAssociatedApp(pdf));
+  EXPECT_FALSE(OpenWithAssociatedApp(scratch_.str() + "/none.pdf"));
+  const auto& log = host::ProgramLog();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].action, "start");
+  EXPECT_EQ(log[0].program, tool);
+  EXPECT_EQ(log[0].argument, odd) << "the argument is passed as one word";
+  EXPECT_TRUE(log[0].ok);
+  EXPECT_FALSE(log[1].ok);
+  EXPECT_EQ(log[2].action, "open");
+  EXPECT_TRUE(log[2].ok);
+  EXPECT_FALSE(log[3].ok);
+}
+
+TEST_F(Services, ARealProgramGetsItsArgumentVerbatim) {
+  std::string out = scratch_.str() + "/arg.txt";
+  std::string tool = scratch_.Write("bin/echo-arg", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + "\"\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  std::string odd = "a b;$(touch " + scratch_.str() + "/pwned)";
+  ASSERT_TRUE(StartProgram(tool, odd));
+  for (int i = 0; i < 200 && testing_support::ReadFile(out).empty(); ++i) usleep(10000);
+  EXPECT_EQ(testing_support::ReadFile(out), odd);
+  EXPECT_FALSE(std::filesystem::exists(scratch_.str() + "/pwned"));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host_string.h"
+
+namespace {
+
+TEST(HostString, EightBitConversionKeepsEveryByteAsOneUnit) {
+  const char bytes[] = {'a', '\xE9', '\0', '\xFF'};
+  HostString s = HostString::FromBytes(bytes, 4);
+  ASSERT_EQ(s.GetLength(), 4);
+  EXPECT_EQ(s.At(1), 0xE9);
+  EXPECT_EQ(s.At(2), 0);
+  EXPECT_EQ(s.At(3), 0xFF);
+  EXPECT_EQ(s.At(4), 0) << "past the end answers 0";
+  EXPECT_EQ(s.ToUtf8(), std::string("a\xC3\xA9") + '\0' + "\xC3\xBF");
+}
+
+TEST(HostString, Utf8RoundTrip) {
+  for (const char* text : {"", "plain", "caf\xC3\xA9", "\xE2\x82\xAC 5", "\xF0\x9F\x8C\x85"}) {
+    EXPECT_EQ(HostString(text).ToUtf8(), text);
+  }
+  EXPECT_EQ(HostString("\xF0\x9F\x8C\x85").GetLength(), 2) << "a surrogate pair is two units";
+}
+
+TEST(HostString, FindForwardsAndBackwards) {
+  HostString s("a=b=c");
+  int32_t pos = -1;
+  struct Case {
+    const char* what;
+    int32_t start;
+    bool forward;
+    bool found;
+    int32_t pos;
+  };
+  const Case cases[] = {
+      {"=", 0, true, true, 1},  {"=", 2, true, true, 3},   {"=", 4, true, false, 0},
+      {"=", -1, false, true, 3}, {"=", 2, false, true, 1}, {"=", 0, false, false, 0},
+      {"x", 0, true, false, 0}, {"b=c", 0, true, true, 2}, {"", 0, true, true, 0},
+      {"=", 99, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    pos = -1;
+    bool found = c.forward ? s.FindFirst(c.what, &pos, c.start) : s.FindLast(c.what, &pos, c.start);
+    EXPECT_EQ(found, c.found) << c.what << " from " << c.start;
+    if (c.found) {
+      EXPECT_EQ(pos, c.pos) << c.what << " from " << c.start;
+    }
+  }
+}
+
+TEST(HostString, SubstringInsertDeleteClampToTheText) {
+  HostString s("Lightsmith");
+  EXPECT_EQ(s.SubStr(5, 5).ToUtf8(), "smith");
+  EXPECT_EQ(s.SubStr(5, 99).ToUtf8(), "smith");
+  EXPECT_EQ(s.SubStr(-3, 2).ToUtf8(), "Li");
+  EXPECT_EQ(s.SubStr(10, 1).ToUtf8(), "");
+  EXPECT_EQ(s.Left(5).ToUtf8(), "Light");
+  EXPECT_EQ(s.Right(5).ToUtf8(), "smith");
+  EXPECT_EQ(s.Right(50).ToUtf8(), "Lightsmith");
+  HostString t("ab");
+  t.Insert(1, "XY");
+  EXPECT_EQ(t.ToUtf8(), "aXYb");
+  t.Insert(99, "!");
+  EXPECT_EQ(t.ToUtf8(), "aXYb!");
+  t.Delete(1, 2);
+  EXPECT_EQ(t.ToUtf8(), "ab!");
+  t.Delete(2, 50);
+  EXPECT_EQ(t.ToUtf8(), "ab");
+  t.Delete(5, 1);
+  EXPECT_EQ(t.ToUtf8(), "ab");
+}
+
+TEST(HostString, CaseAndCompare) {
+  EXPECT_EQ(HostString("BGfile \xC3\x89t\xC3\xA9").ToLower().ToUtf8(), "bgfile \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(HostString("sun").ToUpper().ToUtf8(), "SUN");
+  EXPECT_EQ(HostString("abc").Compare("abc"), 0);
+  EXPECT_LT(HostString("Zebra").Compare("apple"), 0) << "letter case distinguished: 'Z' < 'a'";
+  EXPECT_GT(HostString("abd").Compare("abc"), 0);
+  EXPECT_LT(HostString("ab").Compare("abc"), 0);
+}
+
+TEST(HostString, TextToNumber) {
+  struct Case {
+    const char* text;
+    double d;
+    int32_t i;
+  };
+  const Case cases[] = {
+      {"42", 42, 42},          {"  -3.5", -3.5, -3},      {"\t7.25xyz", 7.25, 7},
+      {"+2", 2, 2},            {"abc", 0, 0},             {"", 0, 0},
+      {"1e3", 1000, 1},        {"1e", 1, 1},              {".5", 0.5, 0},
+      {"5.", 5, 5},            {"-", 0, 0},               {"255, 0, 0", 255, 255},
+      {"99999999999", 99999999999.0, INT32_MAX},          {"-99999999999", -99999999999.0, INT32_MIN},
+      {"1,5", 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(HostString(c.text).ToDouble(), c.d) << '"' << c.text << '"';
+    EXPECT_EQ(HostString(c.text).ToInt(), c.i) << '"' << c.text << '"';
+  }
+  EXPECT_TRUE(std::isinf(HostString("1e999").ToDouble()));
+}
+
+TEST(HostString, NumberToText) {
+  EXPECT_EQ(HostString::FromInt(-12).ToUtf8(), "-12");
+  EXPECT_EQ(HostString::FromDouble(2.5).ToUtf8(), "2.5");
+  EXPECT_EQ(HostString::FromDouble(3.0).ToUtf8(), "3");
+  EXPECT_EQ(HostString::FromDouble(-0.0).ToUtf8(), "0");
+  EXPECT_EQ(HostString::FromDouble(1.0 / 3.0, 2).ToUtf8(), "0.33");
+  EXPECT_EQ(HostString::FormatNumber(0.1, kFormatPlain, 0, false).ToUtf8(), "0.1");
+}
+
+TEST(HostString, DegreeFormatShowsRadiansAsDegrees) {
+  const double pi = 3.141592653589793;
+  struct Case {
+    double radians;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.0, "0\xC2\xB0"},
+      {33.9 * pi / 180, "33.9\xC2\xB0"},
+      {0.5 * pi / 180, "0.5\xC2\xB0"},
+      {pi, "180\xC2\xB0"},
+      {151.20931 * pi / 180, "151.209\xC2\xB0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(HostString::FormatNumber(c.radians, kFormatDegree, 0, true).ToUtf8(), c.text);
+  EXPECT_EQ(HostString::FormatNumber(pi, kFormatDegree, 0, false).ToUtf8(), "180");
+}
+
+}  // namespace
