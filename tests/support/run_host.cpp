@@ -6,8 +6,10 @@
 
 namespace testing_support {
 
-HostRun RunHost(const std::string& args) {
-  std::string command = std::string(C4DHOST) + " " + args + " 2>&1";
+HostRun RunHost(const std::string& args) { return RunCommand(std::string(C4DHOST) + " " + args); }
+
+HostRun RunCommand(const std::string& commandLine) {
+  std::string command = commandLine + " 2>&1";
   HostRun r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;

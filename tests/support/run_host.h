@@ -12,5 +12,7 @@ struct HostRun {
 
 // `args` are passed through a shell; quote what needs it.
 HostRun RunHost(const std::string& args);
+// Runs any command line through a shell.
+HostRun RunCommand(const std::string& command);
 
 }  // namespace testing_support

@@ -1,0 +1,24 @@
+// Small text helpers of the set file reader. Each takes its text by value and
+// answers a new one.
+#pragma once
+
+#include "host_string.h"
+#include "param_container.h"
+
+// Blanks are space, line feed, tab and carriage return.
+HostString TrimLeft(HostString text);
+HostString TrimRight(HostString text);
+HostString TrimText(HostString text);
+// Removes every double quote at the front, then every one at the back.
+HostString StripQuotes(HostString text);
+// The text before the first "=" with trailing blanks removed; empty without "=".
+HostString KeyOfLine(const HostString& line);
+// The text after the first "=", trimmed, then its quotes stripped; empty without "=".
+HostString ValueOfLine(const HostString& line);
+
+// "r, g, b" with components from 0 to 255, answered from 0 to 1 and never
+// clamped. A component whose comma is missing is 1.0: without any comma red
+// and green are 1.0; without a second comma green is 1.0. Blue is read from
+// the text after the last comma found, or from the whole text when there is
+// none, so "255,0" is (1, 1, 0) and "128" is (1, 1, 128/255).
+Vec3 ParseColor(HostString text);

@@ -1,0 +1,55 @@
+// The set author's tool: what the reader makes of a file, as JSON.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host_fixture.h"
+#include "run_host.h"
+
+namespace {
+
+using testing_support::RunCommand;
+
+TEST(IblInspect, PrintsTheRecordUnderItsFieldNames) {
+  testing_support::ScratchDir dir;
+  std::string file = dir.Write("Beach/beach.ibl",
+                               "name=Beach\nsuncolor=255,0,0\n[Light1]\nlightname=Key\n[Light2]\nlightname=sun\n"
+                               "[Lightsmith1]\nlsshape=Circular\n");
+  auto r = RunCommand(std::string(IBL_INSPECT) + " " + file);
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["bytesRead"], 105);
+  EXPECT_EQ(j["name"], "Beach");
+  EXPECT_EQ(j["setFolder"], dir.str() + "/Beach");
+  EXPECT_EQ(j["iblFile"], "beach.ibl");
+  EXPECT_EQ(j["sunColor"], nlohmann::json::array({1.0, 0.0, 0.0}));
+  EXPECT_EQ(j["hasSun"], 1);
+  EXPECT_EQ(j["lightCount"], 2) << "a set with its own sun keeps its light named sun";
+  EXPECT_EQ(j["lights"].size(), 2u);
+  EXPECT_EQ(j["lightsmiths"][0]["shape"], 1);
+
+  std::string promoted = dir.Write("Dune/dune.ibl", "[Light1]\nlightname=Sun\nlightmulti=4\n[Light2]\nlightname=Rim\n");
+  auto on = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + promoted).out);
+  EXPECT_EQ(on["hasSun"], 1);
+  EXPECT_EQ(on["sunMulti"], 4.0);
+  EXPECT_EQ(on["lightCount"], 1);
+  EXPECT_EQ(on["lightCapacity"], 2);
+  EXPECT_EQ(on["lights"][1]["name"], "Rim") << "every element up to the capacity is shown";
+  auto off = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + promoted + " --no-sun-from-light").out);
+  EXPECT_EQ(off["hasSun"], 0);
+  EXPECT_EQ(off["lightCount"], 2);
+}
+
+TEST(IblInspect, AMissingFileIsAClearError) {
+  testing_support::ScratchDir dir;
+  auto missing = RunCommand(std::string(IBL_INSPECT) + " " + dir.str() + "/none.ibl");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "ibl-inspect: " + dir.str() + "/none.ibl is not a readable file\n");
+  auto folder = RunCommand(std::string(IBL_INSPECT) + " " + dir.str());
+  EXPECT_EQ(folder.status, 1);
+  auto usage = RunCommand(IBL_INSPECT);
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.out.find("usage: ibl-inspect"), std::string::npos);
+}
+
+}  // namespace

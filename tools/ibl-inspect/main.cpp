@@ -1,0 +1,144 @@
+// ibl-inspect: shows what the plug-in's reader makes of one set file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "elvora.h"
+#include "host_control.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Colour(const Vec3& c) { return Json::array({c.x, c.y, c.z}); }
+std::string Text(const HostString& s) { return s.ToUtf8(); }
+
+Json LightJson(const LightData& l) {
+  return {{"name", Text(l.name)}, {"color", Colour(l.color)}, {"multi", l.multi}, {"u", l.u}, {"v", l.v}};
+}
+
+Json LightsmithJson(const LightsmithData& s) {
+  return {{"name", Text(s.name)},
+          {"file", Text(s.file)},
+          {"maskFile", Text(s.maskFile)},
+          {"width", s.width},
+          {"height", s.height},
+          {"areaWidth", s.areaWidth},
+          {"areaHeight", s.areaHeight},
+          {"color", Colour(s.color)},
+          {"multi", s.multi},
+          {"objectFile", Text(s.objectFile)},
+          {"frameFile", Text(s.frameFile)},
+          {"frameColor", Colour(s.frameColor)},
+          {"scale", s.scale},
+          {"shape", s.shape}};
+}
+
+Json PresetJson(const PresetData& p, int64_t bytes) {
+  Json lights = Json::array();
+  for (int64_t i = 0; i < p.lights.capacity(); ++i) lights.push_back(LightJson(p.lights[i]));
+  Json cards = Json::array();
+  for (int64_t i = 0; i < p.lightsmiths.capacity(); ++i) cards.push_back(LightsmithJson(p.lightsmiths[i]));
+  return {{"bytesRead", bytes},
+          {"setFolder", p.setFolder.Path()},
+          {"iblFile", p.iblFile.Path()},
+          {"icoFile", Text(p.icoFile)},
+          {"previewFile", Text(p.previewFile)},
+          {"name", Text(p.name)},
+          {"author", Text(p.author)},
+          {"location", Text(p.location)},
+          {"comment", Text(p.comment)},
+          {"geoLat", Text(p.geoLat)},
+          {"geoLong", Text(p.geoLong)},
+          {"link", Text(p.link)},
+          {"date", Text(p.date)},
+          {"time", Text(p.time)},
+          {"height", p.height},
+          {"north", p.north},
+          {"bgFile", Text(p.bgFile)},
+          {"bgMap", p.bgMap},
+          {"bgU", p.bgU},
+          {"bgV", p.bgV},
+          {"bgHeight", p.bgHeight},
+          {"evFile", Text(p.evFile)},
+          {"evMap", p.evMap},
+          {"evU", p.evU},
+          {"evV", p.evV},
+          {"evHeight", p.evHeight},
+          {"evMulti", p.evMulti},
+          {"evGamma", p.evGamma},
+          {"refFile", Text(p.refFile)},
+          {"refMap", p.refMap},
+          {"refU", p.refU},
+          {"refV", p.refV},
+          {"refHeight", p.refHeight},
+          {"refMulti", p.refMulti},
+          {"refGamma", p.refGamma},
+          {"hasSun", p.hasSun},
+          {"sunColor", Colour(p.sunColor)},
+          {"sunMulti", p.sunMulti},
+          {"sunU", p.sunU},
+          {"sunV", p.sunV},
+          {"lightCount", p.lightCount},
+          {"lightCapacity", p.lights.capacity()},
+          {"lights", lights},
+          {"lightsmithCount", p.lightsmithCount},
+          {"lightsmithCapacity", p.lightsmiths.capacity()},
+          {"lightsmiths", cards}};
+}
+
+int Usage() {
+  std::fputs("usage: ibl-inspect PATH [--no-sun-from-light]\n"
+             "Reads one set file with the plug-in's reader and prints the record as JSON.\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string path;
+  bool sunFromLight = true;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--no-sun-from-light") sunFromLight = false;
+    else if (arg == "--help" || arg == "-h") return Usage();
+    else if (!arg.empty() && arg[0] == '-') return Usage();
+    else if (path.empty()) path = arg;
+    else return Usage();
+  }
+  if (path.empty()) return Usage();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::fprintf(stderr, "ibl-inspect: %s is not a readable file\n", path.c_str());
+    return 1;
+  }
+  if (::access(path.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "ibl-inspect: %s cannot be read (permission denied)\n", path.c_str());
+    return 1;
+  }
+  host::Options options;
+  options.echoConsole = false;
+  host::Start(options);
+
+  ElvoraDialog reader;
+  reader.sunFromLight = sunFromLight;
+  reader.presetArray = HostNewArray<PresetData>(1);
+  reader.presetCount = 1;
+  FilePath file(std::filesystem::absolute(path).lexically_normal().string());
+  PresetData& record = reader.presetArray[0];
+  record.setFolder = file.GetDirectory();
+  record.iblFile = file.GetFileName();
+  reader.ResetPresetDefaults(0);
+  std::vector<char> buffer(kReadBufferSize);
+  int64_t bytes = reader.ReadPresetFile(record.setFolder, record.iblFile, 0, buffer.data());
+  Json out = PresetJson(record, bytes);
+  if (!host::ConsoleLog().empty()) out["console"] = host::ConsoleLog();
+  std::printf("%s\n", out.dump(2).c_str());
+  host::Shutdown();
+  return 0;
+}
