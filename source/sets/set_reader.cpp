@@ -1,7 +1,8 @@
 // The set file reader: one file, read once into the caller's buffer, then
 // walked three times (header keys and section counts, Lightsmith sections,
 // light sections).
-#include <iterator>
+#include <algorithm>
+#include <string_view>
 
 #include "elvora.h"
 #include "sets/text_functions.h"
@@ -10,14 +11,16 @@ namespace {
 
 // Calls `onLine` with every line of the buffer, left-trimmed. Carriage return
 // and line feed each end a line; zero bytes add nothing; bytes after the last
-// line end are never processed.
+// line end are never processed. The line's storage is reused from line to line.
 template <class OnLine>
 void ForEachLine(int64_t byteCount, const char* buffer, OnLine onLine) {
   std::u16string line;
+  line.reserve(256);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
   for (int64_t i = 0; i < byteCount; ++i) {
-    const unsigned char c = static_cast<unsigned char>(buffer[i]);
+    const unsigned char c = bytes[i];
     if (c == 13 || c == 10) {
-      onLine(TrimLeft(HostString(line)));
+      onLine(TrimLeftView(line));
       line.clear();
     } else if (c != 0) {
       line.push_back(c);  // encoding 0: one byte, one code unit
@@ -25,28 +28,44 @@ void ForEachLine(int64_t byteCount, const char* buffer, OnLine onLine) {
   }
 }
 
-bool StartsWith(const HostString& line, char16_t c) { return line.GetLength() > 0 && line.At(0) == c; }
+constexpr TextView kLightHeader = u"[Light";
+constexpr TextView kLightsmithHeader = u"[Lightsmith";
 
-bool Contains(const HostString& line, const HostString& what, int32_t* pos = nullptr) {
-  int32_t at = 0;
-  bool found = line.FindFirst(what, &at);
-  if (pos) *pos = at;
-  return found;
-}
+bool StartsWith(TextView line, char16_t c) { return !line.empty() && line.front() == c; }
 
 // The section number after a header text such as "[Light": the rest of the
 // line without one trailing "]", read as an integer ("smith1" reads as 0).
-int32_t SectionNumber(const HostString& line, int32_t matchPos, int32_t skip) {
-  HostString rest = line.SubStr(matchPos + skip, line.GetLength() - matchPos - skip);
-  if (rest.GetLength() > 0 && rest.At(rest.GetLength() - 1) == u']') rest = rest.Left(rest.GetLength() - 1);
-  return rest.ToInt();
+int32_t SectionNumber(TextView line, size_t matchPos, size_t skip) {
+  TextView rest = line.substr(matchPos + skip);
+  if (!rest.empty() && rest.back() == u']') rest.remove_suffix(1);
+  return HostString(std::u16string(rest)).ToInt();
+}
+
+// Calls `onKey(key, value)` for a line that holds a key: not empty, not a
+// comment, and with a key before its first "=".
+template <class OnKey>
+void ForKeyLine(TextView line, OnKey onKey) {
+  if (line.empty() || StartsWith(line, u';')) return;
+  TextView key = KeyOfLineView(line);
+  if (!key.empty()) onKey(HostString(std::u16string(key)), HostString(std::u16string(ValueOfLineView(line))));
+}
+
+bool EqualsLowered(const HostString& key, TextView lowerName) {
+  const std::u16string& units = key.Units();
+  if (units.size() != lowerName.size()) return false;
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t c = units[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    if (c != lowerName[i]) return false;
+  }
+  return true;
 }
 
 enum class Kind { Text, Double, Int, Colour, Shape };
 
 template <class Record>
 struct KeyField {
-  const char* key;  // lower case
+  std::u16string_view key;  // lower case
   Kind kind;
   HostString Record::*text;
   double Record::*number;
@@ -55,67 +74,67 @@ struct KeyField {
 };
 
 template <class Record>
-constexpr KeyField<Record> TextKey(const char* k, HostString Record::*f) {
+constexpr KeyField<Record> TextKey(std::u16string_view k, HostString Record::*f) {
   return {k, Kind::Text, f, nullptr, nullptr, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> DoubleKey(const char* k, double Record::*f) {
+constexpr KeyField<Record> DoubleKey(std::u16string_view k, double Record::*f) {
   return {k, Kind::Double, nullptr, f, nullptr, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> IntKey(const char* k, int32_t Record::*f, Kind kind = Kind::Int) {
+constexpr KeyField<Record> IntKey(std::u16string_view k, int32_t Record::*f, Kind kind = Kind::Int) {
   return {k, kind, nullptr, nullptr, f, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> ColourKey(const char* k, Vec3 Record::*f) {
+constexpr KeyField<Record> ColourKey(std::u16string_view k, Vec3 Record::*f) {
   return {k, Kind::Colour, nullptr, nullptr, nullptr, f};
 }
 
 using P = PresetData;
 const KeyField<P> kHeaderKeys[] = {
-    TextKey<P>("icofile", &P::icoFile),    TextKey<P>("previewfile", &P::previewFile),
-    TextKey<P>("name", &P::name),          TextKey<P>("author", &P::author),
-    TextKey<P>("location", &P::location),  TextKey<P>("comment", &P::comment),
-    TextKey<P>("geolat", &P::geoLat),      TextKey<P>("geolong", &P::geoLong),
-    TextKey<P>("link", &P::link),          TextKey<P>("date", &P::date),
-    TextKey<P>("time", &P::time),          DoubleKey<P>("height", &P::height),
-    DoubleKey<P>("north", &P::north),      TextKey<P>("bgfile", &P::bgFile),
-    IntKey<P>("bgmap", &P::bgMap),         DoubleKey<P>("bgu", &P::bgU),
-    DoubleKey<P>("bgv", &P::bgV),          IntKey<P>("bgheight", &P::bgHeight),
-    TextKey<P>("evfile", &P::evFile),      IntKey<P>("evmap", &P::evMap),
-    DoubleKey<P>("evu", &P::evU),          DoubleKey<P>("evv", &P::evV),
-    IntKey<P>("evheight", &P::evHeight),   DoubleKey<P>("evmulti", &P::evMulti),
-    DoubleKey<P>("evgamma", &P::evGamma),  TextKey<P>("reffile", &P::refFile),
-    IntKey<P>("refmap", &P::refMap),       DoubleKey<P>("refu", &P::refU),
-    DoubleKey<P>("refv", &P::refV),        IntKey<P>("refheight", &P::refHeight),
-    DoubleKey<P>("refmulti", &P::refMulti), DoubleKey<P>("refgamma", &P::refGamma),
-    ColourKey<P>("suncolor", &P::sunColor), DoubleKey<P>("sunmulti", &P::sunMulti),
-    DoubleKey<P>("sunu", &P::sunU),        DoubleKey<P>("sunv", &P::sunV),
+    TextKey<P>(u"icofile", &P::icoFile),    TextKey<P>(u"previewfile", &P::previewFile),
+    TextKey<P>(u"name", &P::name),          TextKey<P>(u"author", &P::author),
+    TextKey<P>(u"location", &P::location),  TextKey<P>(u"comment", &P::comment),
+    TextKey<P>(u"geolat", &P::geoLat),      TextKey<P>(u"geolong", &P::geoLong),
+    TextKey<P>(u"link", &P::link),          TextKey<P>(u"date", &P::date),
+    TextKey<P>(u"time", &P::time),          DoubleKey<P>(u"height", &P::height),
+    DoubleKey<P>(u"north", &P::north),      TextKey<P>(u"bgfile", &P::bgFile),
+    IntKey<P>(u"bgmap", &P::bgMap),         DoubleKey<P>(u"bgu", &P::bgU),
+    DoubleKey<P>(u"bgv", &P::bgV),          IntKey<P>(u"bgheight", &P::bgHeight),
+    TextKey<P>(u"evfile", &P::evFile),      IntKey<P>(u"evmap", &P::evMap),
+    DoubleKey<P>(u"evu", &P::evU),          DoubleKey<P>(u"evv", &P::evV),
+    IntKey<P>(u"evheight", &P::evHeight),   DoubleKey<P>(u"evmulti", &P::evMulti),
+    DoubleKey<P>(u"evgamma", &P::evGamma),  TextKey<P>(u"reffile", &P::refFile),
+    IntKey<P>(u"refmap", &P::refMap),       DoubleKey<P>(u"refu", &P::refU),
+    DoubleKey<P>(u"refv", &P::refV),        IntKey<P>(u"refheight", &P::refHeight),
+    DoubleKey<P>(u"refmulti", &P::refMulti), DoubleKey<P>(u"refgamma", &P::refGamma),
+    ColourKey<P>(u"suncolor", &P::sunColor), DoubleKey<P>(u"sunmulti", &P::sunMulti),
+    DoubleKey<P>(u"sunu", &P::sunU),        DoubleKey<P>(u"sunv", &P::sunV),
 };
 
 using L = LightData;
 const KeyField<L> kLightKeys[] = {
-    TextKey<L>("lightname", &L::name), ColourKey<L>("lightcolor", &L::color),
-    DoubleKey<L>("lightmulti", &L::multi), DoubleKey<L>("lightu", &L::u),
-    DoubleKey<L>("lightv", &L::v),
+    TextKey<L>(u"lightname", &L::name), ColourKey<L>(u"lightcolor", &L::color),
+    DoubleKey<L>(u"lightmulti", &L::multi), DoubleKey<L>(u"lightu", &L::u),
+    DoubleKey<L>(u"lightv", &L::v),
 };
 
 using S = LightsmithData;
 const KeyField<S> kLightsmithKeys[] = {
-    TextKey<S>("lsname", &S::name),
-    TextKey<S>("lsfile", &S::file),
-    TextKey<S>("lsmaskfile", &S::maskFile),
-    DoubleKey<S>("lswidth", &S::width),
-    DoubleKey<S>("lsheight", &S::height),
-    DoubleKey<S>("lsareawidth", &S::areaWidth),
-    DoubleKey<S>("lsareaheight", &S::areaHeight),
-    ColourKey<S>("lscolor", &S::color),
-    DoubleKey<S>("lsmulti", &S::multi),
-    TextKey<S>("lsobjectfile", &S::objectFile),
-    TextKey<S>("lsframefile", &S::frameFile),
-    ColourKey<S>("lsframecolor", &S::frameColor),
-    DoubleKey<S>("lsscale", &S::scale),
-    IntKey<S>("lsshape", &S::shape, Kind::Shape),
+    TextKey<S>(u"lsname", &S::name),
+    TextKey<S>(u"lsfile", &S::file),
+    TextKey<S>(u"lsmaskfile", &S::maskFile),
+    DoubleKey<S>(u"lswidth", &S::width),
+    DoubleKey<S>(u"lsheight", &S::height),
+    DoubleKey<S>(u"lsareawidth", &S::areaWidth),
+    DoubleKey<S>(u"lsareaheight", &S::areaHeight),
+    ColourKey<S>(u"lscolor", &S::color),
+    DoubleKey<S>(u"lsmulti", &S::multi),
+    TextKey<S>(u"lsobjectfile", &S::objectFile),
+    TextKey<S>(u"lsframefile", &S::frameFile),
+    ColourKey<S>(u"lsframecolor", &S::frameColor),
+    DoubleKey<S>(u"lsscale", &S::scale),
+    IntKey<S>(u"lsshape", &S::shape, Kind::Shape),
 };
 
 // Looks the lower-cased key up in `table` (first match wins) and stores the
@@ -123,16 +142,16 @@ const KeyField<S> kLightsmithKeys[] = {
 template <class Record, size_t N>
 const KeyField<Record>* StoreKey(const KeyField<Record> (&table)[N], const HostString& key,
                                  const HostString& value, Record& record) {
-  const HostString lower = key.ToLower();
+  // The table's names are lower-case ASCII, so lowering A to Z is enough.
   for (const KeyField<Record>& field : table) {
-    if (!(lower == HostString(field.key))) continue;
+    if (!EqualsLowered(key, field.key)) continue;
     switch (field.kind) {
       case Kind::Text: record.*field.text = value; break;
       case Kind::Double: record.*field.number = value.ToDouble(); break;
       case Kind::Int: record.*field.integer = value.ToInt(); break;
       case Kind::Colour: record.*field.colour = ParseColor(value); break;
       // Exactly "Circular" is circular; anything else, "circular" too, is square.
-      case Kind::Shape: record.*field.integer = value == HostString("Circular") ? kShapeCircular : kShapeSquare; break;
+      case Kind::Shape: record.*field.integer = value.Units() == u"Circular" ? kShapeCircular : kShapeSquare; break;
     }
     return &field;
   }
@@ -172,15 +191,14 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   if (!record) return;
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
   int32_t lights = 0, lightsmiths = 0;
-  ForEachLine(byteCount, readBuffer, [&](const HostString& line) {
+  ForEachLine(byteCount, readBuffer, [&](TextView line) {
     // Headers are recognised before comments: a commented header still counts.
-    if (Contains(line, "[Lightsmith"))
+    if (line.find(kLightsmithHeader) != TextView::npos)
       ++lightsmiths;
-    else if (Contains(line, "[Light"))
+    else if (line.find(kLightHeader) != TextView::npos)
       ++lights;
-    if (line.IsEmpty() || StartsWith(line, u';') || StartsWith(line, u'[')) return;
-    HostString key = KeyOfLine(line);
-    if (!key.IsEmpty()) ReadHeaderKey(key, ValueOfLine(line), index);
+    if (StartsWith(line, u'[')) return;
+    ForKeyLine(line, [&](const HostString& key, const HostString& value) { ReadHeaderKey(key, value, index); });
   });
 
   // Fresh blocks replace whatever the record held; an old block simply goes
@@ -204,14 +222,15 @@ void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const cha
     return;
   }
   int32_t section = 0;
-  ForEachLine(byteCount, readBuffer, [&](const HostString& line) {
-    int32_t at = 0;
-    if (Contains(line, "[Light", &at)) {
-      section = SectionNumber(line, at, 6);
-    } else if (!line.IsEmpty() && !StartsWith(line, u';')) {
-      HostString key = KeyOfLine(line);
-      if (!key.IsEmpty()) ReadLightKey(key, ValueOfLine(line), index, section - 1);
+  ForEachLine(byteCount, readBuffer, [&](TextView line) {
+    size_t at = line.find(kLightHeader);
+    if (at != TextView::npos) {
+      section = SectionNumber(line, at, kLightHeader.size());
+      return;
     }
+    ForKeyLine(line, [&](const HostString& key, const HostString& value) {
+      ReadLightKey(key, value, index, section - 1);
+    });
   });
 }
 
@@ -225,14 +244,15 @@ void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, cons
     return;
   }
   int32_t section = 0;
-  ForEachLine(byteCount, readBuffer, [&](const HostString& line) {
-    int32_t at = 0;
-    if (Contains(line, "[Lightsmith", &at)) {
-      section = SectionNumber(line, at, 11);
-    } else if (!line.IsEmpty() && !StartsWith(line, u';')) {
-      HostString key = KeyOfLine(line);
-      if (!key.IsEmpty()) ReadLightsmithKey(key, ValueOfLine(line), index, section - 1);
+  ForEachLine(byteCount, readBuffer, [&](TextView line) {
+    size_t at = line.find(kLightsmithHeader);
+    if (at != TextView::npos) {
+      section = SectionNumber(line, at, kLightsmithHeader.size());
+      return;
     }
+    ForKeyLine(line, [&](const HostString& key, const HostString& value) {
+      ReadLightsmithKey(key, value, index, section - 1);
+    });
   });
 }
 
@@ -263,7 +283,7 @@ void ElvoraDialog::PromoteSunLight(int32_t index) {
   const int32_t count = std::min<int64_t>(record->lightCount, record->lights.capacity());
   for (int32_t i = 0; i < count; ++i) {
     const LightData& light = record->lights[i];
-    if (!(light.name.ToLower() == HostString("sun"))) continue;
+    if (light.name.ToLower().Units() != u"sun") continue;
     record->sunColor = light.color;
     record->sunMulti = light.multi;
     record->sunU = light.u;

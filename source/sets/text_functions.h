@@ -1,6 +1,9 @@
 // Small text helpers of the set file reader. Each takes its text by value and
-// answers a new one.
+// answers a new one; the view forms do the same work without copying and are
+// what the reader's passes use.
 #pragma once
+
+#include <string_view>
 
 #include "host_string.h"
 #include "param_container.h"
@@ -15,6 +18,13 @@ HostString StripQuotes(HostString text);
 HostString KeyOfLine(const HostString& line);
 // The text after the first "=", trimmed, then its quotes stripped; empty without "=".
 HostString ValueOfLine(const HostString& line);
+
+using TextView = std::u16string_view;
+TextView TrimLeftView(TextView text);
+TextView TrimRightView(TextView text);
+TextView StripQuotesView(TextView text);
+TextView KeyOfLineView(TextView line);
+TextView ValueOfLineView(TextView line);
 
 // "r, g, b" with components from 0 to 255, answered from 0 to 1 and never
 // clamped. A component whose comma is missing is 1.0: without any comma red
