@@ -22,7 +22,7 @@ double ReadNumber(const nlohmann::json& j) {
 }
 }  // namespace
 
-nlohmann::ordered_json ContainerToJson(const ParamContainer& container) {
+nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const LinkWriter& linkValue) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const auto& [key, value] : container.Values()) {
     nlohmann::ordered_json entry;
@@ -44,7 +44,7 @@ nlohmann::ordered_json ContainerToJson(const ParamContainer& container) {
           } else if constexpr (std::is_same_v<T, FilePath>) {
             entry = {{"type", "file"}, {"value", v.Path()}};
           } else {
-            entry = {{"type", "link"}, {"value", v.serial}};
+            entry = {{"type", "link"}, {"value", linkValue ? linkValue(v) : nlohmann::ordered_json(v.serial)}};
           }
         },
         value);
@@ -53,7 +53,8 @@ nlohmann::ordered_json ContainerToJson(const ParamContainer& container) {
   return out;
 }
 
-bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::string* error) {
+bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::string* error,
+                       const LinkReader& linkValue) {
   if (!json.is_object()) {
     *error = "a container must be a JSON object";
     return false;
@@ -71,7 +72,9 @@ bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::str
       else if (type == "vector") out->SetVector(key, {ReadNumber(v.at(0)), ReadNumber(v.at(1)), ReadNumber(v.at(2))});
       else if (type == "string") out->SetString(key, HostString(v.get<std::string>()));
       else if (type == "file") out->SetFile(key, FilePath(v.get<std::string>()));
-      else if (type == "link" || type == "none") continue;  // links do not outlive their document
+      else if (type == "link") {
+        if (linkValue) out->SetLink(key, linkValue(v));  // without a reader links do not outlive their document
+      } else if (type == "none") continue;
       else throw std::invalid_argument("unknown type " + type);
     }
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // Container values as JSON: used by the preferences file and the dumps.
 #pragma once
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "param_container.h"
@@ -9,8 +10,14 @@ namespace host {
 
 // {"<key>": {"type": "int", "value": 25}, ...}, keys in ascending order.
 // Links are written with their serial and not read back.
-nlohmann::ordered_json ContainerToJson(const ParamContainer& container);
+// `linkValue`, when given, writes a link's value (a name, a file-local id).
+using LinkWriter = std::function<nlohmann::ordered_json(NodeLink)>;
+nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const LinkWriter& linkValue = nullptr);
 // Answers false, leaving `out` unspecified, when the JSON is not a container.
-bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::string* error);
+// `linkValue`, when given, turns a written link value back into a link;
+// without it links are skipped.
+using LinkReader = std::function<NodeLink(const nlohmann::json&)>;
+bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::string* error,
+                       const LinkReader& linkValue = nullptr);
 
 }  // namespace host

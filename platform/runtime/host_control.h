@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class Document;
+
 namespace host {
 
 // Kinds of host allocation that can be made to fail and whose live objects are counted.
@@ -70,6 +72,14 @@ struct ProgramRecord {
   bool ok;
 };
 const std::vector<ProgramRecord>& ProgramLog();
+
+// Documents the host owns. NewDocument makes an empty one and makes it
+// active; AdoptDocument hands a caller's document to the host as the active one.
+Document* NewDocument();
+void AdoptDocument(Document* doc);
+void SetActiveDocument(Document* doc);
+void CloseDocuments();
+int32_t SceneChangedCount(const Document* doc);
 
 // Executes a registered command as its menu entry would; false when unknown.
 bool ExecuteCommand(int32_t id);

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "c4d_main.h"
+#include "node_types.h"
+#include "scene.h"
 #include "host_memory.h"
 #include "host_services.h"
 #include "plugin_registry.h"
@@ -67,6 +69,17 @@ bool RegisterEntry(std::unique_ptr<RegisteredPlugin> entry) {
   return true;
 }
 
+namespace internal {
+bool AddRegistryEntry(int32_t id, int32_t pluginType, const std::string& name, int32_t info) {
+  auto entry = std::make_unique<RegisteredPlugin>();
+  entry->id = id;
+  entry->type = pluginType;
+  entry->name = name;
+  entry->info = info;
+  return RegisterEntry(std::move(entry));
+}
+}  // namespace internal
+
 std::vector<int32_t> RegisteredIds() {
   std::vector<int32_t> ids;
   for (const auto& p : g_plugins) ids.push_back(p->id);
@@ -75,7 +88,7 @@ std::vector<int32_t> RegisteredIds() {
 
 bool ExecuteCommand(int32_t id) {
   for (const auto& p : g_plugins)
-    if (p->id == id && p->command) return p->command->Execute(nullptr);
+    if (p->id == id && p->command) return p->command->Execute(GetActiveDocument());
   return false;
 }
 
@@ -144,16 +157,16 @@ void Shutdown() {
   for (int i = static_cast<int>(g_libraries.size()) - 1; i >= 0; --i) {
     Library& lib = g_libraries[static_cast<size_t>(i)];
     if (lib.entry) lib.entry(kActionEnd, nullptr, nullptr, nullptr);
-    // What the library registered must go while its code is still loaded.
-    for (auto& p : g_plugins)
-      if (p->owner == i) Destroy(*p);
-    g_plugins.erase(std::remove_if(g_plugins.begin(), g_plugins.end(), [i](const auto& p) { return p->owner == i; }),
-                    g_plugins.end());
-    UnloadLibrary(lib);
   }
-  g_libraries.clear();
+  // Everything that may run plug-in code goes while that code is still
+  // loaded: documents (nodes with plug-in hooks), then commands.
+  CloseDocuments();
   for (auto& p : g_plugins) Destroy(*p);
   g_plugins.clear();
+  ResetNodeTypes();
+  ResetDescriptions();
+  for (int i = static_cast<int>(g_libraries.size()) - 1; i >= 0; --i) UnloadLibrary(g_libraries[static_cast<size_t>(i)]);
+  g_libraries.clear();
 }
 
 namespace internal {
@@ -169,14 +182,15 @@ void Start(const Options& options) {
   internal::ResetSystem(options.os, options.version);
   internal::ResetFaults();
   internal::ResetPrefs(options.prefsFile);
+  NewDocument();
 }
 
 }  // namespace host
 
-bool CommandData::Execute(BaseDocument*) { return false; }
-bool CommandData::ExecuteSubID(BaseDocument*, int32_t) { return false; }
-bool CommandData::ExecuteOptionID(BaseDocument*, int32_t, int32_t) { return false; }
-int32_t CommandData::GetState(BaseDocument*) { return kCommandEnabled; }
+bool CommandData::Execute(Document*) { return false; }
+bool CommandData::ExecuteSubID(Document*, int32_t) { return false; }
+bool CommandData::ExecuteOptionID(Document*, int32_t, int32_t) { return false; }
+int32_t CommandData::GetState(Document*) { return kCommandEnabled; }
 
 bool RegisterCommandPlugin(int32_t id, const HostString& name, int32_t info, const BaseBitmap* icon,
                            const HostString& help, CommandData* command) {

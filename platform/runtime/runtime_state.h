@@ -2,6 +2,7 @@
 // live counts and the logs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host_control.h"
@@ -18,6 +19,10 @@ void ResetPrograms(bool dryRun);
 void ResetSystem(int os, int version);
 void ResetRegistry();
 void ResetFaults();
+// Adds a plug-in to the registry (the library being loaded owns it);
+// false, reported on the console, when the id is taken.
+bool AddRegistryEntry(int32_t id, int32_t pluginType, const std::string& name, int32_t info);
+
 // Loads the preferences file (empty path: memory only).
 void ResetPrefs(const std::string& path);
 

@@ -8,5 +8,7 @@
 #include "host_services.h"
 #include "host_string.h"
 #include "param_container.h"
+#include "node_data.h"
 #include "plugin_registry.h"
+#include "scene.h"
 #include "sort_search.h"

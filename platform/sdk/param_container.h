@@ -26,7 +26,8 @@ class ParamContainer final {
  public:
   using Value = std::variant<std::monostate, bool, int32_t, double, Vec3, HostString, FilePath, NodeLink>;
 
-  explicit ParamContainer(int32_t id = 0) : id_(id) {}
+  ParamContainer() = default;
+  explicit ParamContainer(int32_t id) : id_(id) {}
 
   int32_t GetId() const { return id_; }
   void SetId(int32_t id) { id_ = id; }
@@ -64,6 +65,6 @@ class ParamContainer final {
   }
 
  private:
-  int32_t id_;
+  int32_t id_ = 0;
   std::map<int32_t, Value> values_;
 };

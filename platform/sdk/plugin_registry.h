@@ -6,7 +6,7 @@
 #include "base_bitmap.h"
 #include "host_string.h"
 
-class BaseDocument;  // a host document; opaque here
+class Document;  // a host document (scene.h)
 
 // Plug-in types known to the registry.
 inline constexpr int32_t kPluginShader = 1;
@@ -29,10 +29,10 @@ inline constexpr int32_t kCommandEnabled = 0x40000000;
 // once registered the host keeps ownership and destroys it with HostDelete.
 class CommandData : public BaseData {
  public:
-  virtual bool Execute(BaseDocument* doc);
-  virtual bool ExecuteSubID(BaseDocument* doc, int32_t subId);
-  virtual bool ExecuteOptionID(BaseDocument* doc, int32_t plugId, int32_t subId);
-  virtual int32_t GetState(BaseDocument* doc);
+  virtual bool Execute(Document* doc);
+  virtual bool ExecuteSubID(Document* doc, int32_t subId);
+  virtual bool ExecuteOptionID(Document* doc, int32_t plugId, int32_t subId);
+  virtual int32_t GetState(Document* doc);
 };
 
 // Registers a command. The host takes ownership of `command` in every case

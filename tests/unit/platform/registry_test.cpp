@@ -15,7 +15,7 @@ int g_executed = 0;
 class TestCommand final : public CommandData {
  public:
   ~TestCommand() override { ++g_destroyed; }
-  bool Execute(BaseDocument*) override { return ++g_executed > 0; }
+  bool Execute(Document*) override { return ++g_executed > 0; }
 };
 
 class Registry : public HostTest {

@@ -1,0 +1,252 @@
+// Documents as JSON. One writer serves the file and the dump; they differ in
+// how links are written and in the undo history the dump adds.
+#include "scene_json.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "container_json.h"
+#include "node_state.h"
+#include "node_types.h"
+
+namespace host {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* ModeName(int32_t mode) {
+  switch (mode) {
+    case kModeOn: return "on";
+    case kModeOff: return "off";
+    default: return "default";
+  }
+}
+
+int32_t ModeFromName(const std::string& s) { return s == "on" ? kModeOn : (s == "off" ? kModeOff : kModeDefault); }
+
+Json Vector(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+
+struct Writer {
+  bool dump;
+  std::map<uint64_t, int> ids;  // serial -> file-local id
+
+  void Number(const NodeState* n) {
+    ids.emplace(n->serial, static_cast<int>(ids.size()) + 1);
+    for (const NodeList* l : {&n->tags, &n->shaders, &n->children, &n->postEffects})
+      for (const NodeState* c = l->first; c; c = c->next) Number(c);
+  }
+
+  Json Link(NodeLink link) const {
+    if (dump) {
+      const NodeState* n = link.serial ? FindSerial(link.serial) : nullptr;
+      return n ? Json(n->name.ToUtf8()) : Json(nullptr);
+    }
+    auto it = ids.find(link.serial);
+    return it == ids.end() ? Json(nullptr) : Json(it->second);
+  }
+
+  Json List(const NodeList& list) const {
+    Json out = Json::array();
+    for (const NodeState* c = list.first; c; c = c->next) out.push_back(Node(c));
+    return out;
+  }
+
+  Json Node(const NodeState* n) const {
+    Json j;
+    if (!dump) j["id"] = ids.at(n->serial);
+    j["type"] = n->type;
+    j["name"] = n->name.ToUtf8();
+    if (n->kind == NodeKind::Object) {
+      j["editorMode"] = ModeName(n->editorMode);
+      j["renderMode"] = ModeName(n->renderMode);
+      j["enabled"] = n->enabled;
+      j["position"] = Vector(n->pos);
+      j["rotation"] = Vector(n->rot);
+      j["scale"] = Vector(n->scale);
+    }
+    if (n->kind == NodeKind::Material) {
+      Json channels = Json::object();
+      for (const auto& [id, on] : n->channels) channels[std::to_string(id)] = on;
+      j["channels"] = channels;
+      if (dump) {
+        j["previewUpdates"] = n->previewUpdates;
+        j["renderUpdates"] = n->renderUpdates;
+      }
+    }
+    j["bits"] = n->bits;
+    if (dump) j["updates"] = n->updates;
+    j["parameters"] = ContainerToJson(n->data, [this](NodeLink l) { return Link(l); });
+    if (n->kind == NodeKind::Object) j["tags"] = List(n->tags);
+    if (n->kind != NodeKind::Object && n->kind != NodeKind::RenderSettings) j["shaders"] = List(n->shaders);
+    if (n->kind == NodeKind::RenderSettings) j["postEffects"] = List(n->postEffects);
+    if (n->kind == NodeKind::Object) j["children"] = List(n->children);
+    return j;
+  }
+};
+
+Json Write(const Document* doc, bool dump) {
+  const DocumentState* s = DocumentState::Of(doc);
+  Writer w{dump, {}};
+  for (const NodeList* l : {&s->objects, &s->materials, &s->renderList})
+    for (const NodeState* c = l->first; c; c = c->next) w.Number(c);
+  Json j;
+  j["format"] = "c4dhost-document";
+  j["version"] = 1;
+  j["objects"] = w.List(s->objects);
+  j["materials"] = w.List(s->materials);
+  j["renderSettings"] = s->RenderSettingsNode() ? w.Node(s->RenderSettingsNode()) : Json(nullptr);
+  return j;
+}
+
+Json Groups(const std::vector<std::unique_ptr<UndoGroup>>& groups) {
+  Json out = Json::array();
+  for (const auto& g : groups) {
+    Json records = Json::array();
+    for (const auto& r : g->records) records.push_back({{"type", r->type}, {"node", r->name}});
+    out.push_back(records);
+  }
+  return out;
+}
+
+// --- Reading -----------------------------------------------------------------
+
+struct Reader {
+  bool objectsOnly;
+  std::map<int, NodeState*> byId;
+  std::vector<std::pair<NodeState*, nlohmann::json>> pendingParams;  // set once every node exists
+
+  NodeState* Node(const nlohmann::json& j, NodeKind kind) {
+    int32_t type = j.at("type").get<int32_t>();
+    NodeState* n = NodeState::Create(type, kind);
+    if (!n) throw std::invalid_argument("unknown node type " + std::to_string(type));
+    if (j.contains("id")) byId[j["id"].get<int>()] = n;
+    if (j.contains("name")) n->name = HostString(j["name"].get<std::string>());
+    n->bits = j.value("bits", 0u);
+    if (kind == NodeKind::Object) {
+      n->editorMode = ModeFromName(j.value("editorMode", "default"));
+      n->renderMode = ModeFromName(j.value("renderMode", "default"));
+      n->enabled = j.value("enabled", true);
+      auto vec = [&](const char* key, Vec3 def) {
+        if (!j.contains(key)) return def;
+        const auto& a = j[key];
+        return Vec3{a.at(0).get<double>(), a.at(1).get<double>(), a.at(2).get<double>()};
+      };
+      n->pos = vec("position", {});
+      n->rot = vec("rotation", {});
+      n->scale = vec("scale", {1, 1, 1});
+    }
+    if (kind == NodeKind::Material && j.contains("channels"))
+      for (const auto& [id, on] : j["channels"].items()) n->channels[std::stoi(id)] = on.get<bool>();
+    if (j.contains("parameters")) pendingParams.emplace_back(n, j["parameters"]);
+    auto children = [&](const char* key, NodeKind childKind, NodeList& into) {
+      if (!j.contains(key)) return;
+      for (const auto& c : j[key]) ListInsertAfter(into, Node(c, childKind), into.last);
+    };
+    children("tags", NodeKind::Tag, n->tags);
+    children("shaders", NodeKind::Shader, n->shaders);
+    children("children", NodeKind::Object, n->children);
+    children("postEffects", NodeKind::PostEffect, n->postEffects);
+    return n;
+  }
+
+  void SetParams() {
+    for (auto& [n, params] : pendingParams) {
+      ParamContainer c;
+      std::string why;
+      auto link = [this](const nlohmann::json& v) {
+        auto it = v.is_number_integer() ? byId.find(v.get<int>()) : byId.end();
+        return it == byId.end() ? NodeLink{} : NodeLink{it->second->serial};
+      };
+      if (!ContainerFromJson(params, &c, &why, link)) throw std::invalid_argument(why);
+      n->data.MergeFrom(c);
+    }
+  }
+};
+
+}  // namespace
+
+Json DocumentToFile(const Document* doc) { return Write(doc, false); }
+
+Json DocumentToDump(const Document* doc) {
+  Json j = Write(doc, true);
+  const DocumentState* s = DocumentState::Of(doc);
+  j["sceneChanged"] = s->sceneChanged;
+  j["undo"] = {{"done", Groups(s->undo)}, {"redo", Groups(s->redo)}};
+  return j;
+}
+
+Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::string* error) {
+  if (!json.is_object() || json.value("format", "") != "c4dhost-document") {
+    *error = "not a c4dhost document";
+    return nullptr;
+  }
+  Document* doc = Document::Alloc();
+  if (!doc) {
+    *error = "no memory for a document";
+    return nullptr;
+  }
+  DocumentState* s = DocumentState::Of(doc);
+  Reader r{objectsOnly, {}, {}};
+  try {
+    for (const auto& o : json.value("objects", nlohmann::json::array()))
+      ListInsertAfter(s->objects, r.Node(o, NodeKind::Object), s->objects.last);
+    if (!objectsOnly) {
+      for (const auto& m : json.value("materials", nlohmann::json::array()))
+        ListInsertAfter(s->materials, r.Node(m, NodeKind::Material), s->materials.last);
+      if (json.contains("renderSettings") && json["renderSettings"].is_object()) {
+        const auto& rs = json["renderSettings"];
+        NodeState* settings = s->RenderSettingsNode();
+        if (rs.contains("name")) settings->name = HostString(rs["name"].get<std::string>());
+        if (rs.contains("id")) r.byId[rs["id"].get<int>()] = settings;
+        if (rs.contains("parameters")) r.pendingParams.emplace_back(settings, rs["parameters"]);
+        for (const auto& pe : rs.value("postEffects", nlohmann::json::array()))
+          ListInsertAfter(settings->postEffects, r.Node(pe, NodeKind::PostEffect), settings->postEffects.last);
+      }
+    }
+    r.SetParams();
+  } catch (const std::exception& e) {
+    *error = e.what();
+    Document::Free(doc);
+    return nullptr;
+  }
+  return doc;
+}
+
+bool SaveDocumentFile(const Document* doc, const std::string& path, std::string* error) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary);
+    out << DocumentToFile(doc).dump(2) << "\n";
+    if (!out) {
+      *error = "cannot write " + path;
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *error = "cannot write " + path;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path;
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+  if (json.is_discarded()) {
+    *error = path + " is not valid JSON";
+    return nullptr;
+  }
+  return DocumentFromFile(json, objectsOnly, error);
+}
+
+}  // namespace host
