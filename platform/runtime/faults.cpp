@@ -64,7 +64,11 @@ bool ShouldFail(Kind kind) {
 
 void CountLive(Kind kind, int delta) { g_live[static_cast<size_t>(kind)] += delta; }
 
-void ResetFaults() { ClearFaults(); }
+void ResetFaults() {
+  ClearFaults();
+  // A fresh host counts afresh: what an earlier run left behind is not ours.
+  for (auto& live : g_live) live = 0;
+}
 
 }  // namespace internal
 }  // namespace host

@@ -1,9 +1,9 @@
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include "base_bitmap.h"
 #include "host_control.h"
 #include "host_fixture.h"
+#include "test_images.h"
 
 namespace {
 
@@ -14,13 +14,7 @@ class Bitmaps : public HostTest {
   // A 2x2 image: red, green / blue, white.
   std::string WriteImage(const std::string& name) {
     std::string path = scratch_.str() + "/" + name;
-    const float px[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
-    auto out = OIIO::ImageOutput::create(path);
-    EXPECT_TRUE(out);
-    OIIO::ImageSpec spec(2, 2, 3, name.ends_with(".hdr") ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8);
-    EXPECT_TRUE(out->open(path, spec));
-    EXPECT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, px));
-    out->close();
+    EXPECT_TRUE(testing_support::WriteTestImage(path, 2, 2, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}));
     return path;
   }
 };

@@ -1,0 +1,13 @@
+// Small images written on the fly for tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Writes an RGB image (rows from the top, values 0..1) in the format the
+// file's suffix names; 8-bit formats are quantised. Answers success.
+bool WriteTestImage(const std::string& path, int width, int height, const std::vector<float>& rgb);
+
+}  // namespace testing_support

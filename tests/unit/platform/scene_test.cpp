@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "canonical_json.h"
+#include "golden.h"
+#include "host_control.h"
+#include "host_fixture.h"
+#include "host_memory.h"
+#include "node_data.h"
+#include "scene.h"
+#include "scene_json.h"
+#include "test_images.h"
+
+namespace {
+
+using testing_support::HostTest;
+
+class Scene : public HostTest {
+ protected:
+  Document* doc() { return GetActiveDocument(); }
+  SceneObject* Null(const char* name, SceneObject* parent = nullptr, SceneObject* pred = nullptr) {
+    SceneObject* o = SceneObject::Alloc(kTypeNull);
+    o->SetName(name);
+    EXPECT_TRUE(o->InsertUnder(doc(), parent, pred));
+    return o;
+  }
+  std::vector<std::string> Names(SceneObject* first) {
+    std::vector<std::string> names;
+    for (SceneObject* o = first; o; o = o->GetNext()) names.push_back(o->GetName().ToUtf8());
+    return names;
+  }
+  std::string Dump() { return host::CanonicalText(host::DocumentToDump(doc())); }
+};
+
+TEST_F(Scene, TheHostStartsWithAnActiveEmptyDocument) {
+  ASSERT_NE(doc(), nullptr);
+  EXPECT_EQ(doc()->GetFirstObject(), nullptr);
+  RenderSettings* rs = doc()->GetActiveRenderSettings();
+  ASSERT_NE(rs, nullptr);
+  EXPECT_EQ(rs->GetDataContainer()->GetInt(kRenderEngine, -1), 0);
+  EXPECT_EQ(rs->GetDataContainer()->GetInt(kRenderOutputDepth, -1), 0);
+  EXPECT_EQ(rs->GetFirstPostEffect(), nullptr);
+}
+
+TEST_F(Scene, InsertionFollowsThePredecessorRules) {
+  SceneObject* group = Null("group");
+  Null("title", group);
+  SceneObject* title = group->GetDown();
+  Null("warning", group);             // no predecessor: first
+  Null("sky", group, title);          // after the title
+  Null("sun", group, title);          // after the title again: above the sky
+  Null("top");                        // first object of the document
+  EXPECT_EQ(Names(doc()->GetFirstObject()), (std::vector<std::string>{"top", "group"}));
+  EXPECT_EQ(Names(group->GetDown()), (std::vector<std::string>{"warning", "title", "sun", "sky"}));
+  EXPECT_EQ(title->GetUp(), group);
+  EXPECT_EQ(group->GetUp(), nullptr);
+  EXPECT_EQ(title->GetPred()->GetName().ToUtf8(), "warning");
+  EXPECT_FALSE(title->InsertUnder(doc(), nullptr, nullptr)) << "an inserted node must be removed first";
+
+  title->Remove();
+  EXPECT_EQ(host::Live(host::Kind::Object), 1) << "a removed node is the caller's";
+  EXPECT_FALSE(group->InsertUnder(doc(), group, nullptr)) << "never below itself";
+  Node::Free(title);
+  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(Names(group->GetDown()), (std::vector<std::string>{"warning", "sun", "sky"}));
+}
+
+TEST_F(Scene, TagsMaterialsShadersAndPostEffects) {
+  SceneObject* sky = Null("sky");
+  SceneTag* texture = SceneTag::Alloc(kTypeTextureTag);
+  SceneTag* compositing = SceneTag::Alloc(kTypeCompositingTag);
+  ASSERT_TRUE(sky->InsertTag(texture));
+  ASSERT_TRUE(sky->InsertTag(compositing));  // first: before the texture tag
+  EXPECT_EQ(sky->GetFirstTag(), compositing);
+  EXPECT_EQ(compositing->GetNext(), texture);
+  EXPECT_EQ(texture->GetObject(), sky);
+
+  Material* a = Material::Alloc(kTypeStandardMaterial);
+  Material* b = Material::Alloc(kTypeStandardMaterial);
+  a->SetName("A");
+  b->SetName("B");
+  doc()->InsertMaterial(a);
+  doc()->InsertMaterial(b);
+  EXPECT_EQ(doc()->GetFirstMaterial(), b) << "inserted at the start";
+  EXPECT_TRUE(a->GetChannelState(kChannelColor));
+  EXPECT_TRUE(a->GetChannelState(kChannelSpecular));
+  EXPECT_FALSE(a->GetChannelState(kChannelLuminance));
+
+  Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
+  ASSERT_TRUE(bitmap->InsertUnder(a));
+  EXPECT_FALSE(bitmap->InsertUnder(b));
+  EXPECT_EQ(bitmap->GetDocument(), doc());
+  texture->GetDataContainer()->SetLink(kTextureTagMaterial, a->GetLink());
+  EXPECT_EQ(doc()->ResolveLink(texture->GetDataContainer()->GetLink(kTextureTagMaterial), kTypeAnyMaterial), a);
+
+  PostEffect* gi = PostEffect::Alloc(kTypeGIPostEffect);
+  PostEffect* other = PostEffect::Alloc(kTypeOtherPostEffect);
+  RenderSettings* rs = doc()->GetActiveRenderSettings();
+  rs->InsertPostEffect(gi);
+  rs->InsertPostEffect(other);
+  EXPECT_EQ(rs->GetFirstPostEffect(), other);
+  other->SetBit(kBitPostEffectDisabled, true);
+  EXPECT_TRUE(other->GetBit(kBitPostEffectDisabled));
+
+  EXPECT_EQ(SceneObject::Alloc(kTypeTextureTag), nullptr) << "a tag type is no object";
+  EXPECT_EQ(SceneObject::Alloc(424242), nullptr) << "an unknown type allocates none";
+  for (host::Kind k : {host::Kind::Object, host::Kind::Tag, host::Kind::Material, host::Kind::Shader,
+                       host::Kind::PostEffect})
+    EXPECT_EQ(host::Live(k), 0) << host::KindName(k);
+}
+
+TEST_F(Scene, ParametersByIdLandInTheContainer) {
+  SceneObject* light = SceneObject::Alloc(kTypeLight);
+  light->InsertUnder(doc(), nullptr, nullptr);
+  EXPECT_EQ(light->GetDataContainer()->GetDouble(90001), 1.0) << "the host's default";
+  light->SetParameter(90001, 2.5);
+  light->SetParameter(90000, Vec3{1, 0.5, 0});
+  EXPECT_EQ(light->GetDataContainer()->GetDouble(90001), 2.5);
+  EXPECT_EQ(std::get<Vec3>(light->GetParameter(90000)), (Vec3{1, 0.5, 0}));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(light->GetParameter(123)));
+  light->SetRelRot({1, 2, 3});
+  light->SetEditorMode(kModeOff);
+  light->SetEnabled(false);
+  EXPECT_EQ(light->GetRelRot(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(light->GetRelScale(), (Vec3{1, 1, 1}));
+  EXPECT_EQ(light->GetEditorMode(), kModeOff);
+  EXPECT_EQ(light->GetRenderMode(), kModeDefault);
+  EXPECT_FALSE(light->GetEnabled());
+}
+
+TEST_F(Scene, NameSearches) {
+  SceneObject* outer = Null("Outer");
+  Null("Elvora_Set backup", outer);
+  Null("Elvora_Set");
+  SceneObject* nested = Null("Holder");
+  Null("Elvora_ENSky", nested);
+  // Tree order: Elvora_Set, Holder, Elvora_ENSky, Outer, "Elvora_Set backup".
+  EXPECT_EQ(doc()->SearchObject("Elvora_ENSky")->GetUp(), nested);
+  EXPECT_EQ(doc()->SearchObject("Elvora_Se"), nullptr) << "the plain search wants the whole name";
+  EXPECT_EQ(doc()->SearchObjectInc("Elvora_Se")->GetName().ToUtf8(), "Elvora_Set");
+  doc()->SearchObject("Elvora_Set")->Remove();
+  SceneObject* found = doc()->SearchObjectInc("Elvora_Set");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->GetName().ToUtf8(), "Elvora_Set backup") << "the incremental search takes longer names too";
+  EXPECT_EQ(doc()->SearchObject("elvora_set"), nullptr) << "letter case counts";
+}
+
+TEST_F(Scene, WideLevelsAreWalkedWithoutRecursion) {
+  for (int i = 0; i < 200000; ++i) SceneObject::Alloc(kTypeNull)->InsertUnder(doc(), nullptr, nullptr);
+  Null("needle", doc()->GetFirstObject());
+  SceneObject* last = doc()->GetFirstObject();
+  while (last->GetNext()) last = last->GetNext();
+  Null("deep", last);
+  EXPECT_NE(doc()->SearchObject("deep"), nullptr);
+  EXPECT_EQ(doc()->SearchObject("absent"), nullptr);
+}
+
+TEST_F(Scene, UndoAndRedoOfAMixedGroup) {
+  SceneObject* lamp = Null("lamp");
+  SceneObject* old = Null("old");
+  SceneObject* untouched = Null("untouched");
+  ASSERT_TRUE(doc()->StartUndo());
+  // change records before changing
+  doc()->AddUndo(kUndoChange, lamp);
+  lamp->SetEnabled(false);
+  doc()->AddUndo(kUndoChange, old);
+  old->SetEditorMode(kModeOff);
+  // a new node with a tag attached under a change record
+  SceneObject* group = SceneObject::Alloc(kTypeNull);
+  group->SetName("group");
+  group->InsertUnder(doc(), nullptr, nullptr);
+  doc()->AddUndo(kUndoNew, group);
+  doc()->AddUndo(kUndoChange, group);
+  group->InsertTag(SceneTag::Alloc(kTypePhongTag));
+  group->SetRelRot({1, 0, 0});
+  Material* mat = Material::Alloc(kTypeStandardMaterial);
+  doc()->InsertMaterial(mat);
+  doc()->AddUndo(kUndoNew, mat);
+  // a change without record stays
+  untouched->SetName("renamed");
+  ASSERT_TRUE(doc()->EndUndo());
+  const std::string applied = Dump();
+
+  ASSERT_TRUE(doc()->DoUndo());
+  EXPECT_TRUE(lamp->GetEnabled());
+  EXPECT_EQ(old->GetEditorMode(), kModeDefault);
+  EXPECT_EQ(doc()->SearchObject("group"), nullptr);
+  EXPECT_EQ(doc()->GetFirstMaterial(), nullptr);
+  EXPECT_EQ(untouched->GetName().ToUtf8(), "renamed") << "a change without record is not reverted";
+  EXPECT_EQ(host::Live(host::Kind::Object), 0) << "what undo took out, undo keeps";
+  EXPECT_EQ(host::Live(host::Kind::Material), 0);
+
+  ASSERT_TRUE(doc()->DoRedo());
+  EXPECT_EQ(Dump(), applied) << "redo re-applies exactly";
+  SceneObject* again = doc()->SearchObject("group");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetRelRot(), (Vec3{1, 0, 0}));
+  EXPECT_NE(again->GetFirstTag(), nullptr);
+  EXPECT_FALSE(doc()->DoRedo());
+
+  // Undo again, then a new step drops the redo history and frees what it kept.
+  doc()->DoUndo();
+  doc()->StartUndo();
+  doc()->AddUndo(kUndoChange, lamp);
+  doc()->EndUndo();
+  EXPECT_FALSE(doc()->DoRedo());
+  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+}
+
+TEST_F(Scene, UndoSkipsNodesFreedSinceAndDeletionRecordsPutNodesBack) {
+  SceneObject* light = Null("light");
+  SceneObject* set = Null("Elvora_Set");
+  SceneObject* kept = Null("kept");
+  doc()->StartUndo();
+  doc()->AddUndo(kUndoChange, light);
+  light->SetEnabled(false);
+  // deleted without a record: gone for good
+  set->Remove();
+  Node::Free(set);
+  doc()->AddUndo(kUndoChange, light);  // a second record for a node that is then freed
+  light->Remove();
+  Node::Free(light);
+  doc()->AddUndo(kUndoDelete, kept);
+  kept->Remove();
+  Node::Free(kept);  // kept by the history instead
+  doc()->EndUndo();
+  EXPECT_EQ(doc()->GetFirstObject(), nullptr);
+  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  ASSERT_TRUE(doc()->DoUndo());
+  EXPECT_EQ(Names(doc()->GetFirstObject()), std::vector<std::string>{"kept"});
+  ASSERT_TRUE(doc()->DoRedo());
+  EXPECT_EQ(doc()->GetFirstObject(), nullptr);
+}
+
+TEST_F(Scene, FaultsForEveryNodeKind) {
+  struct Case {
+    host::Kind kind;
+    bool (*alloc)();
+  };
+  const Case cases[] = {
+      {host::Kind::Object, [] { return SceneObject::Alloc(kTypeNull) != nullptr; }},
+      {host::Kind::Tag, [] { return SceneTag::Alloc(kTypeTextureTag) != nullptr; }},
+      {host::Kind::Material, [] { return Material::Alloc(kTypeStandardMaterial) != nullptr; }},
+      {host::Kind::Shader, [] { return Shader::Alloc(kTypeBitmapShader) != nullptr; }},
+      {host::Kind::PostEffect, [] { return PostEffect::Alloc(kTypeGIPostEffect) != nullptr; }},
+      {host::Kind::Document, [] { return Document::Alloc() != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    host::FailNext(c.kind, 1);
+    EXPECT_FALSE(c.alloc()) << host::KindName(c.kind);
+    EXPECT_EQ(host::Live(c.kind), 0);
+    EXPECT_TRUE(c.alloc()) << host::KindName(c.kind);
+    EXPECT_EQ(host::Live(c.kind), 1) << "nobody owns it: counted";
+  }
+  // What was left lying about is counted until the host starts afresh.
+  StartHost();
+  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+}
+
+TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
+  SceneObject* card = Null("card");
+  card->SetRelScale({2, 2, 2});
+  card->InsertTag(SceneTag::Alloc(kTypePhongTag));
+  Null("inner", card);
+  std::string error;
+  std::string path = scratch_.str() + "/card.json";
+  ASSERT_TRUE(host::SaveDocumentFile(doc(), path, &error)) << error;
+  Document* loaded = LoadSceneFile(path, kLoadObjects);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(loaded, doc());
+  SceneObject* first = loaded->GetFirstObject();
+  EXPECT_EQ(first->GetName().ToUtf8(), "card");
+  EXPECT_EQ(first->GetRelScale(), (Vec3{2, 2, 2}));
+  EXPECT_EQ(first->GetDown()->GetName().ToUtf8(), "inner");
+  EXPECT_NE(first->GetFirstTag(), nullptr);
+  // Moving the object into the active document.
+  first->Remove();
+  ASSERT_TRUE(first->InsertUnder(doc(), nullptr, nullptr));
+  Document::Free(loaded);
+  EXPECT_EQ(host::Live(host::Kind::Document), 0);
+  EXPECT_EQ(doc()->GetFirstObject()->GetDown()->GetName().ToUtf8(), "inner");
+
+  std::string obj = scratch_.Write("cards/softbox.obj", "# card\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+  Document* mesh = LoadSceneFile(obj, kLoadObjects);
+  ASSERT_NE(mesh, nullptr);
+  SceneObject* poly = mesh->GetFirstObject();
+  EXPECT_EQ(poly->GetType(), kTypePolygon);
+  EXPECT_EQ(poly->GetName().ToUtf8(), "softbox");
+  EXPECT_EQ(poly->GetDataContainer()->GetInt(kPolygonPointCount), 4);
+  EXPECT_EQ(poly->GetDataContainer()->GetInt(kPolygonCount), 1);
+  Document::Free(mesh);
+
+  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"empty.json", ""},
+           {"broken.json", "{ not json"},
+           {"other.json", "{\"format\": \"something else\"}"},
+           {"badtype.json", R"({"format": "c4dhost-document", "objects": [{"type": 99}]})"},
+           {"empty.obj", ""},
+           {"bad.obj", "v 0 0 0\nf 1 2 3\n"},
+           {"novertex.obj", "v 1 x\n"}}) {
+    EXPECT_EQ(LoadSceneFile(scratch_.Write(name, text), kLoadObjects), nullptr) << name;
+  }
+  EXPECT_EQ(LoadSceneFile(scratch_.str() + "/missing.json", kLoadObjects), nullptr);
+  EXPECT_EQ(host::Live(host::Kind::Document), 0);
+  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+}
+
+class Shaders : public Scene {
+ protected:
+  // 4x2: a red, green, blue, white top row over a black bottom row.
+  std::string Image() {
+    std::string path = scratch_.str() + "/strip.png";
+    std::vector<float> px = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(testing_support::WriteTestImage(path, 4, 2, px));
+    return path;
+  }
+};
+
+TEST_F(Shaders, TheBitmapShaderSamplesItsImage) {
+  Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
+  bitmap->GetDataContainer()->SetFile(1000, Image());
+  ASSERT_EQ(bitmap->InitRender(RenderInit{doc()}), kRenderInitOk);
+  struct Case {
+    Vec3 uvw;
+    Vec3 colour;
+  };
+  const Case cases[] = {
+      {{0.1, 0.2, 0}, {1, 0, 0}}, {{0.3, 0.2, 0}, {0, 1, 0}}, {{0.6, 0.4, 0}, {0, 0, 1}},
+      {{0.9, 0.1, 0}, {1, 1, 1}}, {{0.1, 0.7, 0}, {0, 0, 0}}, {{1.1, 0.2, 0}, {1, 0, 0}},
+      {{-0.1, 0.2, 0}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    ChannelData cd{c.uvw};
+    EXPECT_EQ(bitmap->Sample(&cd), c.colour) << c.uvw.x << "," << c.uvw.y;
+  }
+  bitmap->FreeRender();
+  ChannelData cd{{0.1, 0.2, 0}};
+  EXPECT_EQ(bitmap->Sample(&cd), Vec3{}) << "released: black";
+  Node::Free(bitmap);
+}
+
+TEST_F(Shaders, TheFilterShaderAppliesItsPowerToTheLinkedShader) {
+  Shader* filter = Shader::Alloc(kTypeFilterShader);
+  Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
+  Material* m = Material::Alloc(kTypeStandardMaterial);
+  doc()->InsertMaterial(m);
+  filter->InsertUnder(m);
+  bitmap->InsertUnder(filter);
+  std::string path = scratch_.str() + "/grey.hdr";
+  testing_support::WriteTestImage(path, 1, 1, {0.25f, 0.25f, 0.25f});
+  bitmap->GetDataContainer()->SetFile(1000, path);
+  filter->GetDataContainer()->SetLink(1001, bitmap->GetLink());
+  filter->GetDataContainer()->SetDouble(1011, 0.5);
+  ASSERT_EQ(filter->InitRender(RenderInit{doc()}), kRenderInitOk);
+  ChannelData cd{{0.5, 0.5, 0}};
+  Vec3 c = filter->Sample(&cd);
+  EXPECT_NEAR(c.x, 0.5, 1e-6);
+  filter->FreeRender();
+}
+
+TEST_F(Shaders, SamplingFromManyThreadsAtOnce) {
+  Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
+  bitmap->GetDataContainer()->SetFile(1000, Image());
+  bitmap->InitRender(RenderInit{doc()});
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20000; ++i) {
+        ChannelData cd{{(i % 4) * 0.25 + 0.1, 0.2, 0}};
+        Vec3 expected = std::vector<Vec3>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}}[i % 4];
+        if (!(bitmap->Sample(&cd) == expected)) ++wrong[t];
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
+  bitmap->FreeRender();
+  Node::Free(bitmap);
+}
+
+TEST_F(Scene, TheEngineStandInIsPresentExactlyWhenLoaded) {
+  EXPECT_EQ(FindPlugin(1019782, kPluginPostEffect), nullptr);
+  EXPECT_EQ(PostEffect::Alloc(1019782), nullptr);
+  ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+  EXPECT_NE(FindPlugin(1019782, kPluginPostEffect), nullptr);
+  EXPECT_NE(FindPlugin(1020441, kPluginTag), nullptr);
+  SceneTag* tag = SceneTag::Alloc(1020441);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetDataContainer()->GetDouble(1026), 1.5);
+  EXPECT_EQ(tag->GetDataContainer()->GetDouble(1015), 0.75);
+  Material* vray = Material::Alloc(1020295);
+  ASSERT_NE(vray, nullptr);
+  EXPECT_EQ(vray->GetDataContainer()->GetInt(14), 8);
+  Node::Free(tag);
+  Node::Free(vray);
+}
+
+TEST_F(Scene, TheDumpIsCanonical) {
+  auto build = [this] {
+    SceneObject* group = Null("Elvora_Set");
+    SceneObject* sky = SceneObject::Alloc(kTypeSky);
+    sky->SetName("Elvora_BGSky");
+    sky->InsertUnder(doc(), group, nullptr);
+    Material* m = Material::Alloc(kTypeStandardMaterial);
+    m->SetName("Elvora_BGSky");
+    m->SetChannelState(kChannelSpecular, false);
+    Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
+    bitmap->GetDataContainer()->SetFile(1000, FilePath("/sets/Beach/bg.jpg"));
+    bitmap->InsertUnder(m);
+    m->GetDataContainer()->SetLink(8000, bitmap->GetLink());
+    doc()->InsertMaterial(m);
+    SceneTag* tag = SceneTag::Alloc(kTypeTextureTag);
+    tag->GetDataContainer()->SetLink(kTextureTagMaterial, m->GetLink());
+    doc()->StartUndo();
+    doc()->AddUndo(kUndoChange, sky);
+    sky->InsertTag(tag);
+    sky->Message(kMsgUpdate);
+    doc()->EndUndo();
+    m->Update(true, true);
+    PostEffect* gi = PostEffect::Alloc(kTypeGIPostEffect);
+    doc()->GetActiveRenderSettings()->InsertPostEffect(gi);
+    SceneChanged();
+    return Dump();
+  };
+  std::string first = build();
+  StartHost();
+  std::string second = build();
+  EXPECT_EQ(first, second) << "two runs give identical bytes";
+  std::string failure = testing_support::CheckGolden("scene/dump_basic.json", first);
+  EXPECT_EQ(failure, "");
+}
+
+}  // namespace
