@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class Document;
+class GeDialog;
 
 namespace host {
 
@@ -80,6 +82,14 @@ void AdoptDocument(Document* doc);
 void SetActiveDocument(Document* doc);
 void CloseDocuments();
 int32_t SceneChangedCount(const Document* doc);
+
+// Dialogs that are open, oldest first.
+std::vector<GeDialog*> OpenDialogs();
+// Called when a modal dialog opens, to act as the person in front of it
+// (fill its gadgets, press OK or cancel). Without one, a modal dialog closes
+// at once as if its close button was pressed.
+using ModalDriver = std::function<void(GeDialog*)>;
+void SetModalDriver(ModalDriver driver);
 
 // Executes a registered command as its menu entry would; false when unknown.
 bool ExecuteCommand(int32_t id);

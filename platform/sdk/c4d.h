@@ -4,6 +4,7 @@
 #include "base_bitmap.h"
 #include "c4d_main.h"
 #include "file_path.h"
+#include "ge_dialog.h"
 #include "host_memory.h"
 #include "host_services.h"
 #include "host_string.h"
@@ -12,3 +13,4 @@
 #include "plugin_registry.h"
 #include "scene.h"
 #include "sort_search.h"
+#include "user_area.h"
