@@ -8,8 +8,9 @@ function(add_host_plugin name)
   if(NOT P_ROOT)
     set(P_ROOT ${ELVORA_PLUGIN_DIR})
   endif()
-  add_library(${name} MODULE ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE c4dsdk_glue c4druntime ${P_LIBRARIES})
+  # The glue's objects go in directly so that the exported entry is always there.
+  add_library(${name} MODULE $<TARGET_OBJECTS:c4dsdk_glue> ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE c4dsdk c4druntime ${P_LIBRARIES})
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".cdl64"
     LIBRARY_OUTPUT_DIRECTORY ${P_ROOT}/${name}

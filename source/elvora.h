@@ -11,12 +11,19 @@
 // The bytes of a set file that are read; the rest is ignored.
 inline constexpr int64_t kReadBufferSize = 25000;
 
-class ElvoraDialog {
+class ElvoraDialog final : public GeDialog {
  public:
-  ElvoraDialog() = default;
-  ~ElvoraDialog();
+  ElvoraDialog();
+  ~ElvoraDialog() override;
   ElvoraDialog(const ElvoraDialog&) = delete;
   ElvoraDialog& operator=(const ElvoraDialog&) = delete;
+
+  // --- Window hooks -------------------------------------------------------
+  bool CreateLayout() override;
+
+  // --- Host facts ---------------------------------------------------------
+  bool onWindows = false;      // the host runs on Windows
+  bool vrayInstalled = false;  // Vray for C4D's post effect is registered; tested at every layout
 
   // --- The set list -------------------------------------------------------
   // One block of records; the block keeps its own count (HostArrayCount).
@@ -52,4 +59,9 @@ class ElvoraDialog {
 
  private:
   PresetData* Record(int32_t index) const;
+
+  // The dialog's own copy of the plug-in's resources, loaded at the first
+  // opening only; later openings reuse the result, a failure included.
+  PluginResource resource_;
+  bool resourceTried_ = false;
 };

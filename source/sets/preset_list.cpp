@@ -1,7 +1,6 @@
 // The set list's lifetime.
 #include "elvora.h"
 
-ElvoraDialog::~ElvoraDialog() { FreePresetArray(); }
 
 void ElvoraDialog::FreePresetArray() {
   // Destroying the records lets go of their section blocks; each block is

@@ -1,0 +1,67 @@
+#include "shader/bmflip.h"
+
+#include "ids.h"
+
+namespace {
+
+NodeData* AllocBitmapFlip() { return HostNew<BitmapFlip>(); }
+
+// The child linked in 1000, resolved in the node's document.
+Shader* LinkedChild(Node* node) {
+  Document* doc = node->GetDocument();
+  if (!doc) return nullptr;
+  return static_cast<Shader*>(doc->ResolveLink(node->GetDataContainer()->GetLink(ids::kFlipTexture), kTypeAnyShader));
+}
+
+}  // namespace
+
+bool BitmapFlip::Init(Node*) {
+  child_ = nullptr;
+  mirrorU_ = mirrorV_ = false;
+  return true;
+}
+
+bool BitmapFlip::Message(Node* node, int32_t type, void* data) {
+  ParamContainer* params = node->GetDataContainer();
+  // Loaded into a channel that already has a shader: that shader becomes the child.
+  if (type == kMsgInitialChannel && data) {
+    if (Shader* adopted = static_cast<InitialChannelData*>(data)->shader) {
+      adopted->Remove();
+      if (adopted->InsertUnder(node)) params->SetLink(ids::kFlipTexture, adopted->GetLink());
+    }
+  }
+  ForwardShaderMessage(LinkedChild(node), type, data);
+  return true;
+}
+
+int32_t BitmapFlip::GetRenderInfo(Shader*) { return 16; }
+
+int32_t BitmapFlip::InitRender(Shader* sh, const RenderInit& init) {
+  const ParamContainer* params = sh->GetDataContainer();
+  mirrorU_ = params->GetBool(ids::kFlipMirrorU, false);
+  mirrorV_ = params->GetBool(ids::kFlipMirrorV, false);
+  child_ = init.doc ? static_cast<Shader*>(init.doc->ResolveLink(params->GetLink(ids::kFlipTexture), kTypeAnyShader))
+                    : nullptr;
+  return child_ ? child_->InitRender(init) : kRenderInitOk;
+}
+
+void BitmapFlip::FreeRender(Shader*) {
+  if (child_) child_->FreeRender();
+  child_ = nullptr;
+}
+
+Vec3 BitmapFlip::Output(Shader*, ChannelData* cd) {
+  if (!child_) return Vec3{0.0, 0.0, 0.0};
+  const Vec3 saved = cd->p;
+  if (mirrorU_) cd->p.x = 1.0 - cd->p.x;
+  if (mirrorV_) cd->p.y = 1.0 - cd->p.y;
+  const Vec3 colour = child_->Sample(cd);
+  cd->p = saved;
+  return colour;
+}
+
+bool RegisterBitmapFlip() {
+  HostString name = MenuGroupText(1002) + HostString("Bitmap Transform");
+  if (!RegisterDescription(ids::kBitmapFlipPlugin, "Xbmflip", PluginGlobalResource())) return false;
+  return RegisterShaderPlugin(ids::kBitmapFlipPlugin, name, 0, &AllocBitmapFlip, "Xbmflip", 0);
+}

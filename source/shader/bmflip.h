@@ -1,0 +1,25 @@
+// Bitmap Transform: a channel shader that samples its child shader with the
+// texture coordinate mirrored in U, in V, or both.
+#pragma once
+
+#include "c4d.h"
+
+class BitmapFlip final : public ShaderData {
+ public:
+  bool Init(Node* node) override;
+  bool Message(Node* node, int32_t type, void* data) override;
+  int32_t GetRenderInfo(Shader* sh) override;
+  int32_t InitRender(Shader* sh, const RenderInit& init) override;
+  void FreeRender(Shader* sh) override;
+  // Safe from many render threads at once: it writes nothing in the shader
+  // and restores the caller's coordinate before returning.
+  Vec3 Output(Shader* sh, ChannelData* cd) override;
+
+ private:
+  Shader* child_ = nullptr;  // borrowed from the shader tree while rendering is prepared
+  bool mirrorU_ = false;
+  bool mirrorV_ = false;
+};
+
+// Registers the description "Xbmflip" and the shader; true when both were accepted.
+bool RegisterBitmapFlip();
