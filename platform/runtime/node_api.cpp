@@ -177,11 +177,6 @@ int32_t Shader::InitRender(const RenderInit& init) {
   return hook ? hook->InitRender(this, init) : kRenderInitOk;
 }
 
-Vec3 Shader::Sample(ChannelData* cd) {
-  auto* hook = static_cast<ShaderData*>(state_->hook);
-  return hook ? hook->Output(this, cd) : Vec3{};
-}
-
 void Shader::FreeRender() {
   if (auto* hook = static_cast<ShaderData*>(state_->hook)) hook->FreeRender(this);
 }

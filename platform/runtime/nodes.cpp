@@ -126,6 +126,7 @@ NodeState* NodeState::Create(int32_t type, NodeKind kind) {
   SetCounted(n, true);
   if (info && info->alloc) {
     n->hook = info->alloc();
+    n->handle->hook_ = n->hook;
     if (!n->hook || !n->hook->Init(n->handle)) {
       Destroy(n);
       return nullptr;
@@ -168,6 +169,7 @@ NodeState* NodeState::CloneOwn(const NodeState* src) {
   n->previewUpdates = src->previewUpdates;
   n->renderUpdates = src->renderUpdates;
   n->hook = MakeHook(src);
+  n->handle->hook_ = n->hook;
   if (n->hook) n->hook->Init(n->handle);
   CloneList(src->tags, n->tags);
   CloneList(src->shaders, n->shaders);

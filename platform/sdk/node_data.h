@@ -25,6 +25,11 @@ class ShaderData : public NodeData {
   virtual Vec3 Output(Shader* sh, ChannelData* cd);
 };
 
+// Sampling costs one virtual call into the shader's hook.
+inline Vec3 Shader::Sample(ChannelData* cd) {
+  return hook_ ? static_cast<ShaderData*>(hook_)->Output(this, cd) : Vec3{};
+}
+
 // Allocates a hook object with HostNew; none when memory is short.
 using NodeDataAllocator = NodeData* (*)();
 

@@ -110,6 +110,7 @@ class Node {
   ~Node() = default;
   friend struct NodeState;
   NodeState* state_ = nullptr;
+  NodeData* hook_ = nullptr;  // the plug-in hook, mirrored here for the inline sampler
 };
 
 class SceneTag;
@@ -203,7 +204,8 @@ class Shader final : public Node {
   int32_t GetRenderInfo();
   // Prepare, sample from any number of threads, release.
   int32_t InitRender(const RenderInit& init);
-  Vec3 Sample(ChannelData* cd);
+  // Inline: sampling is the renderer's innermost call.
+  inline Vec3 Sample(ChannelData* cd);
   void FreeRender();
 
  private:
