@@ -4,17 +4,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <filesystem>
 #include <string>
 
 #include "host_control.h"
+#include "script_runner.h"
 
 namespace {
 
 const char* kUsage =
     "usage: c4dhost [options]\n"
     "\n"
-    "Starts the host headless, loads the plug-ins and ends them again.\n"
+    "Starts the host headless, loads the plug-ins, runs a script of a person's\n"
+    "actions if one is given, and ends the plug-ins again.\n"
     "\n"
     "  --plugins DIR       a folder scanned for *.cdl64 plug-ins (repeatable;\n"
     "                      default: the plugins folder beside bin/)\n"
@@ -25,6 +29,7 @@ const char* kUsage =
     "  --fail KIND:N[:K]   make N allocations of KIND fail after K succeed\n"
     "                      (memory, file, bitmap, register, prefs, document, object, tag,\n"
     "                      material, shader, posteffect)\n"
+    "  --script FILE       run the actions of FILE ('-': standard input); see docs/host.md\n"
     "  --help              this text\n";
 
 bool ParseInt(const std::string& text, int* out) {
@@ -60,6 +65,7 @@ struct Fault {
 int main(int argc, char** argv) {
   host::Options options;
   std::vector<Fault> faults;
+  std::string script;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string* out) {
@@ -82,6 +88,8 @@ int main(int argc, char** argv) {
         return Fail("--os needs 1, 2 or 3");
     } else if (arg == "--version") {
       if (!value(&v) || !ParseInt(v, &options.version)) return Fail("--version needs a number");
+    } else if (arg == "--script") {
+      if (!value(&script)) return Fail("--script needs a file or -");
     } else if (arg == "--dry-run") {
       options.dryRunPrograms = true;
     } else if (arg == "--fail") {
@@ -102,7 +110,14 @@ int main(int argc, char** argv) {
 
   host::Start(options);
   for (const Fault& f : faults) host::FailNext(f.kind, f.count, f.after);
+  std::ifstream file;
+  if (!script.empty() && script != "-") {
+    file.open(script);
+    if (!file) return Fail("cannot read the script " + script);
+  }
   host::LoadPlugins();
+  int status = 0;
+  if (!script.empty()) status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
   host::Shutdown();
-  return 0;
+  return status;
 }

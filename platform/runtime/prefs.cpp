@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "container_json.h"
+#include "dialog_control.h"
 #include "host_services.h"
 #include "runtime_state.h"
 
@@ -123,6 +124,14 @@ void ResetPrefs(const std::string& path) {
   }
 }
 }  // namespace internal
+}  // namespace host
+
+namespace host {
+nlohmann::ordered_json PrefsToDump() {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& [id, c] : g_store) j[std::to_string(id)] = ContainerToJson(c);
+  return j;
+}
 }  // namespace host
 
 const ParamContainer* ReadPluginPrefs(int32_t pluginId) {

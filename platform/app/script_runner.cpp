@@ -1,0 +1,254 @@
+#include "script_runner.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "canonical_json.h"
+#include "container_json.h"
+#include "dialog_control.h"
+#include "host_control.h"
+#include "scene.h"
+#include "scene_json.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Splits a line into words; "double quotes" keep blanks inside a word.
+bool Words(const std::string& line, std::vector<std::string>* out, std::string* error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) {
+        *error = "a quote is not closed";
+        return false;
+      }
+      word = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    out->push_back(word);
+  }
+  return true;
+}
+
+struct Failure {
+  std::string text;
+};
+
+int32_t Number(const std::string& word) {
+  try {
+    size_t used = 0;
+    long v = std::stol(word, &used);
+    if (used == word.size()) return static_cast<int32_t>(v);
+  } catch (const std::exception&) {
+  }
+  throw Failure{"\"" + word + "\" is not a number"};
+}
+
+class Runner {
+ public:
+  int Run(std::istream& in, const std::string& name) {
+    host::SetModalDriver([this](GeDialog* d) { DriveModal(d); });
+    std::string line;
+    int number = 0;
+    int status = 0;
+    while (std::getline(in, line)) {
+      ++number;
+      std::vector<std::string> w;
+      std::string error;
+      try {
+        if (!Words(line, &w, &error)) throw Failure{error};
+        if (!w.empty()) Do(w);
+      } catch (const Failure& f) {
+        std::fprintf(stderr, "c4dhost: %s, line %d: %s\n", name.c_str(), number, f.text.c_str());
+        status = 1;
+        break;
+      }
+    }
+    if (status == 0 && !modal_.empty()) {
+      std::fprintf(stderr, "c4dhost: %s: %zu modal action(s) were queued but no modal dialog opened\n", name.c_str(),
+                   modal_.size());
+      status = 1;
+    }
+    host::SetModalDriver(nullptr);
+    return status;
+  }
+
+ private:
+  std::deque<std::vector<std::string>> modal_;  // actions for the next modal dialog
+  int32_t chosen_ = 0;                          // plug-in or resource id chosen with "dialog"
+
+  static void Need(const std::vector<std::string>& w, size_t n, const char* usage) {
+    if (w.size() != n) throw Failure{std::string("usage: ") + usage};
+  }
+
+  GeDialog* Current() {
+    auto open = host::OpenDialogs();
+    if (chosen_ != 0) {
+      for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if (host::DialogPluginId(*it) == chosen_ || host::DialogResourceId(*it) == chosen_) return *it;
+      throw Failure{"no open dialog has the id " + std::to_string(chosen_)};
+    }
+    if (open.empty()) throw Failure{"no dialog is open"};
+    return open.back();
+  }
+
+  static void Check(bool ok, const std::string& error) {
+    if (!ok) throw Failure{error};
+  }
+
+  // Actions that work on a given dialog, for the open one and for modal ones.
+  bool DialogAction(GeDialog* d, const std::vector<std::string>& w) {
+    std::string error;
+    const std::string& verb = w[0];
+    if (verb == "set") {
+      if (w.size() < 3) throw Failure{"usage: set ID VALUE"};
+      std::string value = w[2];
+      for (size_t i = 3; i < w.size(); ++i) value += " " + w[i];
+      Check(host::UserSetValue(d, Number(w[1]), value, &error), error);
+    } else if (verb == "press" || verb == "click") {
+      Need(w, 2, "press ID");
+      Check(host::UserPress(d, Number(w[1]), &error), error);
+    } else if (verb == "select") {
+      Need(w, 3, "select ID ROW");
+      Check(host::UserSelectRow(d, Number(w[1]), Number(w[2]), &error), error);
+    } else if (verb == "drop") {
+      Need(w, 3, "drop ID OBJECT-NAME");
+      Check(host::UserDropObject(d, Number(w[1]), w[2], &error), error);
+    } else if (verb == "close") {
+      Need(w, 1, "close");
+      host::UserClose(d);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void DriveModal(GeDialog* d) {
+    while (!modal_.empty() && d->IsOpen()) {
+      std::vector<std::string> w = modal_.front();
+      modal_.pop_front();
+      if (w[0] == "cancel") {
+        host::UserClose(d);
+        return;
+      }
+      if (!DialogAction(d, w)) throw Failure{"unknown modal action " + w[0]};
+      if (w[0] == "close") return;
+    }
+  }
+
+  void Output(const std::string& text, const std::vector<std::string>& w, size_t fileWord) {
+    if (w.size() > fileWord) {
+      std::ofstream out(w[fileWord], std::ios::binary);
+      out << text;
+      if (!out) throw Failure{"cannot write " + w[fileWord]};
+    } else {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      std::fflush(stdout);
+    }
+  }
+
+  Document* Doc() {
+    Document* doc = GetActiveDocument();
+    if (!doc) throw Failure{"there is no active document"};
+    return doc;
+  }
+
+  void Dump(const std::vector<std::string>& w) {
+    if (w.size() < 2 || w.size() > 3) throw Failure{"usage: dump console|boxes|programs|dialog|document|prefs [FILE]"};
+    const std::string& what = w[1];
+    Json j;
+    if (what == "console") {
+      j = host::ConsoleLog();
+    } else if (what == "boxes") {
+      j = Json::array();
+      for (const auto& b : host::MessageBoxes()) j.push_back({{"style", b.style}, {"text", b.text}, {"answer", b.answer}});
+    } else if (what == "programs") {
+      j = Json::array();
+      for (const auto& p : host::ProgramLog())
+        j.push_back({{"action", p.action}, {"program", p.program}, {"argument", p.argument}, {"ok", p.ok}});
+    } else if (what == "dialog") {
+      j = host::DialogToDump(Current());
+    } else if (what == "document") {
+      j = host::DocumentToDump(Doc());
+    } else if (what == "prefs") {
+      j = host::PrefsToDump();
+    } else {
+      throw Failure{"cannot dump \"" + what + "\""};
+    }
+    Output(host::CanonicalText(j), w, 2);
+  }
+
+  void Do(const std::vector<std::string>& w) {
+    const std::string& verb = w[0];
+    std::string error;
+    if (verb == "execute") {
+      Need(w, 2, "execute COMMAND-ID");
+      Check(host::ExecuteCommand(Number(w[1])), "no command plug-in " + w[1] + " answered");
+    } else if (verb == "dialog") {
+      if (w.size() > 2) throw Failure{"usage: dialog [ID]"};
+      chosen_ = w.size() == 2 ? Number(w[1]) : 0;
+      Current();
+    } else if (verb == "modal") {
+      if (w.size() < 2) throw Failure{"usage: modal set|press|select|drop|close|cancel ..."};
+      std::vector<std::string> action(w.begin() + 1, w.end());
+      const std::string& a = action[0];
+      if (a != "set" && a != "press" && a != "click" && a != "select" && a != "drop" && a != "close" && a != "cancel")
+        throw Failure{"unknown modal action " + a};
+      modal_.push_back(action);
+    } else if (verb == "answer") {
+      Need(w, 2, "answer ok|yes|no|NUMBER");
+      host::QueueBoxAnswer(w[1] == "ok" ? 1 : w[1] == "yes" ? 6 : w[1] == "no" ? 7 : Number(w[1]));
+    } else if (verb == "new") {
+      Need(w, 1, "new");
+      Check(host::NewDocument() != nullptr, "no new document could be made");
+    } else if (verb == "load") {
+      Need(w, 2, "load FILE");
+      Document* doc = host::LoadDocumentFile(w[1], false, &error);
+      Check(doc != nullptr, error);
+      host::AdoptDocument(doc);
+    } else if (verb == "save") {
+      Need(w, 2, "save FILE");
+      Check(host::SaveDocumentFile(Doc(), w[1], &error), error);
+    } else if (verb == "undo") {
+      Need(w, 1, "undo");
+      Check(Doc()->DoUndo(), "there is nothing to undo");
+    } else if (verb == "redo") {
+      Need(w, 1, "redo");
+      Check(Doc()->DoRedo(), "there is nothing to redo");
+    } else if (verb == "dump") {
+      Dump(w);
+    } else if (verb == "png") {
+      if (w.size() == 3 && w[1] == "dialog") {
+        Check(host::WriteDialogPng(Current(), w[2], &error), error);
+      } else if (w.size() == 4 && w[1] == "area") {
+        Check(host::WriteUserAreaPng(Current(), Number(w[2]), w[3], &error), error);
+      } else {
+        throw Failure{"usage: png dialog FILE | png area ID FILE"};
+      }
+    } else if (verb == "echo") {
+      std::string text;
+      for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
+      Output(text + "\n", {}, 1);
+    } else if (verb == "set" || verb == "press" || verb == "click" || verb == "select" || verb == "drop" ||
+               verb == "close") {
+      DialogAction(Current(), w);
+    } else {
+      throw Failure{"unknown command \"" + verb + "\""};
+    }
+  }
+};
+
+}  // namespace
+
+int RunScript(std::istream& in, const std::string& name) { return Runner().Run(in, name); }

@@ -1,0 +1,42 @@
+// What a person does to a dialog, and what can be seen of it: the host
+// program's script runner and the tests act through these.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "ge_dialog.h"
+
+namespace host {
+
+// Each answers false with `error` set when the action cannot be done (no
+// such gadget, a value that does not fit the gadget).
+//
+// Sets a gadget's value as the person would, then runs the dialog's command
+// for it. Text by kind: check box true/false, combo box the entry's value,
+// radio group the chosen button's id, numbers, text, a file name.
+bool UserSetValue(GeDialog* dialog, int32_t id, const std::string& text, std::string* error);
+// Presses a button, a bitmap button or a menu entry.
+bool UserPress(GeDialog* dialog, int32_t id, std::string* error);
+// Selects a list-view row (the command gets 'meva' = 102 and the row).
+bool UserSelectRow(GeDialog* dialog, int32_t id, int32_t row, std::string* error);
+// Drops the first object of the active document with this name into a link box.
+bool UserDropObject(GeDialog* dialog, int32_t id, const std::string& objectName, std::string* error);
+// Closes the dialog as its close button would (ask close runs); false when it stays open.
+bool UserClose(GeDialog* dialog);
+
+int32_t DialogPluginId(const GeDialog* dialog);
+int32_t DialogResourceId(const GeDialog* dialog);
+
+// Every gadget with its kind, value, state and entries; menus; title.
+nlohmann::ordered_json DialogToDump(const GeDialog* dialog);
+// Stored preferences of every plug-in.
+nlohmann::ordered_json PrefsToDump();
+
+// PNG pictures: the dialog laid out simply from its resource, or one user area.
+bool WriteDialogPng(const GeDialog* dialog, const std::string& path, std::string* error);
+bool WriteUserAreaPng(const GeDialog* dialog, int32_t id, const std::string& path, std::string* error);
+// The raster a user area drew, or none.
+const BaseBitmap* UserAreaRaster(const GeDialog* dialog, int32_t id);
+
+}  // namespace host

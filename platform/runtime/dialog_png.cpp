@@ -1,0 +1,268 @@
+// Pictures of dialogs: a simple layout of the resource's tree (groups
+// stacked or side by side, the front page of each page group), gadgets drawn
+// as boxes with their labels and values, user areas as they drew themselves
+// and bitmap buttons with their images.
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "dialog_control.h"
+#include "dialog_state.h"
+#include "font5x7.h"
+
+namespace host {
+namespace {
+
+constexpr int kPad = 4;
+constexpr int kLine = kCellHeight + 6;
+
+struct Canvas {
+  int w, h;
+  std::vector<float> px;
+  Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 3) {}
+  void Set(int x, int y, Vec3 c) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    float* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+    p[0] = static_cast<float>(c.x);
+    p[1] = static_cast<float>(c.y);
+    p[2] = static_cast<float>(c.z);
+  }
+  void Fill(int x, int y, int fw, int fh, Vec3 c) {
+    for (int j = 0; j < fh; ++j)
+      for (int i = 0; i < fw; ++i) Set(x + i, y + j, c);
+  }
+  void Frame(int x, int y, int fw, int fh, Vec3 c) {
+    for (int i = 0; i < fw; ++i) Set(x + i, y, c), Set(x + i, y + fh - 1, c);
+    for (int j = 0; j < fh; ++j) Set(x, y + j, c), Set(x + fw - 1, y + j, c);
+  }
+  void Text(const std::string& utf8, int x, int y, Vec3 c) {
+    HostString t(utf8);
+    for (int32_t i = 0; i < t.GetLength(); ++i) {
+      char16_t ch = t.At(i);
+      const uint8_t* glyph = kFont5x7[(ch >= 32 && ch <= 126 ? ch : u'?') - 32];
+      for (int gx = 0; gx < kGlyphWidth; ++gx)
+        for (int gy = 0; gy < kGlyphHeight; ++gy)
+          if ((glyph[gx] >> gy) & 1) Set(x + i * kCellWidth + gx, y + gy, c);
+    }
+  }
+  void Image(const BaseBitmap* b, int x, int y, int fw, int fh) {
+    if (!b) return;
+    for (int j = 0; j < fh && j < b->GetHeight(); ++j)
+      for (int i = 0; i < fw && i < b->GetWidth(); ++i) Set(x + i, y + j, b->GetPixel(i, j));
+  }
+};
+
+const Vec3 kBack{0.2, 0.2, 0.2}, kBox{0.28, 0.28, 0.28}, kEdge{0.45, 0.45, 0.45}, kInk{0.87, 0.87, 0.87},
+    kDim{0.5, 0.5, 0.5}, kAccent{0.9, 0.6, 0.2};
+
+int TextWidth(const std::string& s) { return HostString(s).GetLength() * kCellWidth; }
+
+std::string ValueText(const GadgetState* g) {
+  const auto& v = g->value;
+  if (const HostString* s = std::get_if<HostString>(&v)) return s->ToUtf8();
+  if (const double* d = std::get_if<double>(&v)) return HostString::FromDouble(*d).ToUtf8();
+  if (const int32_t* i = std::get_if<int32_t>(&v)) {
+    if (g->kind == "combobox")
+      for (const auto& e : g->entries)
+        if (e.first == *i) return e.second.ToUtf8();
+    return std::to_string(*i);
+  }
+  return {};
+}
+
+struct Layout {
+  const DialogState* s;
+
+  int FrontPage(const GadgetState* tabs) const {
+    const int32_t* v = std::get_if<int32_t>(&tabs->value);
+    return v ? *v : (tabs->children.empty() ? 0 : tabs->children.front());
+  }
+
+  std::pair<int, int> Size(const GadgetState* g) const {
+    int w = 0, h = kLine;
+    const std::string& k = g->kind;
+    std::string label = g->label.ToUtf8();
+    if (k == "group" || k == "page" || k == "radiogroup") {
+      std::vector<std::pair<int, int>> sizes;
+      for (int32_t c : g->children) sizes.push_back(Size(s->Find(c)));
+      int cols = g->layout == "horizontal" ? std::max<int>(1, static_cast<int>(sizes.size()))
+                 : g->layout == "columns"  ? std::max(1, g->columns)
+                                           : 1;
+      std::vector<int> colW(static_cast<size_t>(cols), 0);
+      int rows = sizes.empty() ? 0 : (static_cast<int>(sizes.size()) + cols - 1) / cols;
+      std::vector<int> rowH(static_cast<size_t>(rows), 0);
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        colW[i % cols] = std::max(colW[i % cols], sizes[i].first);
+        rowH[i / cols] = std::max(rowH[i / cols], sizes[i].second);
+      }
+      w = kPad;
+      for (int cw : colW) w += cw + kPad;
+      h = kPad;
+      for (int rh : rowH) h += rh + kPad;
+      if (!g->status.IsEmpty()) h += kLine, w = std::max(w, TextWidth(g->status.ToUtf8()) + 2 * kPad);
+    } else if (k == "tabs") {
+      int headers = kPad;
+      for (int32_t c : g->children) headers += TextWidth(s->Find(c)->label.ToUtf8()) + 3 * kPad;
+      const GadgetState* front = s->Find(FrontPage(g));
+      auto inner = front ? Size(front) : std::pair<int, int>{0, 0};
+      w = std::max(headers, inner.first);
+      h = kLine + inner.second;
+    } else if (k == "userarea") {
+      w = g->minWidth;
+      h = g->minHeight;
+    } else if (k == "listview") {
+      w = 120;
+      for (const auto& [row, data] : g->rows) w = std::max(w, TextWidth(data.GetString(kListColumnName).ToUtf8()) + 2 * kPad);
+      h = std::max<int>(kLine * 3, kLine * static_cast<int>(g->rows.size()) + kPad);
+    } else if (k == "customgui" && g->guiType == kGuiBitmapButton) {
+      w = g->image ? g->image->GetWidth() + 2 : 32;
+      h = g->image ? g->image->GetHeight() + 2 : 32;
+    } else if (k == "checkbox") {
+      w = 14 + TextWidth(label);
+    } else if (k == "combobox") {
+      w = 60;
+      for (const auto& e : g->entries) w = std::max(w, TextWidth(e.second.ToUtf8()) + 20);
+    } else {
+      std::string text = k == "button" || k == "radiobutton" ? label : ValueText(g);
+      if (k == "customgui" && g->guiType == kGuiHyperlink) text = g->linkLabel.ToUtf8();
+      if (k == "customgui" && g->guiType == kGuiFileName) text = g->file.Path();
+      w = std::max(60, TextWidth(text) + 2 * kPad + (k == "radiobutton" ? 14 : 0));
+    }
+    return {std::max(w, g->minWidth), std::max(h, g->minHeight)};
+  }
+
+  void Draw(Canvas& c, const GadgetState* g, int x, int y) const {
+    auto [w, h] = Size(g);
+    const std::string& k = g->kind;
+    Vec3 ink = g->enabled ? kInk : kDim;
+    if (k == "group" || k == "page" || k == "radiogroup") {
+      std::vector<std::pair<int, int>> sizes;
+      for (int32_t ch : g->children) sizes.push_back(Size(s->Find(ch)));
+      int cols = g->layout == "horizontal" ? std::max<int>(1, static_cast<int>(sizes.size()))
+                 : g->layout == "columns"  ? std::max(1, g->columns)
+                                           : 1;
+      std::vector<int> colW(static_cast<size_t>(cols), 0);
+      int rows = sizes.empty() ? 0 : (static_cast<int>(sizes.size()) + cols - 1) / cols;
+      std::vector<int> rowH(static_cast<size_t>(rows), 0);
+      for (size_t i = 0; i < sizes.size(); ++i) {
+        colW[i % cols] = std::max(colW[i % cols], sizes[i].first);
+        rowH[i / cols] = std::max(rowH[i / cols], sizes[i].second);
+      }
+      int cy = y + kPad;
+      for (int r = 0; r < rows; ++r) {
+        int cx = x + kPad;
+        for (int col = 0; col < cols; ++col) {
+          size_t i = static_cast<size_t>(r * cols + col);
+          if (i < g->children.size()) Draw(c, s->Find(g->children[i]), cx, cy);
+          cx += colW[static_cast<size_t>(col)] + kPad;
+        }
+        cy += rowH[static_cast<size_t>(r)] + kPad;
+      }
+      if (!g->status.IsEmpty()) c.Text(g->status.ToUtf8(), x + kPad, cy + 3, kInk);
+    } else if (k == "tabs") {
+      int hx = x + kPad;
+      int front = FrontPage(g);
+      for (int32_t ch : g->children) {
+        std::string label = s->Find(ch)->label.ToUtf8();
+        int tw = TextWidth(label) + 2 * kPad;
+        c.Fill(hx, y, tw, kLine - 2, ch == front ? kBox : kBack);
+        c.Frame(hx, y, tw, kLine - 2, ch == front ? kAccent : kEdge);
+        c.Text(label, hx + kPad, y + 4, kInk);
+        hx += tw + kPad;
+      }
+      if (const GadgetState* page = s->Find(front)) Draw(c, page, x, y + kLine);
+    } else if (k == "userarea") {
+      c.Fill(x, y, w, h, kBox);
+      if (g->area) c.Image(AreaRaster(*g->area), x, y, w, h);
+    } else if (k == "customgui" && g->guiType == kGuiBitmapButton) {
+      c.Frame(x, y, w, h, kEdge);
+      if (g->image) c.Image(g->image.get(), x + 1, y + 1, w - 2, h - 2);
+    } else if (k == "static") {
+      c.Text(ValueText(g), x, y + 4, ink);
+    } else if (k == "checkbox" || k == "radiobutton") {
+      c.Frame(x, y + 3, 10, 10, ink);
+      bool on = false;
+      if (k == "checkbox") {
+        const bool* b = std::get_if<bool>(&g->value);
+        on = b && *b;
+      } else if (const GadgetState* group = s->Find(g->parent)) {
+        const int32_t* v = std::get_if<int32_t>(&group->value);
+        on = v && *v == g->id;
+      }
+      if (on) c.Fill(x + 2, y + 5, 6, 6, kAccent);
+      c.Text(g->label.ToUtf8(), x + 14, y + 4, ink);
+    } else if (k == "listview") {
+      c.Fill(x, y, w, h, kBox);
+      c.Frame(x, y, w, h, kEdge);
+      int ry = y + 2;
+      for (const auto& [row, data] : g->rows) {
+        if (std::find(g->selection.begin(), g->selection.end(), row) != g->selection.end())
+          c.Fill(x + 1, ry, w - 2, kLine - 2, kAccent);
+        c.Text(data.GetString(kListColumnName).ToUtf8(), x + kPad, ry + 3, kInk);
+        ry += kLine;
+      }
+    } else {
+      std::string text = k == "button" ? g->label.ToUtf8() : ValueText(g);
+      if (k == "customgui" && g->guiType == kGuiHyperlink) text = g->linkLabel.ToUtf8();
+      if (k == "customgui" && g->guiType == kGuiFileName) text = g->file.Path();
+      if (k == "customgui" && g->guiType == kGuiLinkBox) text = "";
+      c.Fill(x, y, w, h - 2, kBox);
+      c.Frame(x, y, w, h - 2, k == "button" ? kAccent : kEdge);
+      c.Text(text, x + kPad, y + 4, ink);
+    }
+  }
+};
+
+bool WritePng(const std::string& path, int w, int h, const std::vector<float>& px, std::string* error) {
+  auto out = OIIO::ImageOutput::create(path);
+  OIIO::ImageSpec spec(w, h, 3, OIIO::TypeDesc::UINT8);
+  if (!out || !out->open(path, spec) || !out->write_image(OIIO::TypeDesc::FLOAT, px.data()) || !out->close()) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteDialogPng(const GeDialog* d, const std::string& path, std::string* error) {
+  const DialogState* s = DialogState::Of(d);
+  Layout layout{s};
+  int w = kPad, h = kPad + kLine;
+  for (int32_t id : s->top) {
+    auto size = layout.Size(s->Find(id));
+    w = std::max(w, size.first + 2 * kPad);
+    h += size.second + kPad;
+  }
+  Canvas c(std::min(w, 4000), std::min(h, 4000));
+  c.Fill(0, 0, c.w, c.h, kBack);
+  c.Fill(0, 0, c.w, kLine, kBox);
+  c.Text(s->title.ToUtf8(), kPad, 4, kInk);
+  int y = kLine + kPad;
+  for (int32_t id : s->top) {
+    layout.Draw(c, s->Find(id), kPad, y);
+    y += layout.Size(s->Find(id)).second + kPad;
+  }
+  return WritePng(path, c.w, c.h, c.px, error);
+}
+
+bool WriteUserAreaPng(const GeDialog* d, int32_t id, const std::string& path, std::string* error) {
+  const BaseBitmap* raster = UserAreaRaster(d, id);
+  if (!raster) {
+    if (error) *error = "gadget " + std::to_string(id) + " is no user area with a drawing";
+    return false;
+  }
+  std::vector<float> px(static_cast<size_t>(raster->GetWidth()) * raster->GetHeight() * 3);
+  for (int y = 0; y < raster->GetHeight(); ++y)
+    for (int x = 0; x < raster->GetWidth(); ++x) {
+      Vec3 p = raster->GetPixel(x, y);
+      float* o = &px[(static_cast<size_t>(y) * raster->GetWidth() + x) * 3];
+      o[0] = static_cast<float>(p.x);
+      o[1] = static_cast<float>(p.y);
+      o[2] = static_cast<float>(p.z);
+    }
+  return WritePng(path, raster->GetWidth(), raster->GetHeight(), px, error);
+}
+
+}  // namespace host
