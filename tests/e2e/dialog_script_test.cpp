@@ -1,0 +1,107 @@
+// The script runner driving a test plug-in's dialogs through the real host.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <fstream>
+#include <regex>
+
+#include "golden.h"
+#include "host_fixture.h"
+#include "run_host.h"
+
+namespace {
+
+using testing_support::RunHost;
+
+std::string Plugins() { return "--plugins " + std::string(TEST_PLUGINS) + "/dialogs"; }
+
+// Writes a script whose FIXTURES placeholder names the fixture folder.
+std::string Script(const testing_support::ScratchDir& dir, const std::string& text) {
+  std::string body = std::regex_replace(text, std::regex("FIXTURES"), FIXTURES);
+  return dir.Write("run.script", body);
+}
+
+TEST(DialogScripts, EveryKindOfActionReachesTheDialog) {
+  testing_support::ScratchDir dir;
+  std::string script = Script(dir, testing_support::ReadFile(std::string(SCRIPTS) + "/dialogs.script"));
+  auto r = RunHost(Plugins() + " --script " + script);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(testing_support::CheckGolden("host/dialogs.txt", r.out), "");
+}
+
+TEST(DialogScripts, AUserAreaDrawsIntoItsRaster) {
+  testing_support::ScratchDir dir;
+  std::string png = dir.str() + "/swatch.png";
+  std::string script = Script(dir, "execute 1000200\npng area 2030 " + png + "\npng dialog " + dir.str() + "/w.png\n");
+  auto r = RunHost(Plugins() + " --script " + script);
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto in = OIIO::ImageInput::open(png);
+  ASSERT_TRUE(in);
+  ASSERT_EQ(in->spec().width, 24);
+  ASSERT_EQ(in->spec().height, 12);
+  std::vector<unsigned char> px(24 * 12 * 3);
+  in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, px.data());
+  // Expected: the background colour, a red square from (2,2) to (9,9), and
+  // "Hi" in white from (12,1): the H's left stroke is the whole of column 12.
+  std::vector<unsigned char> expected(24 * 12 * 3);
+  auto set = [&](int x, int y, unsigned char r, unsigned char g, unsigned char b) {
+    unsigned char* p = &expected[(y * 24 + x) * 3];
+    p[0] = r, p[1] = g, p[2] = b;
+  };
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 24; ++x) set(x, y, 0x33, 0x33, 0x33);
+  for (int y = 2; y <= 9; ++y)
+    for (int x = 2; x <= 9; ++x) set(x, y, 255, 0, 0);
+  const unsigned char H[5] = {0x7F, 0x08, 0x08, 0x08, 0x7F}, i[5] = {0x00, 0x44, 0x7D, 0x40, 0x00};
+  for (int c = 0; c < 5; ++c)
+    for (int b = 0; b < 7; ++b) {
+      if ((H[c] >> b) & 1) set(12 + c, 1 + b, 255, 255, 255);
+      if ((i[c] >> b) & 1 && 18 + c < 24) set(18 + c, 1 + b, 255, 255, 255);
+    }
+  int differing = 0;
+  for (size_t k = 0; k < px.size(); ++k) differing += px[k] != expected[k];
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(std::ifstream(dir.str() + "/w.png").good()) << "the whole dialog as a picture";
+}
+
+TEST(DialogScripts, ALineThatCannotBeDoneStopsTheRun) {
+  testing_support::ScratchDir dir;
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"frobnicate\n", "line 1: unknown command \"frobnicate\""},
+      {"# nothing open\npress 10\n", "line 2: no dialog is open"},
+      {"execute 1000200\nset 9999 1\n", "line 2: the dialog has no gadget 9999"},
+      {"execute 1000200\nset 2011 maybe\n", "line 2: a check box takes true or false, not \"maybe\""},
+      {"execute 1000200\nset 2010 3\n", "line 2: combo box 2010 has no entry 3"},
+      {"execute 1000200\nselect 2020 9\n", "line 2: list view 2020 has no row 9"},
+      {"execute 1000200\ndrop 2046 Nobody\n", "line 2: the document has no object named \"Nobody\""},
+      {"execute 1000200\nset 2011 false\npress 2012\n", "line 3: gadget 2012 is disabled"},
+      {"execute 42\n", "line 1: no command plug-in 42 answered"},
+      {"echo \"open quote\n", "line 1: a quote is not closed"},
+      {"modal press 1\n", "1 modal action(s) were queued but no modal dialog opened"},
+      {"undo\n", "line 1: there is nothing to undo"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunHost(Plugins() + " --script " + dir.Write("bad.script", c.script));
+    EXPECT_EQ(r.status, 1) << c.script;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.script << "\n" << r.out;
+  }
+}
+
+TEST(DialogScripts, DocumentsSaveLoadUndoAndRedo) {
+  testing_support::ScratchDir dir;
+  std::string saved = dir.str() + "/saved.json";
+  std::string script = Script(dir, "load FIXTURES/cube_scene.json\nsave " + saved + "\nnew\nload " + saved +
+                                       "\ndump document " + dir.str() + "/dump.json\n");
+  auto r = RunHost(Plugins() + " --script " + script);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string dump = testing_support::ReadFile(dir.str() + "/dump.json");
+  EXPECT_NE(dump.find("\"name\": \"Lamp\""), std::string::npos);
+  EXPECT_NE(dump.find("\"enabled\": false"), std::string::npos);
+}
+
+}  // namespace

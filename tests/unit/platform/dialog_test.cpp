@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "dialog_control.h"
+#include "ge_dialog.h"
+#include "host_control.h"
+#include "host_fixture.h"
+
+namespace {
+
+using testing_support::HostTest;
+
+class DialogResources : public HostTest {
+ protected:
+  PluginResource Resource() {
+    scratch_.MakeDir("res/dialogs");
+    PluginResource r;
+    EXPECT_TRUE(r.Init(scratch_.str()));
+    return r;
+  }
+};
+
+TEST_F(DialogResources, MissingOrMalformedLayoutsAnswerFalse) {
+  PluginResource res = Resource();
+  GeDialog dialog;
+  EXPECT_FALSE(dialog.LoadDialogResource(7, res)) << "missing";
+  EXPECT_TRUE(host::ConsoleLog().empty());
+  const std::vector<std::string> broken = {
+      "",
+      "{",
+      "[]",
+      R"({"id": 8, "layout": []})",  // names another dialog
+      R"({"id": 7})",
+      R"({"id": 7, "layout": [{"kind": "slider", "id": 1}]})",
+      R"({"id": 7, "layout": [{"kind": "button"}]})",
+      R"({"id": 7, "layout": [{"kind": "button", "id": 1}, {"kind": "checkbox", "id": 1}]})",
+      R"({"id": 7, "layout": [{"kind": "tabs", "id": 1, "children": [{"kind": "button", "id": 2}]}]})",
+      R"({"id": 7, "layout": [{"kind": "customgui", "id": 1, "type": 5}]})",
+      R"({"id": 7, "layout": [{"kind": "radiogroup", "id": 1, "children": [{"kind": "checkbox", "id": 2}]}]})",
+  };
+  for (const std::string& text : broken) {
+    scratch_.Write("res/dialogs/7.json", text);
+    EXPECT_FALSE(dialog.LoadDialogResource(7, res)) << text;
+  }
+  EXPECT_FALSE(dialog.LoadDialogResource(7, PluginResource())) << "no resources at all";
+}
+
+TEST_F(DialogResources, GadgetsTakeTheirKindsAndDefaults) {
+  PluginResource res = Resource();
+  scratch_.Write("res/dialogs/7.json", R"({"id": 7, "layout": [
+    {"kind": "tabs", "id": 1, "children": [
+      {"kind": "page", "id": 2, "label": "A", "children": [{"kind": "checkbox", "id": 10}]},
+      {"kind": "page", "id": 3, "label": "B"}]},
+    {"kind": "radiogroup", "id": 20, "children": [
+      {"kind": "radiobutton", "id": 21}, {"kind": "radiobutton", "id": 22}]},
+    {"kind": "floatfield", "id": 30}, {"kind": "textfield", "id": 40},
+    {"kind": "customgui", "id": 50, "type": 1000478}]})");
+  GeDialog dialog;
+  ASSERT_TRUE(dialog.LoadDialogResource(7, res));
+  int32_t page = 0, radio = 0;
+  EXPECT_TRUE(dialog.GetInt32(1, &page));
+  EXPECT_EQ(page, 2) << "the first page is in front";
+  EXPECT_TRUE(dialog.GetInt32(20, &radio));
+  EXPECT_EQ(radio, 21);
+  bool on = true;
+  EXPECT_TRUE(dialog.GetBool(10, &on));
+  EXPECT_FALSE(on);
+  EXPECT_TRUE(dialog.SetFloat(30, 5.0, 0.0, 1.0, 0.1));
+  double f = 0;
+  dialog.GetFloat(30, &f);
+  EXPECT_EQ(f, 1.0) << "kept in range";
+  EXPECT_FALSE(dialog.SetBool(99, true)) << "no such gadget";
+  CustomGui* file = dialog.FindCustomGui(50, kGuiFileName);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(dialog.FindCustomGui(50, kGuiLinkBox), nullptr) << "the type must match";
+  EXPECT_TRUE(file->SetFile(FilePath("/opt/editor")));
+  EXPECT_FALSE(file->SetLinkText("a", "b"));
+  EXPECT_EQ(file->GetFile().Path(), "/opt/editor");
+  EXPECT_FALSE(dialog.AddChild(30, 1, "x")) << "only combo boxes and radio groups take entries";
+}
+
+}  // namespace
