@@ -1,12 +1,15 @@
 // ElvoraDialog: the manager window's class and the plug-in's central object.
-// It owns the set list and the options, and the reader, the collection
-// loader and the scene builder are its operations.
+// It owns the collection table, the set lists and the options; the reader,
+// the collection loader, the preferences and the scene builder are its
+// operations and read its fields directly.
 #pragma once
 
 #include <cstdint>
 
 #include "c4d.h"
+#include "collections/collection_entry.h"
 #include "sets/preset_data.h"
+#include "ui/add_collection_dialog.h"
 
 // The bytes of a set file that are read; the rest is ignored.
 inline constexpr int64_t kReadBufferSize = 25000;
@@ -15,29 +18,39 @@ class ElvoraDialog final : public GeDialog {
  public:
   ElvoraDialog();
   ~ElvoraDialog() override;
-  ElvoraDialog(const ElvoraDialog&) = delete;
-  ElvoraDialog& operator=(const ElvoraDialog&) = delete;
 
-  // --- Window hooks -------------------------------------------------------
+  // --- Window hooks (manager_window.cpp, manager_commands.cpp) -------------
   bool CreateLayout() override;
+  bool InitValues() override;
+  bool Command(int32_t id, const ParamContainer& msg) override;
+  bool AskClose() override;
+  // Releases both set lists and the collection table.
+  void ReleaseAll();
 
-  // --- Host facts ---------------------------------------------------------
+  // --- Host facts -----------------------------------------------------------
   bool onWindows = false;      // the host runs on Windows
   bool vrayInstalled = false;  // Vray for C4D's post effect is registered; tested at every layout
 
-  // --- The set list -------------------------------------------------------
+  // --- The set lists (sets/) ------------------------------------------------
   // One block of records; the block keeps its own count (HostArrayCount).
   PresetData* presetArray = nullptr;
   int32_t presetCount = 0;
   int32_t currentPreset = -1;  // -1: none
+  // While the keyword filter is on, presetArray holds copies of the matching
+  // records and the full list waits here; filterSource maps each copy to its
+  // record in the full list, so a re-read reaches both.
+  PresetData* savedPresetArray = nullptr;
+  int32_t savedPresetCount = 0;
+  int32_t* filterSource = nullptr;
+  bool filterOn = false;
 
   // Prepares record `index` for a fresh read (see the free function).
   void ResetPresetDefaults(int32_t index);
-  // Destroys every record (their section blocks go with the last record that
-  // refers to them) and releases the list; the caller sets currentPreset.
+  // Releases both lists; each section block goes with the last record that
+  // refers to it. The caller sets currentPreset.
   void FreePresetArray();
 
-  // --- The set file reader ------------------------------------------------
+  // --- The set file reader (sets/set_reader.cpp) ------------------------------
   // Reads the set file `folder`/`fileName` into record `index`, using the
   // caller's buffer of at least kReadBufferSize bytes. Answers the bytes read.
   int64_t ReadPresetFile(FilePath folder, FilePath fileName, int32_t index, char* readBuffer);
@@ -53,12 +66,91 @@ class ElvoraDialog final : public GeDialog {
   // set has no sun of its own.
   void PromoteSunLight(int32_t index);
 
-  // --- Options ------------------------------------------------------------
-  // A light named sun becomes the set's sun when the set has none (gadget 10067).
-  bool sunFromLight = true;
+  // --- Collections (collections/) ---------------------------------------------
+  CollectionEntry* collections = nullptr;  // the table; its room is HostArrayCount(collections)
+  int32_t collectionCount = 0;
+  int32_t currentCollection = -1;  // -1 while none is registered
+  FilePath editorFolder;          // where the external set editor lives
+
+  int32_t CountSets(const FilePath& folder);
+  int32_t CountAllSets();
+  int32_t ReadCollectionSets(const FilePath& folder, int32_t firstIndex);
+  void ReadAllCollectionSets();
+  void LoadPresets(bool show);
+  bool ReloadPreset();
+  void FreePresets();
+  // Reloads the list in the form every command uses (keeping a filter on),
+  // then makes set 0 current and shows it when there is one.
+  void ReloadList();
+  // The add and remove procedures behind the manager's commands.
+  void AddCollection();
+  void RemoveCollection();
+  void CollectionChanged();
+
+  // --- Preferences (collections/preferences.cpp) -----------------------------
+  void LoadPreferences();
+  bool SavePreferences();
+  bool SaveCollections();
+
+  // --- Options (ui/options.cpp); construction defaults in ResetOptions -------
+  bool makeBackground = true;
+  bool makeEnvironment = true;
+  bool makeReflection = true;
+  bool makeSun = true;
+  bool sunFromLight = true;  // a light named sun becomes the set's sun when it has none
+  bool setUpGI = true;
+  bool makeLights = true;
+  int32_t lightKind = 0;  // 0 spots, 1 omnis
+  int32_t renderEngine = 0;  // 0 the host's renderer, 1 Vray for C4D
+  bool rotateToNorth = true;
+  bool useSpheres = false;
+  bool deleteEarlierSets = false;
+  bool switchOffLights = true;
+  double sphereRadius = 5000.0;
+  int32_t previewSize = 7000;
+  bool saveOnClose = false;
+  int32_t maxCollections = 25;
+  bool allCollections = false;
+  bool searchName = false;
+  bool allKeywords = false;
+  bool reportNoMatch = false;
+  bool vrayGIEnvironment = false;
+  bool vraySunMulti = true;
+  bool vrayEditorBackground = false;
+  bool editorBackgroundNote = true;
+  bool vrayRefraction = true;
+  int32_t colorMapping = 0;
+  bool rememberCollection = false;
+  bool confirmClear = true;
+  double lightsmithScale = 50.0;
+  int32_t brdfMode = 1;
+  double lightsmithIntensity = 2.0;
+
+  void ResetOptions();
+  void ShowOptions();
+  void ReadOptions();
+  void EnableEngineOptions(int32_t engine);
+  // Runs the handler of an option gadget; false when `id` is none of them.
+  bool HandleOption(int32_t id);
+  void RenderEngineChanged();
+  bool TagLinkedObject(Document* doc);
+
+  // --- The set display (ui/set_display.cpp) ------------------------------------
+  void ShowPresets(int32_t count, const HostString& suffix);
+  void ShowPreset(int32_t index);
+  void ResetSetDisplay();
 
  private:
   PresetData* Record(int32_t index) const;
+
+  SimpleListView listView_;
+  CustomGui* imageGadget_ = nullptr;         // the host's; none when the layout lacks it
+  CustomGui* linkGadget_ = nullptr;          // the host's; none when the layout lacks it
+  CustomGui* editorFolderGadget_ = nullptr;  // the host's; none when the layout lacks it
+  AddCollDialog addCollDialog_;
+  // The collection table could not be made this opening: the stored
+  // collections must not be overwritten by an empty table.
+  bool collectionsMissing_ = false;
 
   // The dialog's own copy of the plug-in's resources, loaded at the first
   // opening only; later openings reuse the result, a failure included.

@@ -27,7 +27,7 @@ const char* kUsage =
     "  --version N         the host version the host reports (default 14034)\n"
     "  --dry-run           log programs and opened files instead of starting them\n"
     "  --fail KIND:N[:K]   make N allocations of KIND fail after K succeed\n"
-    "                      (memory, file, bitmap, register, prefs, document, object, tag,\n"
+    "                      (memory, file, bitmap, browser, register, prefs, document, object, tag,\n"
     "                      material, shader, posteffect)\n"
     "  --script FILE       run the actions of FILE ('-': standard input); see docs/host.md\n"
     "  --help              this text\n";

@@ -9,9 +9,9 @@ namespace host {
 namespace {
 
 constexpr size_t kKinds = static_cast<size_t>(Kind::Count);
-constexpr std::array<const char*, kKinds> kNames = {"memory", "file",     "bitmap", "register",
-                                                    "prefs",  "document", "object", "tag",
-                                                    "material", "shader", "posteffect"};
+constexpr std::array<const char*, kKinds> kNames = {"memory",   "file",   "bitmap", "browser",
+                                                    "register", "prefs",  "document", "object",
+                                                    "tag",      "material", "shader", "posteffect"};
 
 struct Fault {
   int skip = 0;

@@ -84,6 +84,19 @@ void BaseFile::Close() {
   handle_ = nullptr;
 }
 
+FolderBrowser* FolderBrowser::Alloc() {
+  if (host::internal::ShouldFail(host::Kind::Browser)) return nullptr;
+  host::internal::CountLive(host::Kind::Browser, +1);
+  return new FolderBrowser();
+}
+
+void FolderBrowser::Free(FolderBrowser*& browser) {
+  if (!browser) return;
+  delete browser;
+  browser = nullptr;
+  host::internal::CountLive(host::Kind::Browser, -1);
+}
+
 void FolderBrowser::Init(const FilePath& folder) {
   entries_.clear();
   next_ = 0;

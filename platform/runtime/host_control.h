@@ -18,6 +18,7 @@ enum class Kind {
   Memory,      // HostAllocClear blocks
   File,        // BaseFile objects
   Bitmap,      // BaseBitmap objects
+  Browser,     // FolderBrowser objects
   Register,    // plug-in and description registrations (failures only)
   Prefs,       // preference writes (failures only)
   Document,

@@ -67,6 +67,10 @@ class BaseFile final {
 // A missing or unreadable folder yields no entries.
 class FolderBrowser final {
  public:
+  // A browser from the host, owned by the caller; none when the host has none to give.
+  static FolderBrowser* Alloc();
+  static void Free(FolderBrowser*& browser);
+
   void Init(const FilePath& folder);
   // Advances to the next entry; false when there is none.
   bool GetNext();

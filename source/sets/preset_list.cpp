@@ -1,10 +1,16 @@
-// The set list's lifetime.
+// The set lists' lifetime.
 #include "elvora.h"
 
-
 void ElvoraDialog::FreePresetArray() {
-  // Destroying the records lets go of their section blocks; each block is
-  // destroyed with the last record that refers to it.
+  // The filter's copies go first; their section blocks stay while the full
+  // list still refers to them, and each block goes with its last record.
+  HostDeleteArray(filterSource);
+  if (savedPresetArray) {
+    HostDeleteArray(presetArray);
+    presetArray = savedPresetArray;
+    savedPresetArray = nullptr;
+  }
   HostDeleteArray(presetArray);
   presetCount = 0;
+  savedPresetCount = 0;
 }

@@ -1,0 +1,154 @@
+// Finding, reading, sorting and re-reading the sets of the collections.
+#include <utility>
+
+#include "elvora.h"
+#include "ids.h"
+
+namespace {
+
+// Sorts records by name, letter case distinguished, on the host's heap sort.
+class PresetSort final : public GeSortAndSearchEx {
+ protected:
+  int32_t Compare(void* a, void* b, void*) override {
+    int c = static_cast<PresetData*>(a)->name.Compare(static_cast<PresetData*>(b)->name);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  // Records hold strings and shared blocks: exchanged as values, never as bytes.
+  void Exchange(void* a, void* b, size_t) override {
+    std::swap(*static_cast<PresetData*>(a), *static_cast<PresetData*>(b));
+  }
+};
+
+// Walks the sets of a collection folder: each subfolder whose first entry
+// with the suffix "ibl" makes it a set; files directly in the folder and
+// anything deeper are never sets. `onSet(subfolder, iblFile)` answers false
+// to stop the walk. Answers false when a browser could not be had.
+template <class OnSet>
+bool WalkSets(const FilePath& folder, OnSet onSet) {
+  FolderBrowser* outer = FolderBrowser::Alloc();
+  FolderBrowser* inner = FolderBrowser::Alloc();
+  bool ok = outer && inner;
+  if (ok) {
+    outer->Init(folder);
+    bool going = true;
+    while (going && outer->GetNext()) {
+      if (!outer->IsDir()) continue;
+      FilePath sub = outer->GetFilename();
+      inner->Init(folder + sub);
+      while (inner->GetNext()) {
+        if (!inner->IsDir() && inner->GetFilename().CheckSuffix("ibl")) {
+          going = onSet(sub, inner->GetFilename());
+          break;
+        }
+      }
+    }
+  }
+  FolderBrowser::Free(inner);
+  FolderBrowser::Free(outer);
+  return ok;
+}
+
+// A cleared read buffer from the host, freed with the object.
+struct ReadBuffer {
+  char* bytes = static_cast<char*>(HostAllocClear(kReadBufferSize));
+  ~ReadBuffer() { HostFree(bytes); }
+};
+
+}  // namespace
+
+int32_t ElvoraDialog::CountSets(const FilePath& folder) {
+  int32_t count = 0;
+  WalkSets(folder, [&](const FilePath&, const FilePath&) {
+    ++count;
+    return true;
+  });
+  return count;
+}
+
+int32_t ElvoraDialog::CountAllSets() {
+  int32_t total = 0;
+  for (int32_t i = 0; i < collectionCount && collections; ++i) total += CountSets(collections[i].folder);
+  return total;
+}
+
+int32_t ElvoraDialog::ReadCollectionSets(const FilePath& folder, int32_t firstIndex) {
+  const int32_t count = collectionCount > 0 ? CountSets(folder) : 0;
+  ReadBuffer buffer;
+  if (!buffer.bytes) return count;
+  int32_t read = 0;
+  WalkSets(folder, [&](const FilePath& sub, const FilePath& iblFile) {
+    if (read >= count) return false;
+    const int32_t index = firstIndex + read;
+    PresetData* record = Record(index);
+    if (!record) return false;
+    record->setFolder = folder + sub;
+    record->iblFile = iblFile;
+    ResetPresetDefaults(index);
+    ReadPresetFile(record->setFolder, record->iblFile, index, buffer.bytes);
+    return ++read < count;
+  });
+  return count;
+}
+
+void ElvoraDialog::ReadAllCollectionSets() {
+  int32_t first = 0;
+  for (int32_t i = 0; i < collectionCount && collections; ++i) first += ReadCollectionSets(collections[i].folder, first);
+}
+
+void ElvoraDialog::LoadPresets(bool show) {
+  FreePresets();
+  const bool haveCurrent = collections && currentCollection >= 0 && currentCollection < collectionCount;
+  int32_t count = allCollections ? CountAllSets() : (haveCurrent ? CountSets(collections[currentCollection].folder) : 0);
+  if (count > 0) {
+    presetArray = HostNewArray<PresetData>(count);
+    if (!presetArray) {
+      ConsolePrint("Failed to allocate memory for preset files.");
+      return;
+    }
+    if (allCollections)
+      ReadAllCollectionSets();
+    else
+      ReadCollectionSets(collections[currentCollection].folder, 0);
+    PresetSort().Sort(presetArray, count, sizeof(PresetData));
+  }
+  if (show) ShowPresets(count, " preset(s) loaded");
+  presetCount = count;
+  SetInt32(gadget::kSetPages, gadget::kThumbnailPage);
+}
+
+bool ElvoraDialog::ReloadPreset() {
+  PresetData* record = Record(currentPreset);
+  if (!record) return false;
+  bool read = false;
+  ReadBuffer buffer;
+  if (buffer.bytes) {
+    ReleaseSections(*record);
+    ResetPresetDefaults(currentPreset);
+    read = ReadPresetFile(record->setFolder, record->iblFile, currentPreset, buffer.bytes) > 0;
+    // With the filter on this record is a copy: the full list's record takes
+    // the fresh data too (sharing the new blocks), so clearing the filter
+    // shows what was just read.
+    if (filterOn && savedPresetArray && filterSource && currentPreset < HostArrayCount(filterSource)) {
+      const int32_t source = filterSource[currentPreset];
+      if (source >= 0 && source < HostArrayCount(savedPresetArray)) savedPresetArray[source] = *record;
+    }
+  }
+  ShowPreset(currentPreset);
+  return read;
+}
+
+void ElvoraDialog::FreePresets() {
+  for (int32_t row = listView_.GetItemCount() - 1; row >= 0; --row) listView_.RemoveItem(row);
+  FreePresetArray();
+  currentPreset = -1;
+  LayoutFlushGroup(gadget::kThumbnailGroup);
+  ResetSetDisplay();
+}
+
+void ElvoraDialog::ReloadList() {
+  LoadPresets(true);
+  if (presetCount > 0) {
+    currentPreset = 0;
+    ShowPreset(0);
+  }
+}

@@ -1,0 +1,78 @@
+// What the manager does for each menu entry, button and gadget.
+#include "elvora.h"
+#include "ids.h"
+
+bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
+  switch (id) {
+    case menu::kAddCollection:
+    case gadget::kAddCollection:
+      AddCollection();
+      break;
+    case menu::kRemoveCollection:
+    case gadget::kRemoveCollection:
+      if (ShowMessageBox(kBoxQuestionYesNo,
+                         "Are you sure you want to remove this collection of Elvora sets from the list of "
+                         "collections?") == kBoxAnswerYes)
+        RemoveCollection();
+      break;
+    case menu::kReloadCollection:
+    case gadget::kReloadCollection:
+      if (collectionCount >= 1) ReloadList();
+      break;
+    case menu::kReloadPreset:
+    case gadget::kReloadPreset:
+      if (presetCount > 0 && !ReloadPreset())
+        ShowMessageBox(kBoxWarningOk,
+                       "Elvora Loader failed to reload the preset file. Has it been moved to another location?");
+      break;
+    case menu::kSavePreferences:
+    case gadget::kSavePreferences:
+      SavePreferences();
+      break;
+    case menu::kCloseManager:
+    case gadget::kCloseManager:
+      Close();
+      break;
+    case gadget::kCollectionChooser:
+    case gadget::kCollectionChooser2: {
+      GetInt32(id, &currentCollection);
+      SetInt32(id == gadget::kCollectionChooser ? gadget::kCollectionChooser2 : gadget::kCollectionChooser,
+               currentCollection);
+      CollectionChanged();
+      break;
+    }
+    case gadget::kAllCollections:
+      GetBool(gadget::kAllCollections, &allCollections);
+      Enable(gadget::kCollectionChooser, !allCollections);
+      Enable(gadget::kCollectionChooser2, !allCollections);
+      if (collectionCount >= 1 && currentCollection >= 0 && currentCollection < collectionCount) ReloadList();
+      break;
+    case gadget::kSetList:
+      if (msg.GetInt(kListMessageKey) == kListRowSelected) {
+        const int32_t row = msg.GetInt(kListRow, -1);
+        if (row >= 0 && row < presetCount) {
+          currentPreset = row;
+          ShowPreset(row);
+        }
+      }
+      break;
+    case gadget::kEditorFolder:
+      if (editorFolderGadget_) editorFolder = editorFolderGadget_->GetFile();
+      break;
+    default:
+      if (HandleOption(id)) break;
+      if (presetCount > 0 && id >= gadget::kFirstThumbnail && id < gadget::kFirstThumbnail + presetCount) {
+        const int32_t index = id - gadget::kFirstThumbnail;
+        currentPreset = index;
+        ShowPreset(index);
+        SetInt32(gadget::kSetPages, gadget::kDetailsPage);
+        ListSelection selection;
+        selection.DeselectAll();
+        selection.Select(index);
+        listView_.SetSelection(selection);
+        listView_.DataChanged();
+      }
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,88 @@
+// The set list as rows and thumbnails, the status line, and the details of
+// the current set.
+#include "elvora.h"
+#include "ids.h"
+#include "sets/display_text.h"
+
+namespace {
+
+void SelectRow(SimpleListView& list, int32_t row) {
+  ListSelection selection;
+  selection.DeselectAll();
+  selection.Select(row);
+  list.SetSelection(selection);
+  list.DataChanged();
+}
+
+void SendStatusText(GeDialog& dialog, const HostString& text) {
+  ParamContainer msg(kStatusMessage);
+  msg.SetString(kStatusText, text);
+  dialog.SendStatus(gadget::kStatusGroup, msg);
+}
+
+}  // namespace
+
+void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
+  ParamContainer settings;
+  settings.SetInt(kBitmapButtonBorder, 4);
+  settings.SetBool(kBitmapButtonIsButton, true);
+  for (int32_t i = 0; i < count && presetArray && i < HostArrayCount(presetArray); ++i) {
+    const PresetData& record = presetArray[i];
+    ParamContainer row;
+    row.SetString(kListColumnName, record.name);
+    listView_.SetItem(i, row);
+    settings.SetString(kBitmapButtonTooltip, record.name);
+    AddCustomGui(gadget::kFirstThumbnail + i, kGuiBitmapButton, HostString(), 0, 128, 96, settings);
+    if (CustomGui* thumb = FindCustomGui(gadget::kFirstThumbnail + i, kGuiBitmapButton)) {
+      FilePath icon = record.setFolder + FilePath(record.icoFile);
+      if (FileExists(icon)) thumb->SetImageFile(icon);
+    }
+  }
+  SendStatusText(*this, HostString::FromInt(count) + suffix);
+  LayoutChanged(gadget::kThumbnailGroup);
+  if (listView_.GetItemCount() > 0)
+    SelectRow(listView_, 0);
+  else
+    listView_.DataChanged();
+}
+
+void ElvoraDialog::ShowPreset(int32_t index) {
+  const PresetData* r = Record(index);
+  if (!r) return;
+  if (imageGadget_) {
+    FilePath icon = r->setFolder + FilePath(r->icoFile);
+    if (FileExists(icon)) imageGadget_->SetImageFile(icon);
+  }
+  if (linkGadget_) linkGadget_->SetLinkText(r->link, r->link);
+  Enable(gadget::kPreview, !r->previewFile.IsEmpty());
+  SetString(gadget::kSetName, r->name);
+  SetString(gadget::kSetAuthor, r->author);
+  SetString(gadget::kSetLocation, r->location);
+  SetString(gadget::kLatitude, FormatLatLong(r->geoLat, 1));
+  SetString(gadget::kLongitude, FormatLatLong(r->geoLong, 0));
+  SetString(gadget::kDate, FormatDate(r->date));
+  SetString(gadget::kTime, FormatTime(r->time));
+  SetString(gadget::kLightCount, HostString::FromInt(r->lightCount));
+  SetString(gadget::kLightsmithCount, HostString::FromInt(r->lightsmithCount));
+}
+
+void ElvoraDialog::ResetSetDisplay() {
+  Enable(gadget::kEdit, onWindows);
+  Enable(gadget::kEditorFolder, onWindows);
+  if (!vrayInstalled)
+    for (int32_t id : {gadget::kVrayRefraction, gadget::kVraySunMulti, gadget::kVrayGIEnvironment, gadget::kLinkBox,
+                       gadget::kVrayEditorBackground})
+      Enable(id, false);
+  EnableEngineOptions(renderEngine);
+  Enable(gadget::kCollectionChooser, !allCollections);
+  Enable(gadget::kCollectionChooser2, !allCollections);
+  Enable(gadget::kClearFilter, filterOn);
+  for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+    Enable(id, !filterOn);
+  if (imageGadget_) imageGadget_->RemoveImage();
+  if (linkGadget_) linkGadget_->SetLinkText(HostString(), HostString());
+  for (int32_t id : {gadget::kSetName, gadget::kSetAuthor, gadget::kSetLocation, gadget::kLatitude,
+                     gadget::kLongitude, gadget::kDate, gadget::kTime})
+    SetString(id, HostString());
+  SendStatusText(*this, HostString());
+}
