@@ -165,7 +165,15 @@ class Runner {
   }
 
   void Dump(const std::vector<std::string>& w) {
-    if (w.size() < 2 || w.size() > 3) throw Failure{"usage: dump console|boxes|programs|dialog|document|prefs [FILE]"};
+    if (w.size() >= 3 && w[1] == "gadget") {
+      if (w.size() > 4) throw Failure{"usage: dump gadget ID [FILE]"};
+      Json g = host::GadgetToDump(Current(), Number(w[2]));
+      if (g.is_null()) throw Failure{"the dialog has no gadget " + w[2]};
+      Output(host::CanonicalText(g), w, 3);
+      return;
+    }
+    if (w.size() < 2 || w.size() > 3)
+      throw Failure{"usage: dump console|boxes|programs|dialog|document|prefs [FILE] | dump gadget ID [FILE]"};
     const std::string& what = w[1];
     Json j;
     if (what == "console") {

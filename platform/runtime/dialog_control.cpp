@@ -67,7 +67,10 @@ Json GadgetJson(const DialogState* s, const GadgetState* g) {
   j["id"] = g->id;
   j["kind"] = g->kind;
   if (!g->label.IsEmpty()) j["label"] = g->label.ToUtf8();
-  if (!std::holds_alternative<std::monostate>(g->value)) j["value"] = ValueJson(g->value);
+  // A static text shows its label until the program sets another text.
+  const HostString* text = std::get_if<HostString>(&g->value);
+  bool labelOnly = g->kind == "static" && text && *text == g->label;
+  if (!std::holds_alternative<std::monostate>(g->value) && !labelOnly) j["value"] = ValueJson(g->value);
   j["enabled"] = g->enabled;
   if (g->dynamic) j["added"] = true;
   if (g->kind == "combobox" || g->kind == "radiogroup") {
@@ -214,6 +217,12 @@ Json DialogToDump(const GeDialog* d) {
   for (int32_t id : s->top) gadgets.push_back(GadgetJson(s, s->Find(id)));
   j["gadgets"] = gadgets;
   return j;
+}
+
+Json GadgetToDump(const GeDialog* d, int32_t id) {
+  const DialogState* s = DialogState::Of(d);
+  const GadgetState* g = s->Find(id);
+  return g ? GadgetJson(s, g) : Json(nullptr);
 }
 
 const BaseBitmap* UserAreaRaster(const GeDialog* d, int32_t id) {

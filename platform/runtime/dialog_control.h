@@ -30,6 +30,8 @@ int32_t DialogResourceId(const GeDialog* dialog);
 
 // Every gadget with its kind, value, state and entries; menus; title.
 nlohmann::ordered_json DialogToDump(const GeDialog* dialog);
+// One gadget of the dialog (with what it holds), or null when there is none.
+nlohmann::ordered_json GadgetToDump(const GeDialog* dialog, int32_t id);
 // Stored preferences of every plug-in.
 nlohmann::ordered_json PrefsToDump();
 

@@ -5,10 +5,14 @@
 //   make-art icon FILE      the command icon (32 x 32)
 //   make-art banner FILE    the manager's banner (480 x 64)
 //   make-art about FILE     the About box picture (320 x 200)
+//   make-art set FOLDER SEED the images of a sample set: thumbnail and preview
+//                           JPEGs, background JPEG, environment and
+//                           reflection Radiance HDRs
 #include <OpenImageIO/imageio.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,7 +83,9 @@ void Text(Image& img, const std::string& text, int x, int y, int scale) {
 bool Write(const Image& img, const std::string& path) {
   auto out = OIIO::ImageOutput::create(path);
   if (!out) return false;
-  OIIO::ImageSpec spec(img.w, img.h, 3, OIIO::TypeDesc::UINT8);
+  bool hdr = path.size() > 4 && path.substr(path.size() - 4) == ".hdr";
+  OIIO::ImageSpec spec(img.w, img.h, 3, hdr ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8);
+  if (!hdr) spec.attribute("CompressionQuality", 85);
   if (!out->open(path, spec)) return false;
   bool ok = out->write_image(OIIO::TypeDesc::FLOAT, img.px.data());
   return out->close() && ok;
@@ -88,8 +94,8 @@ bool Write(const Image& img, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make-art icon|banner|about FILE\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: make-art icon|banner|about FILE | make-art set FOLDER SEED\n");
     return 2;
   }
   std::string what = argv[1];
@@ -110,6 +116,27 @@ int main(int argc, char** argv) {
     Text(img, "ELVORA", 24, 30, 5);
     Text(img, "image-based lighting sets", 24, 80, 2);
     return Write(img, argv[2]) ? 0 : 1;
+  }
+  if (what == "set" && argc == 4) {
+    // Each seed gives its own time of day: the sun's place and height.
+    int seed = std::atoi(argv[3]);
+    float sunX = 0.2f + 0.15f * (seed % 5), horizon = 0.55f + 0.04f * (seed % 3);
+    std::string dir = argv[2];
+    struct Picture {
+      const char* name;
+      int w, h;
+      float brightness;
+    };
+    const Picture pictures[] = {{"thumb.jpg", 128, 96, 1.0f}, {"preview.jpg", 384, 192, 1.0f},
+                                {"background.jpg", 384, 192, 1.0f}, {"environment.hdr", 128, 64, 4.0f},
+                                {"reflection.hdr", 128, 64, 2.0f}};
+    for (const Picture& p : pictures) {
+      Image img(p.w, p.h);
+      Landscape(img, sunX, horizon, p.h * 0.12f);
+      for (float& v : img.px) v *= p.brightness;  // the HDRs carry light above 1
+      if (!Write(img, dir + "/" + p.name)) return 1;
+    }
+    return 0;
   }
   std::fprintf(stderr, "make-art: unknown picture %s\n", what.c_str());
   return 2;
