@@ -133,7 +133,8 @@ bool GeDialog::Open(int32_t type, int32_t pluginId, int32_t, int32_t, int32_t, i
   state_->open = true;
   OpenList().push_back(this);
   if (type == kDialogModal) {
-    if (Driver()) Driver()(this);
+    // A copy: the driver may replace itself while it runs.
+    if (host::ModalDriver driver = Driver()) driver(this);
     // Headless, a modal dialog nobody answers is closed as if the user
     // pressed its close button; one that refuses to close is closed anyway.
     if (state_->open && !Close()) {

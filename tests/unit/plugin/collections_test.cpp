@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "dialog_control.h"
+#include "host_control.h"
+#include "ids.h"
+#include "manager_fixture.h"
+
+namespace {
+
+using testing_support::ManagerTest;
+
+class Collections : public ManagerTest {};
+
+TEST_F(Collections, DiscoveryLooksOneLevelDownForTheFirstSetFile) {
+  scratch_.Write("c/loose.ibl", "name=Loose\n");                   // directly in the collection: no set
+  MakeSet("c", "Beta");                                             // a set
+  MakeSet("c", "Alpha", "b.ibl", "name=Alpha from b\n");            // two set files: the first by name wins
+  MakeSet("c", "Alpha", "a.IBL", "name=Alpha from a\n");            // the suffix test ignores letter case
+  scratch_.Write("c/Empty/readme.txt", "not a set");                // no set file: no set
+  scratch_.Write("c/Gamma/deeper/deep.ibl", "name=Too deep\n");     // deeper than one level: never seen
+  StoreCollections({"c"});
+  OpenManager();
+  EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 2);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha from a", "Beta"}));
+  EXPECT_EQ(dialog_.presetArray[0].iblFile.Path(), "a.IBL");
+  EXPECT_EQ(dialog_.presetArray[0].setFolder.Path(), CollectionPath("c") + "/Alpha");
+  EXPECT_EQ(dialog_.currentPreset, 0);
+  EXPECT_EQ(Text(gadget::kSetName), "Alpha from a");
+  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kStatusGroup)["status"], "2 preset(s) loaded");
+  auto thumbs = host::GadgetToDump(&dialog_, gadget::kThumbnailGroup)["children"];
+  ASSERT_EQ(thumbs.size(), 2u);
+  EXPECT_EQ(thumbs[1]["id"], 5001);
+  EXPECT_EQ(thumbs[1]["gui"]["tooltip"], "Beta");
+  scratch_.MakeDir("empty");
+  for (const char* nothing : {"none", "empty", "c/Beta/set.ibl"})
+    EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath(nothing))), 0) << nothing;
+}
+
+TEST_F(Collections, AllCollectionsAreSortedTogetherByNameWithLetterCase) {
+  MakeSet("one", "a", "s.ibl", "name=beach\n");
+  MakeSet("one", "b", "s.ibl", "name=Zenith\n");
+  MakeSet("two", "c", "s.ibl", "name=Alpine\n");
+  MakeSet("two", "d", "s.ibl", "name=\n");  // an empty name sorts first
+  StoreCollections({"one", "two"}, 1);
+  OpenManager();
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"", "Alpine"}));
+  std::string error;
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kAllCollections, "true", &error)) << error;
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"", "Alpine", "Zenith", "beach"}));
+  EXPECT_FALSE(Enabled(gadget::kCollectionChooser));
+  EXPECT_FALSE(Enabled(gadget::kCollectionChooser2));
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kAllCollections, "false", &error));
+  EXPECT_TRUE(Enabled(gadget::kCollectionChooser));
+  // The second chooser follows the first and the other way round.
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kCollectionChooser2, "0", &error));
+  int32_t first = -1;
+  dialog_.GetInt32(gadget::kCollectionChooser, &first);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Zenith", "beach"}));
+}
+
+TEST_F(Collections, NoMemoryForTheRecordsOrTheBrowsers) {
+  MakeSet("c", "A");
+  StoreCollections({"c"});
+  OpenManager();
+  host::ClearConsoleLog();
+  host::FailNext(host::Kind::Memory, 1, 0);
+  dialog_.LoadPresets(true);
+  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Failed to allocate memory for preset files."});
+  EXPECT_EQ(dialog_.presetArray, nullptr);
+  EXPECT_EQ(dialog_.presetCount, 0);
+  host::FailNext(host::Kind::Browser, 1);
+  EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 0) << "no browser: no sets, no message";
+  EXPECT_EQ(host::ConsoleLog().size(), 1u);
+  EXPECT_EQ(host::Live(host::Kind::Browser), 0);
+}
+
+TEST_F(Collections, AddingThroughTheDialogAndAFullTable) {
+  MakeSet("new", "Set");
+  OpenManager();
+  EXPECT_EQ(dialog_.currentCollection, -1);
+  // OK with an empty name keeps the dialog open; fixing it adds the collection.
+  OnNextModal([this](GeDialog* d) {
+    std::string error;
+    host::UserSetValue(d, gadget::kCollectionFolder, CollectionPath("new"), &error);
+    host::UserPress(d, gadget::kOk, &error);
+    EXPECT_TRUE(d->IsOpen());
+    host::UserSetValue(d, gadget::kCollectionName, "Fresh", &error);
+    host::UserPress(d, gadget::kOk, &error);
+    EXPECT_FALSE(d->IsOpen());
+  });
+  dialog_.Command(menu::kAddCollection, ParamContainer());
+  ASSERT_EQ(host::MessageBoxes().size(), 1u);
+  EXPECT_EQ(host::MessageBoxes()[0].text,
+            "Please enter a path to an Elvora collection folder, and give the collection a name.");
+  EXPECT_EQ(dialog_.collectionCount, 1);
+  EXPECT_EQ(dialog_.currentCollection, 0);
+  EXPECT_EQ(ListNames(), std::vector<std::string>{"Set"});
+  // Cancelling adds nothing.
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  EXPECT_EQ(dialog_.collectionCount, 1);
+  // A table at its maximum refuses with the message.
+  dialog_.maxCollections = 1;
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  EXPECT_EQ(host::MessageBoxes().back().text,
+            "You have 1 collections already. Please remove one or more collections, or increase the maximum number "
+            "of collections. In each case you will need to save your preferences and restart the plugin before "
+            "adding a collection.");
+}
+
+TEST_F(Collections, RemovingTheLastAndTheOnlyCollection) {
+  MakeSet("a", "SetA");
+  MakeSet("b", "SetB");
+  StoreCollections({"a", "b"}, 1);
+  OpenManager();
+  EXPECT_EQ(ListNames(), std::vector<std::string>{"SetB"});
+  host::QueueBoxAnswer(kBoxAnswerNo);
+  dialog_.Command(menu::kRemoveCollection, ParamContainer());
+  EXPECT_EQ(dialog_.collectionCount, 2) << "answered No";
+  host::QueueBoxAnswer(kBoxAnswerYes);
+  dialog_.Command(menu::kRemoveCollection, ParamContainer());
+  EXPECT_EQ(dialog_.collectionCount, 1);
+  EXPECT_EQ(dialog_.currentCollection, 0) << "the removed one was current: entry 0 is";
+  EXPECT_EQ(ListNames(), std::vector<std::string>{"SetA"});
+  host::QueueBoxAnswer(kBoxAnswerYes);
+  dialog_.Command(gadget::kRemoveCollection, ParamContainer());
+  EXPECT_EQ(dialog_.collectionCount, 0);
+  EXPECT_EQ(dialog_.currentCollection, -1);
+  EXPECT_EQ(dialog_.currentPreset, -1);
+  EXPECT_TRUE(ListNames().empty());
+  EXPECT_TRUE(host::GadgetToDump(&dialog_, gadget::kCollectionChooser)["entries"].empty());
+}
+
+TEST_F(Collections, ReloadingASetWhoseSunCameFromALight) {
+  MakeSet("c", "Dune", "d.ibl", "name=Dune\n[Light1]\nlightname=Sun\nlightmulti=3\n[Light2]\nlightname=Rim\n");
+  StoreCollections({"c"});
+  OpenManager();
+  for (int pass = 0; pass < 2; ++pass) {
+    const PresetData& r = dialog_.presetArray[0];
+    EXPECT_EQ(r.hasSun, 1);
+    EXPECT_EQ(r.sunMulti, 3);
+    EXPECT_EQ(r.lightCount, 1);
+    EXPECT_EQ(r.lights[0].name.ToUtf8(), "Rim");
+    dialog_.Command(menu::kReloadPreset, ParamContainer());
+  }
+  EXPECT_TRUE(host::MessageBoxes().empty());
+  scratch_.Write("c/Dune/d.ibl", "");  // an empty file reads 0 bytes
+  dialog_.Command(gadget::kReloadPreset, ParamContainer());
+  EXPECT_EQ(host::MessageBoxes().back().text,
+            "Elvora Loader failed to reload the preset file. Has it been moved to another location?");
+}
+
+TEST_F(Collections, ReloadingWhileFilteredReachesTheFullList) {
+  MakeSet("c", "A", "a.ibl", "name=A\n[Light1]\nlightname=Old\n");
+  MakeSet("c", "B", "b.ibl", "name=B\n[Light1]\nlightname=Other\n");
+  StoreCollections({"c"});
+  OpenManager();
+  const int64_t memory = host::Live(host::Kind::Memory);
+  // The filter's state, as the keyword filter leaves it: copies of the
+  // matching records, the full list held aside, and where each copy came from.
+  dialog_.savedPresetArray = dialog_.presetArray;
+  dialog_.savedPresetCount = dialog_.presetCount;
+  dialog_.presetArray = HostNewArray<PresetData>(1);
+  dialog_.presetArray[0] = dialog_.savedPresetArray[1];
+  dialog_.filterSource = HostNewArray<int32_t>(1);
+  dialog_.filterSource[0] = 1;
+  dialog_.presetCount = 1;
+  dialog_.filterOn = true;
+  dialog_.currentPreset = 0;
+
+  scratch_.Write("c/B/b.ibl", "name=B\n[Light1]\nlightname=New\n[Light2]\nlightname=Two\n");
+  ASSERT_TRUE(dialog_.ReloadPreset());
+  EXPECT_EQ(dialog_.presetArray[0].lights[0].name.ToUtf8(), "New");
+  EXPECT_EQ(dialog_.savedPresetArray[1].lightCount, 2) << "the full list sees the new data";
+  EXPECT_TRUE(dialog_.savedPresetArray[1].lights == dialog_.presetArray[0].lights);
+  EXPECT_EQ(dialog_.savedPresetArray[0].lights[0].name.ToUtf8(), "Old") << "the other record is untouched";
+
+  dialog_.FreePresetArray();
+  dialog_.filterOn = false;
+  EXPECT_EQ(dialog_.savedPresetArray, nullptr);
+  EXPECT_LT(host::Live(host::Kind::Memory), memory) << "every block and record went, none twice";
+}
+
+}  // namespace
