@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "c4d.h"
 #include "collections/collection_entry.h"
@@ -142,6 +143,17 @@ class ElvoraDialog final : public GeDialog {
 
  private:
   PresetData* Record(int32_t index) const;
+
+  // The sets a walk of a collection folder found: subfolder and set file.
+  struct SetListing {
+    FilePath folder;
+    std::vector<std::pair<FilePath, FilePath>> sets;
+  };
+  // One walk per folder serves counting and reading while a list is loaded;
+  // outside LoadPresets every count walks the folder afresh.
+  const SetListing& ListSets(const FilePath& folder);
+  std::vector<SetListing> listings_;
+  bool keepListings_ = false;
 
   SimpleListView listView_;
   CustomGui* imageGadget_ = nullptr;         // the host's; none when the layout lacks it

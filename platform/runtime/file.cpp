@@ -105,7 +105,10 @@ void FolderBrowser::Init(const FilePath& folder) {
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    entries_.push_back({name, FileExists(folder + FilePath(name), true)});
+    // The entry's type comes with it on most file systems; ask only when it does not.
+    bool isFolder = e->d_type == DT_DIR ||
+                    ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && FileExists(folder + FilePath(name), true));
+    entries_.push_back({name, isFolder});
   }
   ::closedir(dir);
   std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });

@@ -21,23 +21,20 @@ class PresetSort final : public GeSortAndSearchEx {
 
 // Walks the sets of a collection folder: each subfolder whose first entry
 // with the suffix "ibl" makes it a set; files directly in the folder and
-// anything deeper are never sets. `onSet(subfolder, iblFile)` answers false
-// to stop the walk. Answers false when a browser could not be had.
-template <class OnSet>
-bool WalkSets(const FilePath& folder, OnSet onSet) {
+// anything deeper are never sets. Answers false when a browser could not be had.
+bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>& sets) {
   FolderBrowser* outer = FolderBrowser::Alloc();
   FolderBrowser* inner = FolderBrowser::Alloc();
   bool ok = outer && inner;
   if (ok) {
     outer->Init(folder);
-    bool going = true;
-    while (going && outer->GetNext()) {
+    while (outer->GetNext()) {
       if (!outer->IsDir()) continue;
       FilePath sub = outer->GetFilename();
       inner->Init(folder + sub);
       while (inner->GetNext()) {
         if (!inner->IsDir() && inner->GetFilename().CheckSuffix("ibl")) {
-          going = onSet(sub, inner->GetFilename());
+          sets.emplace_back(sub, inner->GetFilename());
           break;
         }
       }
@@ -56,13 +53,18 @@ struct ReadBuffer {
 
 }  // namespace
 
+const ElvoraDialog::SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
+  if (keepListings_)
+    for (const SetListing& l : listings_)
+      if (l.folder == folder) return l;
+  if (!keepListings_) listings_.clear();
+  listings_.push_back(SetListing{folder, {}});
+  WalkSets(folder, listings_.back().sets);
+  return listings_.back();
+}
+
 int32_t ElvoraDialog::CountSets(const FilePath& folder) {
-  int32_t count = 0;
-  WalkSets(folder, [&](const FilePath&, const FilePath&) {
-    ++count;
-    return true;
-  });
-  return count;
+  return static_cast<int32_t>(ListSets(folder).sets.size());
 }
 
 int32_t ElvoraDialog::CountAllSets() {
@@ -75,18 +77,17 @@ int32_t ElvoraDialog::ReadCollectionSets(const FilePath& folder, int32_t firstIn
   const int32_t count = collectionCount > 0 ? CountSets(folder) : 0;
   ReadBuffer buffer;
   if (!buffer.bytes) return count;
-  int32_t read = 0;
-  WalkSets(folder, [&](const FilePath& sub, const FilePath& iblFile) {
-    if (read >= count) return false;
+  // Reading stops at the counted number, whatever the folder holds by now.
+  const SetListing& listing = ListSets(folder);
+  for (int32_t read = 0; read < count && read < static_cast<int32_t>(listing.sets.size()); ++read) {
     const int32_t index = firstIndex + read;
     PresetData* record = Record(index);
-    if (!record) return false;
-    record->setFolder = folder + sub;
-    record->iblFile = iblFile;
+    if (!record) break;
+    record->setFolder = folder + listing.sets[static_cast<size_t>(read)].first;
+    record->iblFile = listing.sets[static_cast<size_t>(read)].second;
     ResetPresetDefaults(index);
     ReadPresetFile(record->setFolder, record->iblFile, index, buffer.bytes);
-    return ++read < count;
-  });
+  }
   return count;
 }
 
@@ -97,6 +98,14 @@ void ElvoraDialog::ReadAllCollectionSets() {
 
 void ElvoraDialog::LoadPresets(bool show) {
   FreePresets();
+  keepListings_ = true;
+  struct Forget {
+    ElvoraDialog* d;
+    ~Forget() {
+      d->keepListings_ = false;
+      d->listings_.clear();
+    }
+  } forget{this};
   const bool haveCurrent = collections && currentCollection >= 0 && currentCollection < collectionCount;
   int32_t count = allCollections ? CountAllSets() : (haveCurrent ? CountSets(collections[currentCollection].folder) : 0);
   if (count > 0) {
