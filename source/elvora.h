@@ -12,6 +12,9 @@
 #include "sets/preset_data.h"
 #include "ui/add_collection_dialog.h"
 
+// The image roles of a set.
+enum SkyKind : int32_t { kSkyBackground = 5100, kSkyEnvironment = 5101, kSkyReflection = 5102 };
+
 // The bytes of a set file that are read; the rest is ignored.
 inline constexpr int64_t kReadBufferSize = 25000;
 
@@ -136,6 +139,24 @@ class ElvoraDialog final : public GeDialog {
   void RenderEngineChanged();
   bool TagLinkedObject(Document* doc);
 
+  // --- The scene builder (scene/) --------------------------------------------------
+  // Builds the current set in the active document for the host's renderer;
+  // false without a current set or a document, true otherwise.
+  bool ApplySetInbuilt();
+  void SwitchOffLights(Document* doc, SceneObject* first);
+  void HideEarlierSets(Document* doc, SceneObject* first);
+  void DeleteEarlierSets(Document* doc);
+  void DeleteTree(SceneObject* object);
+  Material* MakeSkyMaterial(Document* doc, HostString file, const HostString& name, SkyKind kind);
+  bool AddSkyTexture(Document* doc, Material* material, SceneObject* sky);
+  bool AddSkyCompositing(Document* doc, SceneObject* sky, SkyKind kind);
+  void RotateSetToNorth(Document* doc, SceneObject* group);
+  bool AddSun(Document* doc, SceneObject* parent, SceneObject* pred);
+  bool AddSetLights(Document* doc, SceneObject* parent, SceneObject* pred);
+  bool AddEnvironmentLight(Document* doc, SceneObject* parent, SceneObject* pred);
+  void AddGIPostEffect(Document* doc);
+  bool ClearSetFromScene(Document* doc, int32_t engine);
+
   // --- The set display (ui/set_display.cpp) ------------------------------------
   void ShowPresets(int32_t count, const HostString& suffix);
   void ShowPreset(int32_t index);
@@ -143,6 +164,14 @@ class ElvoraDialog final : public GeDialog {
 
  private:
   PresetData* Record(int32_t index) const;
+  // The set group with its warning and title nulls (the title null is the
+  // predecessor of what comes next); the group is none when it cannot be made.
+  struct Scaffold {
+    SceneObject* group = nullptr;
+    SceneObject* title = nullptr;
+  };
+  Scaffold BuildScaffold(Document* doc, const PresetData& set);
+  SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
   // The sets a walk of a collection folder found: subfolder and set file.
   struct SetListing {

@@ -152,6 +152,27 @@ inline constexpr int32_t CollectionFolderKey(int32_t i) {
 inline constexpr int32_t CollectionNameKey(int32_t i) { return kCollectionName0 + 2 * i; }
 }  // namespace pref
 
+// Names the scene builder gives what it makes; earlier sets are found by them.
+namespace scene_name {
+inline constexpr const char* kSetGroup = "Elvora_Set";
+inline constexpr const char* kWarning = "Important! Do not rename any of these objects!!";
+inline constexpr const char* kBackgroundSky = "Elvora_BGSky";
+inline constexpr const char* kEnvironmentSky = "Elvora_ENSky";
+inline constexpr const char* kReflectionSky = "Elvora_RESky";
+inline constexpr const char* kSun = "Elvora_Sun";
+inline constexpr const char* kEnvironmentLight = "Elvora_EnvLight";
+inline constexpr const char* kVrayEditorBackground = "Elvora_Vray_editorBG";
+inline constexpr const char* kLightsmithIllumination = "Elvora LS illum.";
+inline constexpr const char* kLightsmithFrame = "Elvora LS frame";
+}  // namespace scene_name
+
+// Types of the render-engine plug-in.
+namespace vray {
+inline constexpr int32_t kMaterial = 1020295;
+inline constexpr int32_t kLightTag = 1020441;
+inline constexpr int32_t kObjectTag = 1021738;
+}  // namespace vray
+
 // Entries of the texture preview size combo box.
 namespace preview_size {
 inline constexpr int32_t kDefault = 7000;

@@ -46,6 +46,11 @@ void ClearFaults() {
   g_faults.fill(Fault{});
 }
 
+int PendingFaults(Kind kind) {
+  std::lock_guard lock(g_mutex);
+  return g_faults[static_cast<size_t>(kind)].fail;
+}
+
 int64_t Live(Kind kind) { return g_live[static_cast<size_t>(kind)].load(); }
 
 namespace internal {

@@ -54,6 +54,8 @@ void Shutdown();
 // Makes `count` allocations of `kind` fail after `after` more succeed.
 void FailNext(Kind kind, int count, int after = 0);
 void ClearFaults();
+// Faults of `kind` that are still waiting to happen.
+int PendingFaults(Kind kind);
 // Host objects of `kind` that are alive and owned by nobody in the host.
 int64_t Live(Kind kind);
 

@@ -33,6 +33,26 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kCloseManager:
       Close();
       break;
+    case menu::kApply:
+    case gadget::kApply:
+      ReadOptions();
+      if (presetCount == 0) break;
+      ApplySetInbuilt();
+      Close();
+      break;
+    case menu::kClear:
+    case gadget::kClear: {
+      Document* doc = GetActiveDocument();
+      if (confirmClear &&
+          ShowMessageBox(kBoxQuestionYesNo,
+                         "This will clear any Elvora preset(s) from the scene for the currently selected render "
+                         "engine. This option cannot be undone. \n\nAre you sure you want to proceed?") != kBoxAnswerYes)
+        break;
+      if (doc) ClearSetFromScene(doc, renderEngine);
+      SceneChanged();
+      Close();
+      break;
+    }
     case gadget::kCollectionChooser:
     case gadget::kCollectionChooser2: {
       GetInt32(id, &currentCollection);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "canonical_json.h"
@@ -139,7 +140,9 @@ TEST_F(Scene, NameSearches) {
   EXPECT_EQ(doc()->SearchObject("Elvora_ENSky")->GetUp(), nested);
   EXPECT_EQ(doc()->SearchObject("Elvora_Se"), nullptr) << "the plain search wants the whole name";
   EXPECT_EQ(doc()->SearchObjectInc("Elvora_Se")->GetName().ToUtf8(), "Elvora_Set");
-  doc()->SearchObject("Elvora_Set")->Remove();
+  SceneObject* removed = doc()->SearchObject("Elvora_Set");
+  removed->Remove();
+  Node::Free(removed);
   SceneObject* found = doc()->SearchObjectInc("Elvora_Set");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->GetName().ToUtf8(), "Elvora_Set backup") << "the incremental search takes longer names too";
@@ -236,26 +239,36 @@ TEST_F(Scene, UndoSkipsNodesFreedSinceAndDeletionRecordsPutNodesBack) {
 TEST_F(Scene, FaultsForEveryNodeKind) {
   struct Case {
     host::Kind kind;
-    bool (*alloc)();
+    std::function<void*()> alloc;
+    std::function<void(void*)> free;
+  };
+  auto node = [](auto* n) { return static_cast<void*>(n); };
+  auto freeNode = [](void* p) {
+    Node* n = static_cast<Node*>(p);
+    Node::Free(n);
   };
   const Case cases[] = {
-      {host::Kind::Object, [] { return SceneObject::Alloc(kTypeNull) != nullptr; }},
-      {host::Kind::Tag, [] { return SceneTag::Alloc(kTypeTextureTag) != nullptr; }},
-      {host::Kind::Material, [] { return Material::Alloc(kTypeStandardMaterial) != nullptr; }},
-      {host::Kind::Shader, [] { return Shader::Alloc(kTypeBitmapShader) != nullptr; }},
-      {host::Kind::PostEffect, [] { return PostEffect::Alloc(kTypeGIPostEffect) != nullptr; }},
-      {host::Kind::Document, [] { return Document::Alloc() != nullptr; }},
+      {host::Kind::Object, [&] { return node(SceneObject::Alloc(kTypeNull)); }, freeNode},
+      {host::Kind::Tag, [&] { return node(SceneTag::Alloc(kTypeTextureTag)); }, freeNode},
+      {host::Kind::Material, [&] { return node(Material::Alloc(kTypeStandardMaterial)); }, freeNode},
+      {host::Kind::Shader, [&] { return node(Shader::Alloc(kTypeBitmapShader)); }, freeNode},
+      {host::Kind::PostEffect, [&] { return node(PostEffect::Alloc(kTypeGIPostEffect)); }, freeNode},
+      {host::Kind::Document, [] { return static_cast<void*>(Document::Alloc()); },
+       [](void* p) {
+         Document* d = static_cast<Document*>(p);
+         Document::Free(d);
+       }},
   };
   for (const Case& c : cases) {
     host::FailNext(c.kind, 1);
-    EXPECT_FALSE(c.alloc()) << host::KindName(c.kind);
+    EXPECT_EQ(c.alloc(), nullptr) << host::KindName(c.kind);
     EXPECT_EQ(host::Live(c.kind), 0);
-    EXPECT_TRUE(c.alloc()) << host::KindName(c.kind);
+    void* made = c.alloc();
+    EXPECT_NE(made, nullptr) << host::KindName(c.kind);
     EXPECT_EQ(host::Live(c.kind), 1) << "nobody owns it: counted";
+    c.free(made);
+    EXPECT_EQ(host::Live(c.kind), 0);
   }
-  // What was left lying about is counted until the host starts afresh.
-  StartHost();
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
 }
 
 TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {

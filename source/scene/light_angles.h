@@ -1,0 +1,22 @@
+// Where a light stands for an image coordinate: u across, v down from the
+// top edge. Computed in this order, in double precision.
+#pragma once
+
+#include <cmath>
+
+struct LightPlacement {
+  double heading;
+  double pitch;
+  double height;
+};
+
+inline LightPlacement PlaceFromImage(double u, double v) {
+  LightPlacement p;
+  p.heading = (u + 0.25) * 6.283185307179586 * -1.0 + 3.141592653589793;
+  p.pitch = (1.5707963267948966 - v * 3.141592653589793) * -1.0;
+  p.height = std::sin(p.pitch) * 500.0 * -1.0;
+  return p;
+}
+
+// The heading that turns a set to north.
+inline double NorthHeading(double north) { return (north - 0.25) * 6.283185307179586 - 3.141592653589793; }

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+
+#include "canonical_json.h"
+#include "dialog_control.h"
+#include "golden.h"
+#include "host_control.h"
+#include "ids.h"
+#include "manager_fixture.h"
+#include "scene/light_angles.h"
+#include "scene_json.h"
+
+namespace {
+
+using testing_support::ManagerTest;
+
+constexpr double kPi = 3.141592653589793;
+
+// The sample collection: Desert Noon, Harbour Dusk, Softbox Studio, Studio Three Lights.
+class Apply : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    ParamContainer prefs(ids::kLoaderPlugin);
+    prefs.SetInt(pref::kCollectionCount, 1);
+    prefs.SetFile(pref::CollectionFolderKey(0), FilePath(SAMPLE_COLLECTION));
+    prefs.SetString(pref::CollectionNameKey(0), "Samples");
+    WritePluginPrefs(ids::kLoaderPlugin, prefs, 0);
+    OpenManager();
+  }
+  Document* doc() { return GetActiveDocument(); }
+  void Pick(const std::string& name) {
+    for (int32_t i = 0; i < dialog_.presetCount; ++i)
+      if (dialog_.presetArray[i].name.ToUtf8() == name) dialog_.currentPreset = i;
+    ASSERT_EQ(dialog_.presetArray[dialog_.currentPreset].name.ToUtf8(), name);
+  }
+  // The document dump with the machine's paths made neutral.
+  std::string Dump() {
+    std::string text = host::CanonicalText(host::DocumentToDump(doc()));
+    return std::regex_replace(text, std::regex(SAMPLE_COLLECTION), "SAMPLES");
+  }
+  void ExpectGolden(const std::string& name) {
+    EXPECT_EQ(testing_support::CheckGolden("apply/" + name, Dump()), "");
+  }
+  SceneObject* Find(const char* name) { return doc()->SearchObject(name); }
+  std::vector<std::string> Children(SceneObject* parent) {
+    std::vector<std::string> names;
+    for (SceneObject* o = parent->GetDown(); o; o = o->GetNext()) names.push_back(o->GetName().ToUtf8());
+    return names;
+  }
+  SceneObject* AddLight(const char* name, SceneObject* parent = nullptr) {
+    SceneObject* l = SceneObject::Alloc(kTypeLight);
+    l->SetName(name);
+    l->InsertUnder(doc(), parent, nullptr);
+    return l;
+  }
+};
+
+TEST_F(Apply, AFullSetWithSkiesSunAndAnExistingLight) {
+  SceneObject* lamp = AddLight("Desk lamp");
+  AddLight("Inner lamp", lamp);
+  Pick("Harbour Dusk");
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  SceneObject* group = Find("Elvora_Set");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(doc()->GetFirstObject(), group);
+  EXPECT_EQ(Children(group), (std::vector<std::string>{"Important! Do not rename any of these objects!!",
+                                                       "Harbour Dusk", "Elvora_Sun", "Elvora_RESky", "Elvora_ENSky",
+                                                       "Elvora_BGSky"}));
+  EXPECT_FALSE(lamp->GetEnabled());
+  EXPECT_FALSE(lamp->GetDown()->GetEnabled()) << "lights below lights are switched off too";
+  std::vector<std::string> materials;
+  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m->GetName().ToUtf8());
+  EXPECT_EQ(materials, (std::vector<std::string>{"Elvora_RESky", "Elvora_ENSky", "Elvora_BGSky"}));
+  EXPECT_NEAR(group->GetRelRot().x, NorthHeading(0.125), 1e-12);
+  ExpectGolden("harbour_skies.json");
+}
+
+TEST_F(Apply, SpheresAndTheLargestPreviewSize) {
+  Pick("Harbour Dusk");
+  std::string error;
+  host::UserSetValue(&dialog_, gadget::kUseSpheres, "true", &error);
+  dialog_.SetMeter(gadget::kSphereRadius, 2500.0, 0, 1e308, 1);
+  dialog_.SetInt32(gadget::kPreviewSize, 7008);
+  dialog_.ReadOptions();
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  SceneObject* bg = Find("Elvora_BGSky");
+  SceneObject* env = Find("Elvora_ENSky");
+  SceneObject* ref = Find("Elvora_RESky");
+  for (SceneObject* s : {bg, env, ref}) {
+    EXPECT_EQ(s->GetType(), kTypeSphere);
+    EXPECT_EQ(s->GetDataContainer()->GetDouble(1110), 2500.0);
+  }
+  auto tagTypes = [](SceneObject* o) {
+    std::vector<int32_t> t;
+    for (SceneTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext()) t.push_back(tag->GetType());
+    return t;
+  };
+  EXPECT_EQ(tagTypes(bg), (std::vector<int32_t>{kTypeCompositingTag, kTypeTextureTag, kTypePhongTag}));
+  EXPECT_EQ(tagTypes(env), (std::vector<int32_t>{kTypeCompositingTag, kTypeTextureTag}));
+  EXPECT_EQ(ref->GetDataContainer()->GetInt(1113, -1), 0);
+  EXPECT_EQ(env->GetDataContainer()->GetInt(1113, -1), 1) << "only the reflection sphere";
+  Material* bgMaterial = doc()->GetFirstMaterial()->GetNext()->GetNext();
+  EXPECT_EQ(bgMaterial->GetName().ToUtf8(), "Elvora_BGSky");
+  EXPECT_EQ(bgMaterial->GetDataContainer()->GetInt(500), 13);
+  EXPECT_EQ(doc()->GetFirstMaterial()->GetDataContainer()->GetInt(500), 0) << "never set on the reflection";
+  ExpectGolden("harbour_spheres.json");
+}
+
+TEST_F(Apply, PreviewCodesAndTheTurnToNorth) {
+  const std::pair<int32_t, int32_t> codes[] = {{7000, 0}, {7001, 6}, {7004, 9}, {7008, 13}, {6000, 0}, {9000, 0}};
+  Pick("Harbour Dusk");
+  for (const auto& [size, code] : codes) {
+    dialog_.previewSize = size;
+    Material* m = dialog_.MakeSkyMaterial(doc(), "background.jpg", "m", kSkyBackground);
+    EXPECT_EQ(m->GetDataContainer()->GetInt(500, -1), code) << size;
+  }
+  EXPECT_EQ(NorthHeading(0.25), -kPi);
+  EXPECT_EQ(NorthHeading(0.75), 0.0);
+}
+
+TEST_F(Apply, SunAndLightPlacesFromImageCoordinates) {
+  struct Case {
+    double u, v, heading, pitch, height;
+  };
+  const Case cases[] = {
+      {0.0, 0.0, kPi / 2, -kPi / 2, 500.0},
+      {0.25, 0.25, 0.0, -kPi / 4, 500.0 * std::sin(kPi / 4)},
+      {0.5, 0.5, -kPi / 2, 0.0, 0.0},
+      {0.75, 1.0, -kPi, kPi / 2, -500.0},
+  };
+  for (const Case& c : cases) {
+    LightPlacement p = PlaceFromImage(c.u, c.v);
+    EXPECT_NEAR(p.heading, c.heading, 1e-12) << c.u;
+    EXPECT_NEAR(p.pitch, c.pitch, 1e-12) << c.v;
+    EXPECT_NEAR(p.height, c.height, 1e-9) << c.v;
+  }
+  // A sun at (0.25, 0.5) stands at the origin, unturned.
+  Pick("Harbour Dusk");
+  dialog_.presetArray[dialog_.currentPreset].sunU = 0.25;
+  dialog_.presetArray[dialog_.currentPreset].sunV = 0.5;
+  doc()->StartUndo();
+  ASSERT_TRUE(dialog_.AddSun(doc(), nullptr, nullptr));
+  doc()->EndUndo();
+  SceneObject* sun = Find("Elvora_Sun");
+  EXPECT_NEAR(sun->GetRelRot().x, 0.0, 1e-12);
+  EXPECT_NEAR(sun->GetRelPos().y, 0.0, 1e-9);
+  EXPECT_EQ(sun->GetDataContainer()->GetInt(90002), 3);
+  EXPECT_EQ(sun->GetDataContainer()->GetInt(90003), 2);
+  EXPECT_EQ(sun->GetFirstTag(), nullptr) << "no Vray tag for the host's renderer";
+}
+
+TEST_F(Apply, LightsAreListedLastFirstAndOmnisAreNotTurned) {
+  Pick("Studio Three Lights");
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  EXPECT_EQ(Children(Find("Elvora_Set")),
+            (std::vector<std::string>{"Important! Do not rename any of these objects!!", "Studio Three Lights", "Rim",
+                                      "Fill", "Key", "Elvora_RESky", "Elvora_ENSky", "Elvora_BGSky"}));
+  EXPECT_EQ(Find("Key")->GetDataContainer()->GetInt(90002), 1) << "spots";
+  EXPECT_NE(Find("Key")->GetRelRot().x, 0.0);
+  std::string error;
+  host::UserSetValue(&dialog_, gadget::kLightKind, "1", &error);
+  host::UserSetValue(&dialog_, gadget::kDeleteEarlierSets, "true", &error);
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  EXPECT_EQ(Find("Key")->GetDataContainer()->GetInt(90002), 0) << "omnis";
+  EXPECT_EQ(Find("Key")->GetRelRot(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(Find("Fill")->GetRelRot(), (Vec3{0, 0, 0}));
+  ExpectGolden("three_lights_omnis.json");
+}
+
+TEST_F(Apply, ALightsmithSetGetsMaterialsButNoSkiesAndNoTurn) {
+  Pick("Softbox Studio");
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  SceneObject* group = Find("Elvora_Set");
+  EXPECT_EQ(group->GetRelRot(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(Find("Elvora_BGSky"), nullptr);
+  int materials = 0;
+  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) ++materials;
+  EXPECT_EQ(materials, 3) << "materials for every image, used by no object";
+}
+
+TEST_F(Apply, AnEmptyDocumentAndNoCurrentSet) {
+  dialog_.currentPreset = -1;
+  EXPECT_FALSE(dialog_.ApplySetInbuilt());
+  EXPECT_EQ(doc()->GetFirstObject(), nullptr);
+  Pick("Desert Noon");
+  ASSERT_TRUE(dialog_.switchOffLights);
+  ASSERT_TRUE(dialog_.ApplySetInbuilt()) << "an empty document: no walk, the set is built";
+  EXPECT_NE(Find("Elvora_Sun"), nullptr) << "the light named Sun became the sun";
+  EXPECT_NE(Find("Sand bounce"), nullptr);
+}
+
+TEST_F(Apply, UndoRemovesTheSetAndBringsBackWhatItChanged) {
+  AddLight("Desk lamp");
+  Pick("Harbour Dusk");
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());  // the first set
+  const std::string before = Dump();
+  Pick("Studio Three Lights");
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());  // hides the first
+  SceneObject* first = doc()->GetFirstObject()->GetNext();
+  EXPECT_EQ(first->GetEditorMode(), kModeOff);
+  EXPECT_EQ(first->GetRenderMode(), kModeOff);
+  ASSERT_TRUE(doc()->DoUndo());
+  auto strip = [](std::string s) {  // the history and the refresh count differ, as they should
+    s = s.substr(0, s.find("\"sceneChanged\""));
+    return s;
+  };
+  EXPECT_EQ(strip(Dump()), strip(before));
+  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Kind::Material), 0);
+  ASSERT_TRUE(doc()->DoRedo());
+  EXPECT_NE(Find("Rim"), nullptr);
+}
+
+TEST_F(Apply, EveryAllocationThatFailsIsSkippedAndNothingIsLeftBehind) {
+  Pick("Harbour Dusk");
+  dialog_.presetArray[dialog_.currentPreset].lightCount = 0;
+  const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag, host::Kind::Material, host::Kind::Shader,
+                              host::Kind::PostEffect};
+  for (host::Kind kind : kinds) {
+    for (int after = 0; after < 40; ++after) {
+      StartHost();
+      Attach();
+      host::FailNext(kind, 1, after);
+      EXPECT_TRUE(dialog_.ApplySetInbuilt()) << host::KindName(kind) << " " << after;
+      for (host::Kind k : kinds) EXPECT_EQ(host::Live(k), 0) << host::KindName(kind) << " " << after;
+      // Past the last allocation of this kind the fault is never used: done.
+      if (host::PendingFaults(kind) > 0) break;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "dialog_control.h"
+#include "host_control.h"
+#include "ids.h"
+#include "manager_fixture.h"
+
+namespace {
+
+using testing_support::ManagerTest;
+
+class OptionsAndPrefs : public ManagerTest {
+ protected:
+  double Float(int32_t id) {
+    double v = 0;
+    dialog_.GetFloat(id, &v);
+    return v;
+  }
+  int32_t Int(int32_t id) {
+    int32_t v = 0;
+    dialog_.GetInt32(id, &v);
+    return v;
+  }
+  bool Bool(int32_t id) {
+    bool v = false;
+    dialog_.GetBool(id, &v);
+    return v;
+  }
+  const ParamContainer& Stored() {
+    const ParamContainer* p = ReadPluginPrefs(ids::kLoaderPlugin);
+    EXPECT_NE(p, nullptr);
+    static ParamContainer empty;
+    return p ? *p : empty;
+  }
+};
+
+TEST_F(OptionsAndPrefs, FirstUseShowsTheConstructionDefaults) {
+  OpenManager();
+  EXPECT_EQ(Float(gadget::kLightsmithScale), 50.0);
+  EXPECT_EQ(Float(gadget::kSphereRadius), 5000.0);
+  EXPECT_EQ(Int(gadget::kPreviewSize), 7000);
+  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kPreviewSize)["entries"][0][1], "Default");
+  EXPECT_EQ(Int(gadget::kMaxCollections), 25);
+  EXPECT_EQ(dialog_.currentCollection, -1);
+  EXPECT_EQ(HostArrayCount(dialog_.collections), 25);
+  EXPECT_TRUE(ListNames().empty());
+}
+
+TEST_F(OptionsAndPrefs, AStoredContainerWithoutKeysGivesTheStoredDefaults) {
+  ParamContainer prefs(ids::kLoaderPlugin);
+  prefs.SetInt(pref::kPreviewSize, 6999);   // below 7000: raised to 7000
+  prefs.SetInt(pref::kCollectionCount, 1);
+  prefs.SetString(pref::kCollectionName0, "Only");
+  prefs.SetInt(pref::kCurrentCollection, 5);  // out of range: collection 0
+  WritePluginPrefs(ids::kLoaderPlugin, prefs, 0);
+  OpenManager();
+  EXPECT_EQ(Float(gadget::kLightsmithScale), 100.0) << "a stored container without 1270";
+  EXPECT_EQ(Int(gadget::kPreviewSize), 7000);
+  EXPECT_EQ(dialog_.currentCollection, 0);
+  EXPECT_EQ(Int(gadget::kCollectionChooser), 0);
+  EXPECT_TRUE(Bool(gadget::kSunFromLight));
+  EXPECT_TRUE(Bool(gadget::kConfirmClear));
+}
+
+TEST_F(OptionsAndPrefs, AbsurdStoredCountsNeitherCrashNorAllocateBillions) {
+  struct Case {
+    int32_t max, count;
+    int64_t room;
+    int32_t collections;
+  };
+  const Case cases[] = {{0, 0, 1, 0}, {-5, -3, 1, 0}, {2000000000, 0, 10000, 0}, {25, 2000000000, 10000, 10000},
+                        {3, 7, 7, 7}};
+  for (const Case& c : cases) {
+    ParamContainer prefs(ids::kLoaderPlugin);
+    prefs.SetInt(pref::kMaxCollections, c.max);
+    prefs.SetInt(pref::kCollectionCount, c.count);
+    WritePluginPrefs(ids::kLoaderPlugin, prefs, 0);
+    dialog_.LoadPreferences();
+    EXPECT_EQ(HostArrayCount(dialog_.collections), c.room) << c.max << " " << c.count;
+    EXPECT_EQ(dialog_.collectionCount, c.collections) << c.max << " " << c.count;
+  }
+}
+
+TEST_F(OptionsAndPrefs, ATableThatCannotBeMadeKeepsTheStoredCollections) {
+  StoreCollections({"a", "b"});
+  host::FailNext(host::Kind::Memory, 1);
+  OpenManager();
+  EXPECT_EQ(host::ConsoleLog().back(), "Elvora Loader: failed to allocate memory for collections.");
+  EXPECT_EQ(dialog_.collectionCount, 0);
+  dialog_.Close();  // saves the collections only
+  EXPECT_EQ(Stored().GetInt(pref::kCollectionCount), 2);
+  EXPECT_EQ(Stored().GetString(pref::CollectionNameKey(1)).ToUtf8(), "b");
+  host::FailNext(host::Kind::Memory, 1);
+  OpenManager();
+  dialog_.SavePreferences();  // a full save keeps them as well
+  EXPECT_EQ(Stored().GetInt(pref::kCollectionCount), 2);
+  EXPECT_EQ(Stored().GetFile(pref::CollectionFolderKey(0)).Path(), CollectionPath("a"));
+}
+
+TEST_F(OptionsAndPrefs, AFullSaveReplacesTheCollectionSaveMerges) {
+  MakeSet("a", "SetA");
+  StoreCollections({"a", "b", "c"}, 2);
+  OpenManager();
+  std::string error;
+  host::UserSetValue(&dialog_, gadget::kUseSpheres, "true", &error);
+  dialog_.rememberCollection = true;
+  dialog_.SetBool(gadget::kRememberCollection, true);
+  ASSERT_TRUE(dialog_.SavePreferences());
+  EXPECT_EQ(Stored().GetInt(pref::kCurrentCollection, -1), 2);
+  EXPECT_TRUE(Stored().GetBool(pref::kUseSpheres));
+  dialog_.SetBool(gadget::kRememberCollection, false);
+  ASSERT_TRUE(dialog_.SavePreferences());
+  EXPECT_FALSE(Stored().Has(pref::kCurrentCollection)) << "replaced without 1208";
+
+  // Remove one collection and close without saving the options.
+  host::QueueBoxAnswer(kBoxAnswerYes);
+  dialog_.Command(menu::kRemoveCollection, ParamContainer());
+  host::UserSetValue(&dialog_, gadget::kUseSpheres, "false", &error);
+  dialog_.Close();
+  EXPECT_EQ(Stored().GetInt(pref::kCollectionCount), 2);
+  EXPECT_TRUE(Stored().Has(pref::CollectionNameKey(2))) << "the stale pair stays";
+  EXPECT_TRUE(Stored().GetBool(pref::kUseSpheres)) << "options reach the store only by a full save";
+  OpenManager();
+  EXPECT_EQ(dialog_.collectionCount, 2) << "only the stored count is read";
+  EXPECT_TRUE(Bool(gadget::kUseSpheres));
+
+  // With save on close the options are stored as well.
+  host::UserSetValue(&dialog_, gadget::kUseSpheres, "false", &error);
+  dialog_.SetBool(gadget::kSaveOnClose, true);
+  dialog_.Close();
+  EXPECT_FALSE(Stored().GetBool(pref::kUseSpheres));
+  EXPECT_TRUE(Stored().GetBool(pref::kSaveOnClose));
+}
+
+TEST_F(OptionsAndPrefs, AFailedFullSaveSaysSoAndChangesNothing) {
+  StoreCollections({"a"});
+  OpenManager();
+  ParamContainer before = Stored();
+  host::FailNext(host::Kind::Prefs, 1);
+  EXPECT_FALSE(dialog_.SavePreferences());
+  EXPECT_EQ(host::MessageBoxes().back().text, "Elvora Loader: failed to save preferences correctly.");
+  EXPECT_EQ(host::MessageBoxes().back().style, 48);
+  EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(OptionsAndPrefs, TheEleventhCollectionKeepsItsFolderBesideTheLightsmithScale) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("c" + std::to_string(i));
+  StoreCollections(names);
+  OpenManager();
+  dialog_.SetFloat(gadget::kLightsmithScale, 7.5, 0.0, 1e308, 0.1);
+  ASSERT_TRUE(dialog_.SavePreferences());
+  dialog_.LoadPreferences();
+  EXPECT_EQ(dialog_.collections[10].folder.Path(), CollectionPath("c10"));
+  EXPECT_EQ(dialog_.collections[11].folder.Path(), CollectionPath("c11"));
+  EXPECT_EQ(dialog_.lightsmithScale, 7.5);
+}
+
+TEST_F(OptionsAndPrefs, ReadingBackWhatWasShownChangesNoGadget) {
+  OpenManager();
+  dialog_.lightKind = 1;
+  dialog_.searchName = true;
+  dialog_.allKeywords = true;
+  dialog_.sphereRadius = 123.5;
+  dialog_.ShowOptions();
+  auto before = host::DialogToDump(&dialog_);
+  dialog_.ReadOptions();
+  dialog_.ShowOptions();
+  EXPECT_EQ(host::DialogToDump(&dialog_), before);
+  EXPECT_TRUE(dialog_.searchName);
+  EXPECT_EQ(Int(gadget::kSearchField), gadget::kSearchName);
+  EXPECT_EQ(Int(gadget::kMatchMode), gadget::kMatchAll);
+}
+
+TEST_F(OptionsAndPrefs, EnablingRulesForEachEngine) {
+  ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+  OpenManager();
+  ASSERT_TRUE(dialog_.vrayInstalled);
+  std::string error;
+  const int32_t vrayOnly[] = {gadget::kVrayGIEnvironment, gadget::kLinkBox, gadget::kVrayEditorBackground,
+                              gadget::kColorMapping, gadget::kBrdfMode, gadget::kLightsmithIntensity};
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kRenderEngine, "1", &error)) << error;
+  for (int32_t id : vrayOnly) EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(gadget::kVrayRefraction)) << "reflections are on";
+  EXPECT_FALSE(Enabled(gadget::kUseSpheres));
+  EXPECT_FALSE(Enabled(gadget::kSphereRadius));
+  EXPECT_FALSE(Bool(gadget::kMakeSun)) << "Vray unticks the sun";
+  EXPECT_FALSE(Bool(gadget::kVraySunMulti));
+  EXPECT_FALSE(Enabled(gadget::kVraySunMulti));
+  EXPECT_TRUE(dialog_.makeSun) << "the field follows at the next read";
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kMakeReflection, "false", &error));
+  EXPECT_FALSE(Enabled(gadget::kVrayRefraction));
+
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kRenderEngine, "0", &error));
+  for (int32_t id : vrayOnly) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_TRUE(Enabled(gadget::kUseSpheres));
+  EXPECT_FALSE(Enabled(gadget::kSphereRadius)) << "spheres are off";
+  EXPECT_TRUE(Bool(gadget::kMakeSun)) << "the built-in renderer ticks it again";
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kUseSpheres, "true", &error));
+  EXPECT_TRUE(Enabled(gadget::kSphereRadius));
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kMakeLights, "false", &error));
+  EXPECT_FALSE(Enabled(gadget::kLightKind));
+}
+
+TEST_F(OptionsAndPrefs, VrayIsOfferedOnlyWhenInstalled) {
+  OpenManager();
+  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kRenderEngine)["entries"].size(), 1u);
+  dialog_.renderEngine = 1;  // not reachable through the gadget: the handler puts it back
+  dialog_.SetInt32(gadget::kRenderEngine, 1);
+  dialog_.RenderEngineChanged();
+  EXPECT_EQ(dialog_.renderEngine, 0);
+  EXPECT_EQ(Int(gadget::kRenderEngine), 0);
+  for (int32_t id : {gadget::kVrayRefraction, gadget::kVraySunMulti, gadget::kVrayGIEnvironment, gadget::kLinkBox,
+                     gadget::kVrayEditorBackground})
+    EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(OptionsAndPrefs, TaggingTheLinkedObject) {
+  ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+  OpenManager();
+  Document* doc = GetActiveDocument();
+  SceneObject* cube = SceneObject::Alloc(kTypeNull);
+  cube->SetName("Cube");
+  cube->InsertUnder(doc, nullptr, nullptr);
+  doc->StartUndo();
+  EXPECT_TRUE(dialog_.TagLinkedObject(doc)) << "an empty link box adds nothing";
+  EXPECT_EQ(cube->GetFirstTag(), nullptr);
+  std::string error;
+  ASSERT_TRUE(host::UserDropObject(&dialog_, gadget::kLinkBox, "Cube", &error)) << error;
+  host::FailNext(host::Kind::Tag, 1);
+  EXPECT_TRUE(dialog_.TagLinkedObject(doc));
+  EXPECT_EQ(cube->GetFirstTag(), nullptr) << "a tag that cannot be made is skipped";
+  EXPECT_TRUE(dialog_.TagLinkedObject(doc));
+  doc->EndUndo();
+  SceneTag* tag = cube->GetFirstTag();
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetType(), 1021738);
+  const ParamContainer* p = tag->GetDataContainer();
+  EXPECT_EQ(p->GetDouble(1127, -1), 0.0);
+  EXPECT_EQ(p->GetInt(1130), 1);
+  EXPECT_EQ(p->GetInt(1132), 1);
+  for (int32_t id : {1101, 1102, 1103, 1104}) EXPECT_EQ(p->GetInt(id, -1), 0) << id;
+  ASSERT_TRUE(doc->DoUndo());
+  EXPECT_EQ(cube->GetFirstTag(), nullptr) << "recorded as a change of the object";
+}
+
+TEST_F(OptionsAndPrefs, EveryGadgetTheProgramUsesIsInTheLayoutWithItsKind) {
+  OpenManager();
+  struct Want {
+    const char* kind;
+    std::vector<int32_t> ids;
+  };
+  const Want wants[] = {
+      {"userarea", {10002, 10018, 10024}},
+      {"tabs", {10003}},
+      {"page", {10004, 10009}},
+      {"combobox", {10005, 10036, 10040, 10045, 10047, 10061, 10071}},
+      {"checkbox", {10006, 10030, 10031, 10032, 10033, 10034, 10035, 10037, 10038, 10039, 10041, 10042, 10043,
+                    10044, 10057, 10062, 10067, 10068, 10072, 10073, 10074}},
+      {"group", {10007, 10008}},
+      {"listview", {10010}},
+      {"button", {10011, 10013, 10026, 10027, 10028, 10029, 10058, 10059, 10064, 10065, 10075, 10076}},
+      {"static", {10014, 10015, 10016, 10019, 10020, 10021, 10022, 10023, 10025}},
+      {"radiogroup", {10050, 10054}},
+      {"radiobutton", {10051, 10052, 10055, 10056}},
+      {"textfield", {10053}},
+      {"intfield", {10063}},
+      {"meterfield", {10069}},
+      {"floatfield", {10048, 10070}},
+  };
+  for (const Want& w : wants)
+    for (int32_t id : w.ids) {
+      auto g = host::GadgetToDump(&dialog_, id);
+      ASSERT_FALSE(g.is_null()) << id;
+      EXPECT_EQ(g["kind"], w.kind) << id;
+    }
+  const std::pair<int32_t, int32_t> guis[] = {{10012, kGuiBitmapButton}, {10017, kGuiHyperlink},
+                                              {10046, kGuiLinkBox}, {10066, kGuiFileName}};
+  for (const auto& [id, type] : guis) EXPECT_NE(dialog_.FindCustomGui(id, type), nullptr) << id;
+}
+
+}  // namespace
