@@ -155,6 +155,9 @@ class ElvoraDialog final : public GeDialog {
   bool AddSetLights(Document* doc, SceneObject* parent, SceneObject* pred);
   bool AddEnvironmentLight(Document* doc, SceneObject* parent, SceneObject* pred);
   void AddGIPostEffect(Document* doc);
+  // Makes Vray the render engine with its post effect on, GI and colour
+  // mapping; false only without render settings.
+  bool SetUpVrayRender(Document* doc);
   bool ClearSetFromScene(Document* doc, int32_t engine);
 
   // --- The set display (ui/set_display.cpp) ------------------------------------

@@ -172,8 +172,12 @@ class Runner {
       Output(host::CanonicalText(g), w, 3);
       return;
     }
+    if (w.size() >= 2 && w[1] == "outline") {
+      Output(host::DocumentOutline(Doc()), w, 2);
+      return;
+    }
     if (w.size() < 2 || w.size() > 3)
-      throw Failure{"usage: dump console|boxes|programs|dialog|document|prefs [FILE] | dump gadget ID [FILE]"};
+      throw Failure{"usage: dump console|boxes|programs|dialog|document|outline|prefs [FILE] | dump gadget ID [FILE]"};
     const std::string& what = w[1];
     Json j;
     if (what == "console") {

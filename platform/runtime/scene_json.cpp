@@ -169,6 +169,36 @@ struct Reader {
 
 Json DocumentToFile(const Document* doc) { return Write(doc, false); }
 
+namespace {
+std::string TypeName(const NodeState* n) {
+  const NodeTypeInfo* info = FindNodeType(n->type);
+  return info ? info->name : std::to_string(n->type);
+}
+
+void OutlineObjects(const NodeList& list, int depth, std::string& out) {
+  for (const NodeState* o = list.first; o; o = o->next) {
+    out += std::string(static_cast<size_t>(depth) * 2, ' ') + o->name.ToUtf8() + "  (" + TypeName(o);
+    for (const NodeState* t = o->tags.first; t; t = t->next) out += ", " + TypeName(t) + " tag";
+    if (o->editorMode == kModeOff) out += ", hidden";
+    if (!o->enabled) out += ", off";
+    out += ")\n";
+    OutlineObjects(o->children, depth + 1, out);
+  }
+}
+}  // namespace
+
+std::string DocumentOutline(const Document* doc) {
+  const DocumentState* s = DocumentState::Of(doc);
+  std::string out = "objects:\n";
+  OutlineObjects(s->objects, 1, out);
+  out += "materials:\n";
+  for (const NodeState* m = s->materials.first; m; m = m->next) out += "  " + m->name.ToUtf8() + "\n";
+  out += "post effects:\n";
+  if (const NodeState* rs = s->RenderSettingsNode())
+    for (const NodeState* e = rs->postEffects.first; e; e = e->next) out += "  " + e->name.ToUtf8() + "\n";
+  return out;
+}
+
 Json DocumentToDump(const Document* doc) {
   Json j = Write(doc, true);
   const DocumentState* s = DocumentState::Of(doc);

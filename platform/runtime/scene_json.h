@@ -17,6 +17,10 @@ nlohmann::ordered_json DocumentToDump(const Document* doc);
 // materials and render settings.
 Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::string* error);
 
+// A short outline for people: the object tree (type, name, tags), the
+// materials and the post effects, one per line.
+std::string DocumentOutline(const Document* doc);
+
 bool SaveDocumentFile(const Document* doc, const std::string& path, std::string* error);
 Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::string* error);
 
