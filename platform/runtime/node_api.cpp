@@ -81,9 +81,11 @@ bool SceneObject::InsertUnder(Document* doc, SceneObject* parent, SceneObject* p
   if (state_->list) return false;
   NodeList* list = nullptr;
   if (parent) {
-    // An object cannot go below itself.
-    for (const NodeState* up = S(parent); up; up = up->list ? up->list->ownerNode : nullptr)
-      if (up == state_) return false;
+    // An object cannot go below itself; only one with children can be above its new parent.
+    if (S(parent) == state_) return false;
+    if (state_->children.first)
+      for (const NodeState* up = S(parent); up; up = up->list ? up->list->ownerNode : nullptr)
+        if (up == state_) return false;
     list = &S(parent)->children;
   } else {
     if (!doc) return false;

@@ -18,6 +18,9 @@ class EarlierSets : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
+    Prepare();
+  }
+  void Prepare() {
     MakeSet("c", "Plain", "p.ibl", "name=Plain\nnorth=0.25\n");
     StoreCollections({"c"});
     OpenManager();
@@ -127,8 +130,9 @@ TEST_F(EarlierSets, VeryWideAndVeryDeepScenesAreWalkedWithoutRecursion) {
 class RenderSettingsForVray : public EarlierSets {
  protected:
   void SetUp() override {
+    ManagerTest::SetUp();
     ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
-    EarlierSets::SetUp();
+    Prepare();
   }
   PostEffect* VrayEffect() {
     for (PostEffect* e = doc()->GetActiveRenderSettings()->GetFirstPostEffect(); e; e = e->GetNext())
