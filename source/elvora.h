@@ -11,6 +11,7 @@
 #include "collections/collection_entry.h"
 #include "sets/preset_data.h"
 #include "ui/add_collection_dialog.h"
+#include "ui/drawn_areas.h"
 
 // The image roles of a set.
 enum SkyKind : int32_t { kSkyBackground = 5100, kSkyEnvironment = 5101, kSkyReflection = 5102 };
@@ -187,6 +188,9 @@ class ElvoraDialog final : public GeDialog {
   std::vector<SetListing> listings_;
   bool keepListings_ = false;
 
+  Banner banner_;
+  CommentField commentArea_;
+  SunColorField sunColourArea_;
   SimpleListView listView_;
   CustomGui* imageGadget_ = nullptr;         // the host's; none when the layout lacks it
   CustomGui* linkGadget_ = nullptr;          // the host's; none when the layout lacks it

@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "ge_dialog.h"
+#include "user_area.h"
 
 namespace host {
 
@@ -40,5 +42,13 @@ bool WriteDialogPng(const GeDialog* dialog, const std::string& path, std::string
 bool WriteUserAreaPng(const GeDialog* dialog, int32_t id, const std::string& path, std::string* error);
 // The raster a user area drew, or none.
 const BaseBitmap* UserAreaRaster(const GeDialog* dialog, int32_t id);
+const BaseBitmap* UserAreaRaster(const GeUserArea& area);
+// The texts the area's last drawing wrote, with their places, in order.
+struct DrawnText {
+  std::string text;
+  int32_t x, y;
+  bool operator==(const DrawnText& o) const { return text == o.text && x == o.x && y == o.y; }
+};
+std::vector<DrawnText> DrawnTexts(const GeUserArea& area);
 
 }  // namespace host

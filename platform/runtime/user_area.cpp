@@ -4,6 +4,7 @@
 
 #include "dialog_state.h"
 #include "font5x7.h"
+#include "dialog_control.h"
 #include "runtime_state.h"
 
 struct UserAreaState {
@@ -13,6 +14,7 @@ struct UserAreaState {
   Vec3 textFg{1, 1, 1};
   Vec3 textBg{-1, -1, -1};  // negative: transparent
   int32_t redraws = 0;
+  std::vector<host::DrawnText> texts;  // what the last drawing wrote
   static UserAreaState* Of(const GeUserArea& a) { return a.state_; }
 };
 
@@ -102,6 +104,7 @@ void GeUserArea::DrawSetTextCol(int32_t foreground, int32_t background) {
 void GeUserArea::DrawText(const HostString& text, int32_t x, int32_t y) {
   BaseBitmap* r = state_->raster;
   if (!r) return;
+  state_->texts.push_back({text.ToUtf8(), x, y});
   for (int32_t i = 0; i < text.GetLength(); ++i) {
     char16_t c = text.At(i);
     const uint8_t* glyph = kFont5x7[(c >= 32 && c <= 126 ? c : u'?') - 32];
@@ -154,6 +157,12 @@ const BaseBitmap* AreaRaster(const GeUserArea& area) { return UserAreaState::Of(
 
 void DrawArea(GeUserArea& area) {
   if (!AreaRaster(area)) return;
+  UserAreaState::Of(area)->texts.clear();
   ParamContainer msg;
   area.DrawMsg(0, 0, area.GetWidth() - 1, area.GetHeight() - 1, msg);
 }
+
+namespace host {
+std::vector<DrawnText> DrawnTexts(const GeUserArea& area) { return UserAreaState::Of(area)->texts; }
+const BaseBitmap* UserAreaRaster(const GeUserArea& area) { return AreaRaster(area); }
+}  // namespace host

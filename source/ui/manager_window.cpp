@@ -43,6 +43,9 @@ bool ElvoraDialog::CreateLayout() {
   if (!linkGadget_) ConsolePrint("Elvora Loader: error in creating interface, hyperlinks will not be visible!");
   editorFolderGadget_ = FindCustomGui(gadget::kEditorFolder, kGuiFileName);
   listView_.AttachListView(this, gadget::kSetList);
+  AttachUserArea(banner_, gadget::kBanner, kUserAreaFlags);
+  AttachUserArea(commentArea_, gadget::kComment, kUserAreaFlags);
+  AttachUserArea(sunColourArea_, gadget::kSunColour, kUserAreaFlags);
 
   MenuFlushAll();
   MenuSubBegin("File");

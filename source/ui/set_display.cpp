@@ -62,8 +62,18 @@ void ElvoraDialog::ShowPreset(int32_t index) {
   SetString(gadget::kLongitude, FormatLatLong(r->geoLong, 0));
   SetString(gadget::kDate, FormatDate(r->date));
   SetString(gadget::kTime, FormatTime(r->time));
+  commentArea_.text = r->comment;
+  commentArea_.Redraw();
   SetString(gadget::kLightCount, HostString::FromInt(r->lightCount));
   SetString(gadget::kLightsmithCount, HostString::FromInt(r->lightsmithCount));
+  if (r->hasSun) {
+    sunColourArea_.red = r->sunColor.x;
+    sunColourArea_.green = r->sunColor.y;
+    sunColourArea_.blue = r->sunColor.z;
+  } else {
+    sunColourArea_.SetBackgroundColour();
+  }
+  sunColourArea_.Redraw();
 }
 
 void ElvoraDialog::ResetSetDisplay() {
@@ -79,6 +89,10 @@ void ElvoraDialog::ResetSetDisplay() {
   Enable(gadget::kClearFilter, filterOn);
   for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
     Enable(id, !filterOn);
+  commentArea_.text = HostString();
+  commentArea_.Redraw();
+  sunColourArea_.SetBackgroundColour();
+  sunColourArea_.Redraw();
   if (imageGadget_) imageGadget_->RemoveImage();
   if (linkGadget_) linkGadget_->SetLinkText(HostString(), HostString());
   for (int32_t id : {gadget::kSetName, gadget::kSetAuthor, gadget::kSetLocation, gadget::kLatitude,
