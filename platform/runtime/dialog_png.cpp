@@ -79,27 +79,37 @@ struct Layout {
     return v ? *v : (tabs->children.empty() ? 0 : tabs->children.front());
   }
 
+  // The cells of a group: children in rows of `columns` (one column when
+  // vertical, one row when horizontal), each column as wide as its widest.
+  struct Grid {
+    std::vector<int> colW, rowH;
+  };
+  Grid GridOf(const GadgetState* g) const {
+    std::vector<std::pair<int, int>> sizes;
+    for (int32_t c : g->children) sizes.push_back(Size(s->Find(c)));
+    const int cols = g->layout == "horizontal" ? std::max<int>(1, static_cast<int>(sizes.size()))
+                     : g->layout == "columns"  ? std::max(1, g->columns)
+                                               : 1;
+    Grid grid;
+    grid.colW.assign(static_cast<size_t>(cols), 0);
+    grid.rowH.assign(sizes.empty() ? 0 : (sizes.size() + cols - 1) / cols, 0);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      grid.colW[i % cols] = std::max(grid.colW[i % cols], sizes[i].first);
+      grid.rowH[i / cols] = std::max(grid.rowH[i / cols], sizes[i].second);
+    }
+    return grid;
+  }
+
   std::pair<int, int> Size(const GadgetState* g) const {
     int w = 0, h = kLine;
     const std::string& k = g->kind;
     std::string label = g->label.ToUtf8();
     if (k == "group" || k == "page" || k == "radiogroup") {
-      std::vector<std::pair<int, int>> sizes;
-      for (int32_t c : g->children) sizes.push_back(Size(s->Find(c)));
-      int cols = g->layout == "horizontal" ? std::max<int>(1, static_cast<int>(sizes.size()))
-                 : g->layout == "columns"  ? std::max(1, g->columns)
-                                           : 1;
-      std::vector<int> colW(static_cast<size_t>(cols), 0);
-      int rows = sizes.empty() ? 0 : (static_cast<int>(sizes.size()) + cols - 1) / cols;
-      std::vector<int> rowH(static_cast<size_t>(rows), 0);
-      for (size_t i = 0; i < sizes.size(); ++i) {
-        colW[i % cols] = std::max(colW[i % cols], sizes[i].first);
-        rowH[i / cols] = std::max(rowH[i / cols], sizes[i].second);
-      }
+      Grid grid = GridOf(g);
       w = kPad;
-      for (int cw : colW) w += cw + kPad;
+      for (int cw : grid.colW) w += cw + kPad;
       h = kPad;
-      for (int rh : rowH) h += rh + kPad;
+      for (int rh : grid.rowH) h += rh + kPad;
       if (!g->status.IsEmpty()) h += kLine, w = std::max(w, TextWidth(g->status.ToUtf8()) + 2 * kPad);
     } else if (k == "tabs") {
       int headers = kPad;
@@ -137,18 +147,10 @@ struct Layout {
     const std::string& k = g->kind;
     Vec3 ink = g->enabled ? kInk : kDim;
     if (k == "group" || k == "page" || k == "radiogroup") {
-      std::vector<std::pair<int, int>> sizes;
-      for (int32_t ch : g->children) sizes.push_back(Size(s->Find(ch)));
-      int cols = g->layout == "horizontal" ? std::max<int>(1, static_cast<int>(sizes.size()))
-                 : g->layout == "columns"  ? std::max(1, g->columns)
-                                           : 1;
-      std::vector<int> colW(static_cast<size_t>(cols), 0);
-      int rows = sizes.empty() ? 0 : (static_cast<int>(sizes.size()) + cols - 1) / cols;
-      std::vector<int> rowH(static_cast<size_t>(rows), 0);
-      for (size_t i = 0; i < sizes.size(); ++i) {
-        colW[i % cols] = std::max(colW[i % cols], sizes[i].first);
-        rowH[i / cols] = std::max(rowH[i / cols], sizes[i].second);
-      }
+      Grid grid = GridOf(g);
+      const int cols = static_cast<int>(grid.colW.size()), rows = static_cast<int>(grid.rowH.size());
+      const auto& colW = grid.colW;
+      const auto& rowH = grid.rowH;
       int cy = y + kPad;
       for (int r = 0; r < rows; ++r) {
         int cx = x + kPad;
