@@ -1,5 +1,6 @@
 // Nodes: allocation by type, lists, ownership and live counts.
 #include <unordered_map>
+#include <vector>
 
 #include "host_memory.h"
 
@@ -138,18 +139,30 @@ NodeState* NodeState::Create(int32_t type, NodeKind kind) {
 void NodeState::Destroy(NodeState* n) {
   if (!n) return;
   if (n->list) ListRemove(n);
-  FreeList(n->children);
-  FreeList(n->tags);
-  FreeList(n->shaders);
-  FreeList(n->postEffects);
-  SetCounted(n, false);
-  if (!n->snapshot) {
-    auto it = Serials().find(n->serial);
-    if (it != Serials().end() && it->second == n) Serials().erase(it);
+  // Everything below goes first, deepest first, without recursion: a scene
+  // may nest objects a hundred thousand levels deep.
+  std::vector<NodeState*> pending{n};
+  while (!pending.empty()) {
+    NodeState* cur = pending.back();
+    NodeState* child = cur->children.first ? cur->children.first
+                       : cur->tags.first   ? cur->tags.first
+                       : cur->shaders.first ? cur->shaders.first
+                                            : cur->postEffects.first;
+    if (child) {
+      ListRemove(child);
+      pending.push_back(child);
+      continue;
+    }
+    pending.pop_back();
+    SetCounted(cur, false);
+    if (!cur->snapshot) {
+      auto it = Serials().find(cur->serial);
+      if (it != Serials().end() && it->second == cur) Serials().erase(it);
+    }
+    HostDelete(cur->hook);
+    Handles::Destroy(cur);
+    delete cur;
   }
-  HostDelete(n->hook);
-  Handles::Destroy(n);
-  delete n;
 }
 
 NodeState* NodeState::CloneOwn(const NodeState* src) {
