@@ -1,0 +1,58 @@
+// Preferences survive a real restart of the host program.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "host_fixture.h"
+#include "run_host.h"
+
+namespace {
+
+using testing_support::RunHost;
+
+struct Session {
+  testing_support::ScratchDir dir;
+  std::string prefs = dir.str() + "/prefs.json";
+  std::string Host(const std::string& script) {
+    auto r = RunHost("--plugins " + std::string(ELVORA_PLUGIN_FOLDER) + " --prefs " + prefs + " --script " +
+                     dir.Write("run.script", script));
+    EXPECT_EQ(r.status, 0) << r.out;
+    return r.out;
+  }
+  nlohmann::json Gadget(const std::string& out, int id) {
+    // The script's dumps follow the start lines; find this gadget's.
+    size_t at = out.find("{\"id\": " + std::to_string(id) + ",");
+    if (at == std::string::npos) at = out.find("\"id\": " + std::to_string(id) + ",");
+    size_t start = out.rfind('{', at);
+    return nlohmann::json::parse(out.substr(start, out.find('}', at) - start + 1));
+  }
+};
+
+TEST(PrefsRestart, SavedOptionsAndCollectionsAreThereAtTheNextRun) {
+  Session run;
+  std::string collection = run.dir.MakeDir("sets");
+  run.dir.Write("sets/One/one.ibl", "name=One\n");
+  run.Host("execute 1025128\n"
+           "modal set 10088 Mine\nmodal set 10089 " + collection + "\nmodal press 1\npress 10064\n"
+           "set 10068 true\nset 10069 1234.5\nset 10071 7003\nset 10067 false\n"
+           "press 6007\n"
+           "set 10068 false\n"  // changed after the save, closed without save on close
+           "close\n");
+  std::string out = run.Host("execute 1025128\ndump gadget 10068\ndump gadget 10069\ndump gadget 10071\n"
+                             "dump gadget 10067\ndump gadget 10010\n");
+  EXPECT_EQ(run.Gadget(out, 10068)["value"], true) << "the saved value, not the later change";
+  EXPECT_EQ(run.Gadget(out, 10069)["value"], 1234.5);
+  EXPECT_EQ(run.Gadget(out, 10067)["value"], false);
+  EXPECT_EQ(run.Gadget(out, 10071)["value"], 7003);
+  EXPECT_NE(out.find("[0, \"One\"]"), std::string::npos) << "the collection and its set are back";
+}
+
+TEST(PrefsRestart, SaveOnCloseStoresTheOptionsWithoutAsking) {
+  Session run;
+  run.Host("execute 1025128\nset 10074 true\nset 10072 false\nclose\n");
+  std::string out = run.Host("execute 1025128\ndump gadget 10072\ndump gadget 10074\n");
+  EXPECT_EQ(run.Gadget(out, 10072)["value"], false);
+  EXPECT_EQ(run.Gadget(out, 10074)["value"], true);
+}
+
+}  // namespace
