@@ -1,6 +1,7 @@
 // The plug-in library started by the real host program.
 #include <gtest/gtest.h>
 
+#include "host_fixture.h"
 #include "run_host.h"
 
 namespace {
@@ -48,6 +49,20 @@ TEST(PluginStart, FailuresAreReportedInTheirPlace) {
             " \n--------- Quillmark Software ---------\nElvora Loader successfully loaded.\n"
             "Failed to register Elvora Bitmap Transform shader.\n \n"
             "Host: the plug-in " + lib + " failed to start\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginStart, ExecutingTheCommandOpensTheManager) {
+  testing_support::ScratchDir dir;
+  std::string script = dir.Write("open.script", "execute 1025128\ndump gadget 10002\nclose\ndump console\n");
+  auto r = RunHost("--plugins " + std::string(ELVORA_PLUGIN_FOLDER) + " --script " + script);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("{\"id\": 10002, \"kind\": \"userarea\", \"enabled\": true, \"attached\": true}"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace
