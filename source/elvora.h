@@ -92,6 +92,13 @@ class ElvoraDialog final : public GeDialog {
   void RemoveCollection();
   void CollectionChanged();
 
+  // --- The keyword filter (collections/keyword_filter.cpp) -------------------
+  // Narrows the list to copies of the sets whose name or comment holds the
+  // keywords of gadget 10053; the full list waits aside.
+  void ApplyFilter();
+  // Puts the full list back; with `show` also shows it.
+  void ClearFilter(bool show);
+
   // --- Preferences (collections/preferences.cpp) -----------------------------
   void LoadPreferences();
   bool SavePreferences();

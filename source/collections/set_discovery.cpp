@@ -155,7 +155,14 @@ void ElvoraDialog::FreePresets() {
 }
 
 void ElvoraDialog::ReloadList() {
-  LoadPresets(true);
+  // With the filter on, the new list is filtered again with the same text.
+  if (filterOn) {
+    ClearFilter(false);
+    LoadPresets(false);
+    ApplyFilter();
+  } else {
+    LoadPresets(true);
+  }
   if (presetCount > 0) {
     currentPreset = 0;
     ShowPreset(0);

@@ -76,6 +76,12 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
         }
       }
       break;
+    case gadget::kApplyFilter:
+      if (!filterOn) ApplyFilter();
+      break;
+    case gadget::kClearFilter:
+      if (filterOn) ClearFilter(true);
+      break;
     case gadget::kEditorFolder:
       if (editorFolderGadget_) editorFolder = editorFolderGadget_->GetFile();
       break;
