@@ -12,6 +12,7 @@
 #include "sets/preset_data.h"
 #include "ui/add_collection_dialog.h"
 #include "ui/drawn_areas.h"
+#include "ui/modal_dialogs.h"
 
 // The image roles of a set.
 enum SkyKind : int32_t { kSkyBackground = 5100, kSkyEnvironment = 5101, kSkyReflection = 5102 };
@@ -203,6 +204,8 @@ class ElvoraDialog final : public GeDialog {
   CustomGui* linkGadget_ = nullptr;          // the host's; none when the layout lacks it
   CustomGui* editorFolderGadget_ = nullptr;  // the host's; none when the layout lacks it
   AddCollDialog addCollDialog_;
+  PreviewDialog previewDialog_;
+  AboutDialog aboutDialog_;
   // The collection table could not be made this opening: the stored
   // collections must not be overwritten by an empty table.
   bool collectionsMissing_ = false;

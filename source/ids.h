@@ -108,6 +108,16 @@ inline constexpr int32_t kFirstThumbnail = 5000;  // thumbnail of set i is 5000 
 inline constexpr int32_t kOk = 1;
 inline constexpr int32_t kCollectionName = 10088;
 inline constexpr int32_t kCollectionFolder = 10089;
+// The preview dialog.
+inline constexpr int32_t kPreviewImage = 10078;
+inline constexpr int32_t kPreviewClose = 10079;
+// The About box.
+inline constexpr int32_t kAboutBanner = 10081;
+inline constexpr int32_t kAboutVersion = 10082;
+inline constexpr int32_t kAboutNotice = 10083;
+inline constexpr int32_t kAboutMakerLink = 10084;
+inline constexpr int32_t kAboutFormatLink = 10085;
+inline constexpr int32_t kAboutClose = 10086;
 }  // namespace gadget
 
 // Menu commands of the manager window.

@@ -76,6 +76,27 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
         }
       }
       break;
+    case menu::kEdit:
+    case gadget::kEdit: {
+      if (editorFolder.IsEmpty()) break;
+      const PresetData* set = presetCount >= 1 ? Record(currentPreset) : nullptr;
+      StartProgram(editorFolder + FilePath("elvoraedit.exe"),
+                   set ? set->setFolder + set->iblFile : FilePath());
+      break;
+    }
+    case menu::kHelp:
+      OpenWithAssociatedApp(PluginFolder() + FilePath("ElvoraLoader.pdf"));
+      break;
+    case menu::kAbout:
+      aboutDialog_.Open(-1, -1, 0, 0);
+      break;
+    case gadget::kPreview:
+      if (const PresetData* set = Record(currentPreset)) {
+        previewDialog_.SetImage(set->setFolder + FilePath(set->previewFile));
+        previewDialog_.SetName(set->name);
+        previewDialog_.Open(-1, -1, 0, 0);
+      }
+      break;
     case gadget::kApplyFilter:
       if (!filterOn) ApplyFilter();
       break;
