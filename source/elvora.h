@@ -164,6 +164,11 @@ class ElvoraDialog final : public GeDialog {
   bool AddSetLights(Document* doc, SceneObject* parent, SceneObject* pred);
   bool AddEnvironmentLight(Document* doc, SceneObject* parent, SceneObject* pred);
   void AddGIPostEffect(Document* doc);
+  // The light cards of the set's Lightsmith sections, merged from their scene files.
+  void AddLightsmithObjects(Document* doc, SceneObject* parent, SceneObject* pred);
+  // Gives a merged card (part 0) or frame (part 1) its material and texture
+  // tag; takes the section copy and destroys it on every path.
+  void MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part, LightsmithData* section);
   // Makes Vray the render engine with its post effect on, GI and colour
   // mapping; false only without render settings.
   bool SetUpVrayRender(Document* doc);

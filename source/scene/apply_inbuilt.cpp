@@ -108,6 +108,7 @@ bool ElvoraDialog::ApplySetInbuilt() {
     if (makeSun && set->hasSun == 1) AddSun(doc, scaffold.group, scaffold.title);
     if (setUpGI) AddGIPostEffect(doc);
     if (set->lightCount > 0 && makeLights) AddSetLights(doc, scaffold.group, scaffold.title);
+    if (set->lightsmithCount > 0) AddLightsmithObjects(doc, scaffold.group, scaffold.title);
     if (rotateToNorth) RotateSetToNorth(doc, scaffold.group);
   }
   doc->EndUndo();

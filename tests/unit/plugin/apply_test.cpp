@@ -170,15 +170,53 @@ TEST_F(Apply, LightsAreListedLastFirstAndOmnisAreNotTurned) {
   ExpectGolden("three_lights_omnis.json");
 }
 
-TEST_F(Apply, ALightsmithSetGetsMaterialsButNoSkiesAndNoTurn) {
+TEST_F(Apply, ALightsmithSetGetsItsCardsButNoSkiesAndNoTurn) {
   Pick("Softbox Studio");
+  dialog_.lightsmithScale = 50.0;
   ASSERT_TRUE(dialog_.ApplySetInbuilt());
   SceneObject* group = Find("Elvora_Set");
   EXPECT_EQ(group->GetRelRot(), (Vec3{0, 0, 0}));
   EXPECT_EQ(Find("Elvora_BGSky"), nullptr);
-  int materials = 0;
-  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) ++materials;
-  EXPECT_EQ(materials, 3) << "materials for every image, used by no object";
+  SceneObject* cards = Find("Lightsmith objects");
+  ASSERT_NE(cards, nullptr);
+  EXPECT_EQ(Children(cards), (std::vector<std::string>{"softbox_frame", "softbox_card"}));
+  SceneObject* card = Find("softbox_card");
+  EXPECT_EQ(card->GetRelScale(), (Vec3{100, 100, 100})) << "Lightsmith scale 50 times the section's 2.0";
+  EXPECT_EQ(card->GetFirstTag()->GetDataContainer()->GetInt(1004), 6);
+  std::vector<std::string> materials;
+  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m->GetName().ToUtf8());
+  EXPECT_EQ(materials, (std::vector<std::string>{"Elvora LS frame", "Elvora LS illum.", "Elvora_RESky",
+                                                 "Elvora_ENSky", "Elvora_BGSky"}))
+      << "the sky materials are made all the same, used by no object";
+  Material* illum = doc()->GetFirstMaterial()->GetNext();
+  EXPECT_TRUE(illum->GetChannelState(kChannelColor));
+  EXPECT_TRUE(illum->GetChannelState(kChannelLuminance));
+  EXPECT_FALSE(illum->GetChannelState(kChannelSpecular));
+  EXPECT_TRUE(illum->GetChannelState(kChannelAlpha)) << "the section has a mask";
+  EXPECT_EQ(illum->GetDataContainer()->GetDouble(1112), 2.0);
+  Material* frame = doc()->GetFirstMaterial();
+  EXPECT_TRUE(frame->GetChannelState(kChannelSpecular));
+  EXPECT_FALSE(frame->GetChannelState(kChannelLuminance));
+  EXPECT_EQ(host::Live(host::Kind::Document), 0) << "the loaded scene files are freed";
+  ExpectGolden("softbox.json");
+}
+
+TEST_F(Apply, LightsmithMaterialsForVray) {
+  ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+  dialog_.vrayInstalled = true;
+  dialog_.renderEngine = 1;
+  dialog_.brdfMode = 0;
+  dialog_.lightsmithIntensity = 2.0;
+  Pick("Softbox Studio");
+  dialog_.presetArray[dialog_.currentPreset].lightsmiths[0].multi = 3.0;
+  doc()->StartUndo();
+  dialog_.AddLightsmithObjects(doc(), nullptr, nullptr);
+  doc()->EndUndo();
+  Material* illum = doc()->GetFirstMaterial()->GetNext();
+  EXPECT_EQ(illum->GetType(), 1020295);
+  EXPECT_EQ(illum->GetDataContainer()->GetDouble(3207), 6.0);
+  EXPECT_FALSE(illum->GetDataContainer()->GetBool(3209, true));
+  EXPECT_TRUE(illum->GetDataContainer()->GetBool(3107)) << "the mask is linked";
 }
 
 TEST_F(Apply, AnEmptyDocumentAndNoCurrentSet) {
