@@ -176,6 +176,9 @@ class ElvoraDialog final : public GeDialog {
 
   // --- The set display (ui/set_display.cpp) ------------------------------------
   void ShowPresets(int32_t count, const HostString& suffix);
+  // Empties the list view (last row first); with `thumbnails` also the
+  // thumbnail group, and then resets the details.
+  void ClearSetViews(bool thumbnails);
   void ShowPreset(int32_t index);
   void ResetSetDisplay();
 

@@ -86,9 +86,7 @@ void ElvoraDialog::ApplyFilter() {
     presetCount = matched;
     filterSource = sources;
     currentPreset = matched > 0 ? 0 : -1;
-    for (int32_t row = listView_.GetItemCount() - 1; row >= 0; --row) listView_.RemoveItem(row);
-    LayoutFlushGroup(gadget::kThumbnailGroup);
-    ResetSetDisplay();
+    ClearSetViews(true);
     ShowPresets(matched, " preset(s) loaded (*** note: filter is ON ***)");
     SetInt32(gadget::kSetPages, gadget::kThumbnailPage);
     if (matched > 0) ShowPreset(0);
@@ -117,9 +115,7 @@ void ElvoraDialog::ClearFilter(bool show) {
   savedPresetArray = nullptr;
   savedPresetCount = 0;
   currentPreset = presetCount > 0 ? 0 : -1;
-  for (int32_t row = listView_.GetItemCount() - 1; row >= 0; --row) listView_.RemoveItem(row);
-  LayoutFlushGroup(gadget::kThumbnailGroup);
-  ResetSetDisplay();
+  ClearSetViews(true);
   if (show) ShowPresets(presetCount, " preset(s) loaded");
   SetInt32(gadget::kSetPages, gadget::kThumbnailPage);
   if (presetCount > 0) ShowPreset(0);

@@ -147,7 +147,7 @@ bool ElvoraDialog::ReloadPreset() {
 }
 
 void ElvoraDialog::FreePresets() {
-  for (int32_t row = listView_.GetItemCount() - 1; row >= 0; --row) listView_.RemoveItem(row);
+  ClearSetViews(false);
   FreePresetArray();
   currentPreset = -1;
   LayoutFlushGroup(gadget::kThumbnailGroup);

@@ -107,7 +107,7 @@ bool ElvoraDialog::InitValues() {
 
 bool ElvoraDialog::AskClose() {
   ReadOptions();
-  for (int32_t row = listView_.GetItemCount() - 1; row >= 0; --row) listView_.RemoveItem(row);
+  ClearSetViews(false);
   if (saveOnClose)
     SavePreferences();
   else

@@ -46,6 +46,13 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
     listView_.DataChanged();
 }
 
+void ElvoraDialog::ClearSetViews(bool thumbnails) {
+  for (int32_t row = listView_.GetItemCount() - 1; row >= 0; --row) listView_.RemoveItem(row);
+  if (!thumbnails) return;
+  LayoutFlushGroup(gadget::kThumbnailGroup);
+  ResetSetDisplay();
+}
+
 void ElvoraDialog::ShowPreset(int32_t index) {
   const PresetData* r = Record(index);
   if (!r) return;
