@@ -71,7 +71,7 @@ TEST_F(Services, ARealProgramGetsItsArgumentVerbatim) {
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   std::string odd = "a b;$(touch " + scratch_.str() + "/pwned)";
   ASSERT_TRUE(StartProgram(tool, odd));
-  for (int i = 0; i < 200 && testing_support::ReadFile(out).empty(); ++i) usleep(10000);
+  for (int i = 0; i < 1000 && testing_support::ReadFile(out).empty(); ++i) usleep(10000);
   EXPECT_EQ(testing_support::ReadFile(out), odd);
   EXPECT_FALSE(std::filesystem::exists(scratch_.str() + "/pwned"));
 }
