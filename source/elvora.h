@@ -152,6 +152,10 @@ class ElvoraDialog final : public GeDialog {
   // Builds the current set in the active document for the host's renderer;
   // false without a current set or a document, true otherwise.
   bool ApplySetInbuilt();
+  // The same for Vray for C4D: its render settings and environment slots.
+  bool ApplySetVray();
+  bool SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on);
+  bool AddVrayEditorBackground(Document* doc, SceneObject* parent, SceneObject* pred);
   void SwitchOffLights(Document* doc, SceneObject* first);
   void HideEarlierSets(Document* doc, SceneObject* first);
   void DeleteEarlierSets(Document* doc);

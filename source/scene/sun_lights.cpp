@@ -121,9 +121,10 @@ bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, Scene
   bitmap->Message(kMsgUpdate);
   bitmap->InsertUnder(flip);
   flip->Message(kMsgUpdate);
-  doc->AddUndo(kUndoNew, tag);
+  // The inserted shader is recorded as new (the tag itself came with the
+  // light's change record above).
   flip->InsertUnder(tag);
-  doc->AddUndo(kUndoNew, tag);
+  doc->AddUndo(kUndoNew, flip);
   tag->Message(kMsgUpdate);
   light->Message(kMsgUpdate);
   return true;

@@ -37,7 +37,10 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kApply:
       ReadOptions();
       if (presetCount == 0) break;
-      ApplySetInbuilt();
+      if (renderEngine == 1 && vrayInstalled)
+        ApplySetVray();
+      else
+        ApplySetInbuilt();
       Close();
       break;
     case menu::kClear:
