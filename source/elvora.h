@@ -195,6 +195,8 @@ class ElvoraDialog final : public GeDialog {
     SceneObject* title = nullptr;
   };
   Scaffold BuildScaffold(Document* doc, const PresetData& set);
+  // The start both applies share: the scene's lights off, earlier sets hidden or deleted.
+  void ClearTheWay(Document* doc);
   SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
   // The sets a walk of a collection folder found: subfolder and set file.

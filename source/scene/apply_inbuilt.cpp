@@ -28,6 +28,14 @@ SceneObject* NamedNull(const char* name) {
 
 }  // namespace
 
+void ElvoraDialog::ClearTheWay(Document* doc) {
+  if (switchOffLights && doc->GetFirstObject()) SwitchOffLights(doc, doc->GetFirstObject());
+  if (deleteEarlierSets)
+    DeleteEarlierSets(doc);
+  else
+    HideEarlierSets(doc, doc->GetFirstObject());
+}
+
 ElvoraDialog::Scaffold ElvoraDialog::BuildScaffold(Document* doc, const PresetData& set) {
   Scaffold s;
   s.group = NamedNull(scene_name::kSetGroup);
@@ -76,11 +84,7 @@ bool ElvoraDialog::ApplySetInbuilt() {
   Document* doc = GetActiveDocument();
   if (!doc) return false;
   doc->StartUndo();
-  if (switchOffLights && doc->GetFirstObject()) SwitchOffLights(doc, doc->GetFirstObject());
-  if (deleteEarlierSets)
-    DeleteEarlierSets(doc);
-  else
-    HideEarlierSets(doc, doc->GetFirstObject());
+  ClearTheWay(doc);
 
   const Scaffold scaffold = BuildScaffold(doc, *set);
   if (scaffold.group) {

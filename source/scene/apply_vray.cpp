@@ -3,15 +3,9 @@
 #include "elvora.h"
 #include "ids.h"
 #include "scene/light_angles.h"
+#include "scene/post_effects.h"
 
 namespace {
-
-PostEffect* FindVrayEffect(Document* doc) {
-  RenderSettings* settings = doc->GetActiveRenderSettings();
-  PostEffect* e = settings ? settings->GetFirstPostEffect() : nullptr;
-  while (e && e->GetType() != ids::kVrayPostEffect) e = e->GetNext();
-  return e;
-}
 
 // The editor texture preview code of a Vray material (at most 11).
 int32_t VrayPreviewCode(int32_t previewSize) {
@@ -33,11 +27,7 @@ bool ElvoraDialog::ApplySetVray() {
   if (currentPreset < 0 || !set || !doc) return false;
   doc->StartUndo();
   const bool result = SetUpVrayRender(doc);
-  if (switchOffLights && doc->GetFirstObject()) SwitchOffLights(doc, doc->GetFirstObject());
-  if (deleteEarlierSets)
-    DeleteEarlierSets(doc);
-  else
-    HideEarlierSets(doc, doc->GetFirstObject());
+  ClearTheWay(doc);
   const Scaffold scaffold = BuildScaffold(doc, *set);
   if (scaffold.group) {
     SetUpVrayEnvironment(doc, kSkyBackground, makeBackground);
@@ -64,7 +54,7 @@ bool ElvoraDialog::ApplySetVray() {
 
 bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
   const PresetData* set = Record(currentPreset);
-  PostEffect* effect = FindVrayEffect(doc);
+  PostEffect* effect = FirstPostEffectOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
   if (!effect || !set) {
     ConsolePrint("Could not find the render data or the videopost for Vray.");
     return false;

@@ -1,6 +1,7 @@
 // Render settings: the host's global illumination, and clearing a set away.
 #include "elvora.h"
 #include "ids.h"
+#include "scene/post_effects.h"
 
 void ElvoraDialog::AddGIPostEffect(Document* doc) {
   RenderSettings* settings = doc->GetActiveRenderSettings();
@@ -32,12 +33,6 @@ constexpr ColourMapping kMappings[] = {
     {0, 1.0, 1.0, 2.2, 1, 1, 2},    // 3: 32-bit linear workflow
 };
 
-PostEffect* FirstOfType(RenderSettings* settings, int32_t type) {
-  PostEffect* e = settings ? settings->GetFirstPostEffect() : nullptr;
-  while (e && e->GetType() != type) e = e->GetNext();
-  return e;
-}
-
 }  // namespace
 
 bool ElvoraDialog::SetUpVrayRender(Document* doc) {
@@ -54,11 +49,11 @@ bool ElvoraDialog::SetUpVrayRender(Document* doc) {
     doc->AddUndo(kUndoChange, settings);
     settings->GetDataContainer()->MergeFrom(working);
   }
-  if (PostEffect* other = FirstOfType(settings, kTypeOtherPostEffect)) {
+  if (PostEffect* other = FirstPostEffectOfType(settings, kTypeOtherPostEffect)) {
     doc->AddUndo(kUndoChange, other);
     other->SetBit(kBitPostEffectDisabled, true);
   }
-  PostEffect* vrayEffect = FirstOfType(settings, ids::kVrayPostEffect);
+  PostEffect* vrayEffect = FirstPostEffectOfType(settings, ids::kVrayPostEffect);
   if (vrayEffect) {
     if (vrayEffect->GetBit(kBitPostEffectDisabled)) {
       doc->AddUndo(kUndoChange, vrayEffect);
@@ -96,7 +91,7 @@ bool ElvoraDialog::ClearSetFromScene(Document* doc, int32_t engine) {
   if (engine != 0 && engine != 1) return true;
   DeleteEarlierSets(doc);
   if (engine == 0 || !vrayInstalled) return true;
-  PostEffect* vrayEffect = FirstOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
+  PostEffect* vrayEffect = FirstPostEffectOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
   if (!vrayEffect) return false;
   struct Slot {
     int32_t link, onOff, rotation, multiplier;  // 0: none
