@@ -185,6 +185,8 @@ class ElvoraDialog final : public GeDialog {
   void ClearSetViews(bool thumbnails);
   void ShowPreset(int32_t index);
   void ResetSetDisplay();
+  // Enables the filter's controls for the state `filterOn` says.
+  void ShowFilterState();
 
  private:
   PresetData* Record(int32_t index) const;

@@ -75,6 +75,7 @@ struct ProgramRecord {
   std::string program;
   std::string argument;
   bool ok;
+  int pid = 0;  // the started process, 0 when none was started
 };
 const std::vector<ProgramRecord>& ProgramLog();
 

@@ -42,7 +42,12 @@ NodeLink Node::GetLink() const { return NodeLink{state_->serial}; }
 
 bool Node::Message(int32_t type, void* data) {
   if (type == kMsgUpdate) ++state_->updates;
-  return state_->hook ? state_->hook->Message(this, type, data) : true;
+  if (!state_->hook) return true;
+  const bool outer = !state_->handlingMessage;
+  state_->handlingMessage = true;
+  const bool result = state_->hook->Message(this, type, data);
+  if (outer) state_->handlingMessage = false;
+  return result;
 }
 
 Document* Node::GetDocument() const {
@@ -176,14 +181,23 @@ int32_t Shader::GetRenderInfo() {
 
 int32_t Shader::InitRender(const RenderInit& init) {
   auto* hook = static_cast<ShaderData*>(state_->hook);
-  return hook ? hook->InitRender(this, init) : kRenderInitOk;
+  if (!hook) return kRenderInitOk;
+  // A chain that links back to a shader being prepared would never end.
+  if (state_->preparing) return kRenderInitCycle;
+  state_->preparing = true;
+  const int32_t result = hook->InitRender(this, init);
+  state_->preparing = false;
+  return result;
 }
 
 void Shader::FreeRender() {
   if (auto* hook = static_cast<ShaderData*>(state_->hook)) hook->FreeRender(this);
 }
 
-bool ForwardShaderMessage(Shader* child, int32_t type, void* data) { return child ? child->Message(type, data) : false; }
+bool ForwardShaderMessage(Shader* child, int32_t type, void* data) {
+  if (!child || NodeState::Of(child)->handlingMessage) return false;  // a link cycle
+  return child->Message(type, data);
+}
 
 // --- Hook defaults ------------------------------------------------------------------
 

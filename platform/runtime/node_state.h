@@ -57,6 +57,8 @@ struct NodeState {
   bool snapshot = false;       // an undo snapshot: not registered, never counted
   bool heldByUndo = false;     // removed by undo, kept to put back
   bool deletionRecorded = false;  // a deletion record waits for the node's removal
+  bool preparing = false;         // a shader inside its render preparation
+  bool handlingMessage = false;   // inside its hook's message handler
   NodeData* hook = nullptr;    // plug-in hook object, owned
 
   // Allocates a node of `type`, applying its defaults; none when the type is
@@ -88,6 +90,9 @@ struct NodeState {
 void ListInsertAfter(NodeList& list, NodeState* node, NodeState* pred);
 void ListRemove(NodeState* node);
 void SetHeldByUndo(NodeState* node, bool held);
+// Every node the undo histories keep out of their documents; the histories
+// own them, exactly once each, until a release finds no record that needs them.
+std::vector<NodeState*> HeldNodes();
 
 // The document a node is in, following its lists upwards; none.
 DocumentState* DocumentOf(const NodeState* node);
@@ -107,7 +112,7 @@ struct UndoRecord {
   // Change and deletion: the node's own state before; after, filled by undo.
   std::unique_ptr<NodeState, void (*)(NodeState*)> before{nullptr, &NodeState::Destroy};
   std::unique_ptr<NodeState, void (*)(NodeState*)> after{nullptr, &NodeState::Destroy};
-  NodeState* held = nullptr;  // a node this record took out of the document
+  bool takenOut = false;      // new: undo took the node out of the document
   bool putBack = false;       // deletion: undo re-inserted the node
 };
 
@@ -132,6 +137,5 @@ struct DocumentState {
   std::string path;  // where it was loaded from or saved to
 };
 
-void ReleaseRecord(UndoRecord& record);
 DocumentState* DocumentStateOf(const Document* doc);
 void ClearUndoHistory(DocumentState* doc);

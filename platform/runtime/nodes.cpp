@@ -1,5 +1,6 @@
 // Nodes: allocation by type, lists, ownership and live counts.
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host_memory.h"
@@ -15,6 +16,11 @@ uint64_t g_nextSerial = 1;
 std::unordered_map<uint64_t, NodeState*>& Serials() {
   static std::unordered_map<uint64_t, NodeState*> serials;
   return serials;
+}
+
+std::unordered_set<NodeState*>& Held() {
+  static std::unordered_set<NodeState*> held;
+  return held;
 }
 
 host::Kind FaultKind(NodeKind kind) {
@@ -155,6 +161,7 @@ void NodeState::Destroy(NodeState* n) {
     }
     pending.pop_back();
     SetCounted(cur, false);
+    if (cur->heldByUndo) Held().erase(cur);
     if (!cur->snapshot) {
       auto it = Serials().find(cur->serial);
       if (it != Serials().end() && it->second == cur) Serials().erase(it);
@@ -245,6 +252,10 @@ void ListRemove(NodeState* node) {
 
 void SetHeldByUndo(NodeState* node, bool held) {
   node->heldByUndo = held;
+  if (held)
+    Held().insert(node);
+  else
+    Held().erase(node);
   SetCounted(node, !held && !node->list);
 }
 
@@ -255,6 +266,8 @@ DocumentState* DocumentOf(const NodeState* node) {
   }
   return nullptr;
 }
+
+std::vector<NodeState*> HeldNodes() { return {Held().begin(), Held().end()}; }
 
 NodeState* FindSerial(uint64_t serial) {
   auto it = Serials().find(serial);

@@ -72,7 +72,9 @@ class FilterShader final : public ShaderData {
     NodeLink link = data->GetLink(1001);
     Node* linked = init.doc ? init.doc->ResolveLink(link, kTypeAnyShader) : ResolveLinkAnywhere(link, kTypeAnyShader);
     child_ = static_cast<Shader*>(linked);
-    return child_ ? child_->InitRender(init) : kRenderInitOk;
+    const int32_t result = child_ ? child_->InitRender(init) : kRenderInitOk;
+    if (result == kRenderInitCycle) child_ = nullptr;  // a chain back into itself renders black
+    return result == kRenderInitCycle ? kRenderInitOk : result;
   }
   void FreeRender(Shader*) override {
     if (child_) child_->FreeRender();

@@ -2,6 +2,8 @@
 // Change records snapshot the node before it changes; new records take the
 // node out again on undo; deletion records keep the removed node to put it
 // back. Records find their node by serial, so a node freed since is skipped.
+#include <unordered_set>
+
 #include "node_state.h"
 
 namespace {
@@ -56,6 +58,15 @@ void Restore(NodeState* n, const NodeState* snapshot) {
   NodeState::Destroy(copy);
 }
 
+// The node with this serial that the history keeps out of its document.
+NodeState* HeldNode(uint64_t serial) {
+  NodeState* n = FindSerial(serial);
+  if (n && n->heldByUndo && !n->list) return n;
+  for (NodeState* h : HeldNodes())
+    if (h->serial == serial && !h->list) return h;
+  return nullptr;
+}
+
 using Snapshot = std::unique_ptr<NodeState, void (*)(NodeState*)>;
 Snapshot Snap(const NodeState* n) { return Snapshot(NodeState::CloneOwn(n), &NodeState::Destroy); }
 
@@ -72,7 +83,7 @@ void UndoRecordNow(UndoRecord& r, DocumentState* doc) {
       CaptureLocation(r, n);
       ListRemove(n);
       SetHeldByUndo(n, true);
-      r.held = n;
+      r.takenOut = true;
       break;
     case kUndoDelete:
       if (!n->list && n->heldByUndo) {
@@ -92,7 +103,7 @@ void RedoRecordNow(UndoRecord& r, DocumentState* doc) {
       if (NodeState* n = FindSerial(r.serial); n && r.after) Restore(n, r.after.get());
       break;
     case kUndoNew:
-      if (r.held && PutBack(r, r.held, doc)) r.held = nullptr;
+      if (NodeState* n = r.takenOut ? HeldNode(r.serial) : nullptr; n && PutBack(r, n, doc)) r.takenOut = false;
       break;
     case kUndoDelete:
       if (NodeState* n = FindSerial(r.serial)) {
@@ -109,40 +120,44 @@ void RedoRecordNow(UndoRecord& r, DocumentState* doc) {
   }
 }
 
-void ReleaseGroups(std::vector<std::unique_ptr<UndoGroup>>& groups) {
-  for (auto& g : groups)
-    for (auto& r : g->records) ReleaseRecord(*r);
+void AddSerials(const UndoGroup& g, std::unordered_set<uint64_t>& serials) {
+  for (const auto& r : g.records) serials.insert(r->serial);
+}
+
+// Drops `groups` and frees each node the history kept out of the document
+// for them, unless a record that stays still refers to it. A node is freed
+// once however many records of whatever type name it.
+void ReleaseGroups(std::vector<std::unique_ptr<UndoGroup>>& groups, DocumentState* doc) {
+  std::unordered_set<uint64_t> released;
+  for (const auto& g : groups) AddSerials(*g, released);
   groups.clear();
+  if (released.empty()) return;
+  std::unordered_set<uint64_t> kept;
+  for (const auto* list : {&doc->undo, &doc->redo})
+    for (const auto& g : *list) AddSerials(*g, kept);
+  if (doc->open) AddSerials(*doc->open, kept);
+  // Held nodes sit in no list, so freeing one never frees another.
+  for (NodeState* n : HeldNodes())
+    if (!n->list && released.count(n->serial) && !kept.count(n->serial)) NodeState::Destroy(n);
 }
 
 }  // namespace
 
-void ReleaseRecord(UndoRecord& r) {
-  // Nodes that only the history keeps go with it.
-  if (r.held) {
-    NodeState* held = r.held;
-    r.held = nullptr;
-    if (held->heldByUndo && !held->list) NodeState::Destroy(held);
-  }
-  if (r.type == kUndoDelete) {
-    NodeState* n = FindSerial(r.serial);
-    if (n && n->heldByUndo && !n->list) NodeState::Destroy(n);
-  }
-}
-
 void ClearUndoHistory(DocumentState* doc) {
-  if (doc->open) {
-    for (auto& r : doc->open->records) ReleaseRecord(*r);
-    doc->open.reset();
+  std::vector<std::unique_ptr<UndoGroup>> all;
+  for (auto* list : {&doc->undo, &doc->redo}) {
+    for (auto& g : *list) all.push_back(std::move(g));
+    list->clear();
   }
+  if (doc->open) all.push_back(std::move(doc->open));
+  doc->open.reset();
   doc->openDepth = 0;
-  ReleaseGroups(doc->redo);
-  ReleaseGroups(doc->undo);
+  ReleaseGroups(all, doc);
 }
 
 bool Document::StartUndo() {
   if (state_->openDepth++ == 0) {
-    ReleaseGroups(state_->redo);  // a new step ends what could be redone
+    ReleaseGroups(state_->redo, state_);  // a new step ends what could be redone
     state_->open = std::make_unique<UndoGroup>();
   }
   return true;

@@ -45,4 +45,5 @@ bool RegisterNodePlugin(int32_t id, int32_t pluginType, const HostString& name, 
                         NodeDataAllocator alloc, const HostString& description);
 
 // Hands a message on to a child shader (nothing for none); answers its result.
+// A child that is itself still handling a message (a link cycle) gets nothing.
 bool ForwardShaderMessage(Shader* child, int32_t type, void* data);

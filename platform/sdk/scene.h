@@ -192,6 +192,9 @@ struct RenderInit {
 
 inline constexpr int32_t kRenderInitOk = 0;
 inline constexpr int32_t kRenderInitFailed = 1;
+// Answered for a shader that is already being prepared further up its own
+// chain (a link cycle): the caller takes it as no child and must not sample it.
+inline constexpr int32_t kRenderInitCycle = 2;
 
 class Shader final : public Node {
  public:

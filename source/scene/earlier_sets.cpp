@@ -29,8 +29,9 @@ void ElvoraDialog::HideEarlierSets(Document* doc, SceneObject* first) {
 }
 
 void ElvoraDialog::DeleteEarlierSets(Document* doc) {
-  // No undo records: what is deleted here stays deleted.
-  while (SceneObject* group = doc->SearchObjectInc(scene_name::kSetGroup)) {
+  // No undo records: what is deleted here stays deleted. A set group is found
+  // by its exact name only: the user's "Elvora_Settings backup" is not ours.
+  while (SceneObject* group = doc->SearchObject(scene_name::kSetGroup)) {
     group->Remove();
     if (SceneObject* child = group->GetDown()) DeleteTree(child);
     Node::Free(group);

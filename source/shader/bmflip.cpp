@@ -1,5 +1,7 @@
 #include "shader/bmflip.h"
 
+#include <vector>
+
 #include "ids.h"
 
 namespace {
@@ -11,6 +13,18 @@ Shader* LinkedChild(Node* node) {
   Document* doc = node->GetDocument();
   if (!doc) return nullptr;
   return static_cast<Shader*>(doc->ResolveLink(node->GetDataContainer()->GetLink(ids::kFlipTexture), kTypeAnyShader));
+}
+
+// Is `node` the shader `root` or anywhere among the shaders below it?
+bool HoldsOrIs(Shader* root, const Node* node) {
+  std::vector<Shader*> pending{root};
+  while (!pending.empty()) {
+    Shader* s = pending.back();
+    pending.pop_back();
+    if (s == node) return true;
+    for (Shader* c = s->GetDown(); c; c = c->GetNext()) pending.push_back(c);
+  }
+  return false;
 }
 
 }  // namespace
@@ -25,7 +39,9 @@ bool BitmapFlip::Message(Node* node, int32_t type, void* data) {
   ParamContainer* params = node->GetDataContainer();
   // Loaded into a channel that already has a shader: that shader becomes the child.
   if (type == kMsgInitialChannel && data) {
-    if (Shader* adopted = static_cast<InitialChannelData*>(data)->shader) {
+    Shader* adopted = static_cast<InitialChannelData*>(data)->shader;
+    // A shader cannot become its own child, nor the child of one below it.
+    if (adopted && !HoldsOrIs(adopted, node)) {
       adopted->Remove();
       if (adopted->InsertUnder(node)) params->SetLink(ids::kFlipTexture, adopted->GetLink());
     }
@@ -42,7 +58,10 @@ int32_t BitmapFlip::InitRender(Shader* sh, const RenderInit& init) {
   mirrorV_ = params->GetBool(ids::kFlipMirrorV, false);
   child_ = init.doc ? static_cast<Shader*>(init.doc->ResolveLink(params->GetLink(ids::kFlipTexture), kTypeAnyShader))
                     : nullptr;
-  return child_ ? child_->InitRender(init) : kRenderInitOk;
+  const int32_t result = child_ ? child_->InitRender(init) : kRenderInitOk;
+  if (result != kRenderInitCycle) return result;
+  child_ = nullptr;  // the link leads back into this chain: no child, black
+  return kRenderInitOk;
 }
 
 void BitmapFlip::FreeRender(Shader*) {

@@ -91,6 +91,7 @@ bool ElvoraDialog::InitValues() {
   FreePresetArray();
   currentPreset = -1;
   filterOn = false;
+  ShowFilterState();  // the layout was made while the last opening's filter was still on
   ParamContainer layout;
   layout.SetInt(kListColumnName, kListColumnText);
   listView_.SetLayout(1, layout);

@@ -83,6 +83,12 @@ void ElvoraDialog::ShowPreset(int32_t index) {
   sunColourArea_.Redraw();
 }
 
+void ElvoraDialog::ShowFilterState() {
+  Enable(gadget::kClearFilter, filterOn);
+  for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+    Enable(id, !filterOn);
+}
+
 void ElvoraDialog::ResetSetDisplay() {
   Enable(gadget::kEdit, onWindows);
   Enable(gadget::kEditorFolder, onWindows);
@@ -93,9 +99,7 @@ void ElvoraDialog::ResetSetDisplay() {
   EnableEngineOptions(renderEngine);
   Enable(gadget::kCollectionChooser, !allCollections);
   Enable(gadget::kCollectionChooser2, !allCollections);
-  Enable(gadget::kClearFilter, filterOn);
-  for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
-    Enable(id, !filterOn);
+  ShowFilterState();
   commentArea_.text = HostString();
   commentArea_.Redraw();
   sunColourArea_.SetBackgroundColour();

@@ -8,6 +8,7 @@
 #include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
+#include "node_state.h"
 #include "node_data.h"
 #include "scene.h"
 #include "scene_json.h"
@@ -234,6 +235,69 @@ TEST_F(Scene, UndoSkipsNodesFreedSinceAndDeletionRecordsPutNodesBack) {
   EXPECT_EQ(Names(doc()->GetFirstObject()), std::vector<std::string>{"kept"});
   ASSERT_TRUE(doc()->DoRedo());
   EXPECT_EQ(doc()->GetFirstObject(), nullptr);
+}
+
+// One node under every order of new, change and deletion records, grouped
+// in every way, then undone, redone and dropped in every way: the history
+// owns the node exactly once, so nothing is freed twice (the sanitizer pass
+// sees that) and closing the document frees everything it kept.
+TEST_F(Scene, EverySequenceOfRecordsOnOneNodeIsOwnedOnce) {
+  // Groups separated by '|': N inserts the node and records it as new, C
+  // records a change and renames it, D records its deletion, removes and frees
+  // it. Without N the node is in the document before the first group.
+  const char* const sequences[] = {"N",     "N|C",   "N|D",   "N|C|D", "NC",    "ND",    "NCD",
+                                   "C",     "C|D",   "CD",    "D",     "N|CD",  "NC|D",  "C|C|D"};
+  // U undo, R redo, X a new step on another node (ends what could be redone).
+  const char* const endings[] = {"", "U", "UU", "UUU", "UR", "UURR", "UUUR", "UX", "UUX", "UURX", "URU"};
+  for (const char* sequence : sequences) {
+    for (const char* ending : endings) {
+      SCOPED_TRACE(std::string(sequence) + " then '" + ending + "'");
+      Document* d = Document::Alloc();
+      ASSERT_NE(d, nullptr);
+      SceneObject* other = SceneObject::Alloc(kTypeNull);
+      other->InsertUnder(d, nullptr, nullptr);
+      SceneObject* node = SceneObject::Alloc(kTypeNull);
+      node->SetName("subject");
+      if (sequence[0] != 'N') node->InsertUnder(d, nullptr, nullptr);
+      d->StartUndo();
+      for (const char* c = sequence; *c; ++c) {
+        if (*c == '|') {
+          d->EndUndo();
+          d->StartUndo();
+        } else if (*c == 'N') {
+          node->InsertUnder(d, nullptr, other);
+          d->AddUndo(kUndoNew, node);
+        } else if (*c == 'C') {
+          d->AddUndo(kUndoChange, node);
+          node->SetName("changed");
+        } else {
+          d->AddUndo(kUndoDelete, node);
+          node->Remove();
+          Node* n = node;
+          Node::Free(n);
+        }
+      }
+      d->EndUndo();
+      for (const char* c = ending; *c; ++c) {
+        if (*c == 'U') d->DoUndo();
+        if (*c == 'R') d->DoRedo();
+        if (*c == 'X') {
+          d->StartUndo();
+          d->AddUndo(kUndoChange, other);
+          other->SetName("other");
+          d->EndUndo();
+        }
+      }
+      // Whatever is in the document is whole: walking it touches every node.
+      int subjects = 0;
+      for (SceneObject* o = d->GetFirstObject(); o; o = o->GetNext())
+        subjects += o->GetName() == HostString("subject") || o->GetName() == HostString("changed");
+      EXPECT_LE(subjects, 1);
+      Document::Free(d);
+      EXPECT_TRUE(HeldNodes().empty()) << "closing the document frees what its history kept";
+      EXPECT_EQ(host::Live(host::Kind::Object), 0);
+    }
+  }
 }
 
 TEST_F(Scene, FaultsForEveryNodeKind) {

@@ -76,4 +76,18 @@ TEST_F(Services, ARealProgramGetsItsArgumentVerbatim) {
   EXPECT_FALSE(std::filesystem::exists(scratch_.str() + "/pwned"));
 }
 
+TEST_F(Services, StartedProgramsAreReapedAndNeverTakeAnOption) {
+  std::string out = scratch_.str() + "/arg.txt";
+  std::string tool = scratch_.Write("bin/echo-arg", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + "\"\n");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  ASSERT_TRUE(StartProgram(tool, FilePath("-coll/set/a.ibl")));
+  const int pid = host::ProgramLog().back().pid;
+  ASSERT_GT(pid, 0);
+  // Once it has ended nothing of it is left: a zombie would keep /proc/PID.
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (int i = 0; i < 1000 && std::filesystem::exists(proc); ++i) usleep(10000);
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "the ended program was collected";
+  EXPECT_EQ(testing_support::ReadFile(out), "./-coll/set/a.ibl") << "a leading dash is never an option";
+}
+
 }  // namespace

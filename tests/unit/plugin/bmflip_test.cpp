@@ -126,6 +126,66 @@ TEST_F(BitmapTransform, TheInitialChannelMessageAdoptsTheChannelsShader) {
   EXPECT_TRUE(flip_->Message(kMsgInitialChannel, &none));
 }
 
+TEST_F(BitmapTransform, LinkCyclesRenderBlackAndStopMessages) {
+  // Links that lead back into the chain: to itself, between two Bitmap
+  // Transforms, and through the host's filter shader.
+  Shader* second = Shader::Alloc(1025517);
+  second->InsertUnder(flip_);
+  Shader* filter = Shader::Alloc(kTypeFilterShader);
+  filter->InsertUnder(material_);
+  struct Case {
+    const char* what;
+    Shader* target;  // what flip_ links to
+    Shader* back;    // that shader's link back, if any
+    int32_t backId;
+  };
+  const Case cases[] = {
+      {"itself", flip_, nullptr, 0},
+      {"a pair", second, second, 1000},
+      {"through the filter", filter, filter, 1001},
+  };
+  Document* doc = GetActiveDocument();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flip_->GetDataContainer()->SetLink(1000, c.target->GetLink());
+    if (c.back) c.back->GetDataContainer()->SetLink(c.backId, flip_->GetLink());
+    EXPECT_TRUE(flip_->Message(kMsgUpdate)) << "the message goes round once and stops";
+    ASSERT_EQ(flip_->InitRender(RenderInit{doc}), kRenderInitOk);
+    ChannelData cd{{0.3, 0.3, 0}};
+    EXPECT_EQ(flip_->Sample(&cd), (Vec3{0, 0, 0}));
+    flip_->FreeRender();
+    // Prepared from the other end the chain is cut there as well.
+    if (c.back) {
+      ASSERT_EQ(c.back->InitRender(RenderInit{doc}), kRenderInitOk);
+      EXPECT_EQ(c.back->Sample(&cd), (Vec3{0, 0, 0}));
+      c.back->FreeRender();
+    }
+  }
+  // A healthy chain prepares again once the cycle is broken.
+  Shader* child = AddChild(kProbeType);
+  ASSERT_EQ(flip_->InitRender(RenderInit{doc}), kRenderInitOk);
+  ChannelData cd{{0.25, 0.5, 0}};
+  EXPECT_EQ(flip_->Sample(&cd), (Vec3{0.25, 0.5, 0}));
+  flip_->FreeRender();
+}
+
+TEST_F(BitmapTransform, TheInitialChannelMessageNeverAdoptsItselfOrItsOwner) {
+  // The flip itself, and the shader that holds it, stay where they are.
+  Shader* holder = Shader::Alloc(1025517);
+  holder->InsertUnder(material_);
+  Shader* inner = Shader::Alloc(1025517);
+  inner->InsertUnder(holder);
+  for (Shader* offered : {inner, holder}) {
+    InitialChannelData data{offered};
+    EXPECT_TRUE(inner->Message(kMsgInitialChannel, &data));
+    EXPECT_EQ(inner->GetDataContainer()->GetLink(1000).serial, 0u);
+  }
+  EXPECT_EQ(holder->GetDocument(), GetActiveDocument()) << "nothing left the material";
+  EXPECT_EQ(holder->GetDown(), inner);
+  EXPECT_EQ(inner->GetDown(), nullptr);
+  EXPECT_EQ(host::Live(host::Kind::Shader), 0);
+}
+
 TEST_F(BitmapTransform, ARealImageSampledFromManyThreads) {
   std::string path = scratch_.str() + "/strip.png";
   ASSERT_TRUE(testing_support::WriteTestImage(path, 4, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1}));

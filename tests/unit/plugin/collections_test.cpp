@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dialog_control.h"
 #include "host_control.h"
 #include "ids.h"
@@ -106,6 +108,33 @@ TEST_F(Collections, AddingThroughTheDialogAndAFullTable) {
             "You have 1 collections already. Please remove one or more collections, or increase the maximum number "
             "of collections. In each case you will need to save your preferences and restart the plugin before "
             "adding a collection.");
+}
+
+TEST_F(Collections, ADialogThatCannotOpenAddsNothingAndRelativeFoldersBecomeAbsolute) {
+  // The plug-in's folder, copied, so its add-collection layout can go missing.
+  const std::string plugin = scratch_.str() + "/plugin";
+  std::filesystem::copy(ELVORA_PLUGIN_FOLDER, plugin, std::filesystem::copy_options::recursive);
+  Attach(plugin);
+  MakeSet("-coll", "Set");
+  OpenManager();
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path(scratch_.str());
+  OnNextModal([](GeDialog* d) {
+    std::string error;
+    host::UserSetValue(d, gadget::kCollectionFolder, "-coll", &error);
+    host::UserSetValue(d, gadget::kCollectionName, "Typed", &error);
+    host::UserPress(d, gadget::kOk, &error);
+  });
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  std::filesystem::current_path(before);
+  ASSERT_EQ(dialog_.collectionCount, 1);
+  EXPECT_EQ(dialog_.collections[0].folder.Path(), CollectionPath("-coll")) << "stored as the folder it names";
+  EXPECT_EQ(ListNames(), std::vector<std::string>{"Set"});
+
+  std::filesystem::remove(plugin + "/res/dialogs/10087.json");
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  EXPECT_EQ(dialog_.collectionCount, 1) << "the earlier answer is not added again";
+  EXPECT_EQ(host::ConsoleLog().back(), "Elvora Loader: could not load resource file for Add Collection dialog box.");
 }
 
 TEST_F(Collections, RemovingTheLastAndTheOnlyCollection) {

@@ -83,7 +83,8 @@ TEST_F(EarlierSets, DeletingTakesEveryGroupAndLoosePartButNoMaterial) {
   MakeSet("c", "Imaged", "i.ibl", "name=Imaged\nbgfile=none.jpg\n");
   SceneObject* holder = Null("Holder");
   Null("Elvora_Set", holder);
-  Null("Elvora_Set renamed");
+  SceneObject* backup = Null("Elvora_Settings backup");  // the user's own, with what is under it
+  Null("Camera", backup);
   for (const char* name : {"Elvora_ENSky", "Elvora_Vray_editorBG", "Elvora LS frame"}) Null(name, holder);
   Material* kept = Material::Alloc(kTypeStandardMaterial);
   kept->SetName("Elvora_BGSky");
@@ -93,8 +94,10 @@ TEST_F(EarlierSets, DeletingTakesEveryGroupAndLoosePartButNoMaterial) {
                            "Elvora LS frame"})
     EXPECT_EQ(doc()->SearchObject(name), nullptr) << name;
   EXPECT_EQ(doc()->GetFirstMaterial(), kept) << "materials stay";
-  EXPECT_EQ(Outline(), "objects:\n  Holder  (Null)\nmaterials:\n  Elvora_BGSky\npost effects:\n  Global Illumination\n")
-      << "the incremental search also takes the renamed group that begins with the name";
+  EXPECT_EQ(Outline(),
+            "objects:\n  Elvora_Settings backup  (Null)\n    Camera  (Null)\n  Holder  (Null)\n"
+            "materials:\n  Elvora_BGSky\npost effects:\n  Global Illumination\n")
+      << "only objects named exactly as the set's parts go";
   EXPECT_EQ(host::Live(host::Kind::Object), 0);
 }
 

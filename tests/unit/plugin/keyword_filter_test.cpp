@@ -103,4 +103,18 @@ TEST_F(KeywordFilter, NoMemoryForKeywordsOrMatches) {
   EXPECT_EQ(dialog_.presetCount, 3);
 }
 
+TEST_F(KeywordFilter, TheControlsShowTheFilterOffAtEveryOpening) {
+  ASSERT_EQ(Filter("snow", false, false).size(), 2u);
+  // The last collection goes while the filter is on.
+  host::QueueBoxAnswer(kBoxAnswerYes);
+  dialog_.Command(gadget::kRemoveCollection, ParamContainer());
+  ASSERT_EQ(dialog_.collectionCount, 0);
+  ASSERT_TRUE(dialog_.Close());
+  OpenManager();
+  EXPECT_FALSE(dialog_.filterOn);
+  for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+    EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(Enabled(gadget::kClearFilter));
+}
+
 }  // namespace

@@ -62,6 +62,20 @@ TEST_F(OptionsAndPrefs, AStoredContainerWithoutKeysGivesTheStoredDefaults) {
   EXPECT_TRUE(Bool(gadget::kConfirmClear));
 }
 
+TEST_F(OptionsAndPrefs, AStoredPreviewSizeOutsideTheEntriesShowsAnEntry) {
+  struct Case {
+    int32_t stored, shown;
+  };
+  const Case cases[] = {{6999, 7000}, {7003, 7003}, {7008, 7008}, {7009, 7000}, {2147483647, 7000}};
+  for (const Case& c : cases) {
+    ParamContainer prefs(ids::kLoaderPlugin);
+    prefs.SetInt(pref::kPreviewSize, c.stored);
+    WritePluginPrefs(ids::kLoaderPlugin, prefs, 0);
+    dialog_.LoadPreferences();
+    EXPECT_EQ(dialog_.previewSize, c.shown) << c.stored;
+  }
+}
+
 TEST_F(OptionsAndPrefs, AbsurdStoredCountsNeitherCrashNorAllocateBillions) {
   struct Case {
     int32_t max, count;
