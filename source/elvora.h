@@ -187,6 +187,8 @@ class ElvoraDialog final : public GeDialog {
   void ResetSetDisplay();
   // Enables the filter's controls for the state `filterOn` says.
   void ShowFilterState();
+  // A click on a set's thumbnail: that set becomes current and its details show.
+  void ShowThumbnailSet(int32_t index);
 
  private:
   PresetData* Record(int32_t index) const;

@@ -102,7 +102,6 @@ inline constexpr int32_t kEditorBackgroundNote = 10073;
 inline constexpr int32_t kSaveOnClose = 10074;
 inline constexpr int32_t kSavePreferences = 10075;
 inline constexpr int32_t kCloseManager = 10076;
-inline constexpr int32_t kFirstThumbnail = 5000;  // thumbnail of set i is 5000 + i
 
 // The add-collection dialog.
 inline constexpr int32_t kOk = 1;
@@ -119,6 +118,17 @@ inline constexpr int32_t kAboutMakerLink = 10084;
 inline constexpr int32_t kAboutFormatLink = 10085;
 inline constexpr int32_t kAboutClose = 10086;
 }  // namespace gadget
+
+// Thumbnail buttons of the set list: set i has the button FirstId + i. The
+// range lies above every other id of the plug-in and its host, so no list,
+// however long, gives a thumbnail the id of a gadget or a menu command.
+namespace thumbnail {
+inline constexpr int32_t kFirstId = 1100000000;
+inline constexpr int32_t kMaxCount = 1000000000;  // the most sets a list holds
+inline constexpr int32_t IdOf(int32_t index) { return kFirstId + index; }
+inline constexpr bool IsThumbnail(int32_t id) { return id >= kFirstId && id - kFirstId < kMaxCount; }
+inline constexpr int32_t IndexOf(int32_t id) { return id - kFirstId; }
+}  // namespace thumbnail
 
 // Menu commands of the manager window.
 namespace menu {

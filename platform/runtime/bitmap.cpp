@@ -1,9 +1,10 @@
-// Bitmaps, read with OpenImageIO.
-#include <OpenImageIO/imageio.h>
-
+// Bitmaps: files are taken at once and decoded when their pixels are first
+// needed, so showing a library of thumbnails or starting the host reads no
+// image that nobody looks at.
 #include <algorithm>
 
 #include "base_bitmap.h"
+#include "image_library.h"
 #include "runtime_state.h"
 
 BaseBitmap* BaseBitmap::Alloc() {
@@ -20,57 +21,59 @@ void BaseBitmap::Free(BaseBitmap*& bitmap) {
 }
 
 int32_t BaseBitmap::Init(const FilePath& path) {
+  width_ = height_ = 0;
+  rgb_.clear();
+  pending_.clear();
   if (!FileExists(path)) return kImageMissing;
-  auto input = OIIO::ImageInput::open(path.Path());
-  if (!input) {
-    (void)OIIO::geterror();  // clear the library's pending error text
-    return kImageUnreadable;
+  // A format known by its first bytes waits; any other is asked of the image
+  // library at once, which knows more formats than the first bytes tell.
+  if (!host::image::LooksLikeImage(path.Path())) {
+    host::image::Header header;
+    if (host::image::ReadHeader(path.Path(), &header) != host::image::Result::Ok) return kImageUnreadable;
   }
-  const OIIO::ImageSpec& spec = input->spec();
-  if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0 ||
-      static_cast<int64_t>(spec.width) * spec.height > (int64_t{1} << 28)) {
-    return kImageUnreadable;
-  }
-  const int channels = spec.nchannels;
-  std::vector<float> pixels;
-  try {
-    pixels.resize(static_cast<size_t>(spec.width) * spec.height * channels);
-  } catch (const std::bad_alloc&) {
-    return kImageNoMemory;
-  }
-  if (!input->read_image(0, 0, 0, channels, OIIO::TypeDesc::FLOAT, pixels.data())) {
-    (void)input->geterror();
-    return kImageUnreadable;
-  }
-  input->close();
-  width_ = spec.width;
-  height_ = spec.height;
-  rgb_.assign(static_cast<size_t>(width_) * height_ * 3, 0.0f);
-  for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) {
-    const float* p = &pixels[i * channels];
-    // Grey images spread their one channel; RGB(A) take the first three.
-    rgb_[i * 3 + 0] = p[0];
-    rgb_[i * 3 + 1] = channels >= 3 ? p[1] : p[0];
-    rgb_[i * 3 + 2] = channels >= 3 ? p[2] : p[0];
-  }
+  pending_ = path.Path();
   return kImageOk;
+}
+
+void BaseBitmap::Decode() const {
+  if (pending_.empty()) return;
+  const std::string path = std::move(pending_);
+  pending_.clear();
+  host::image::Header header;
+  if (host::image::ReadRgbFloat(path, host::image::kTextureLimits, &header, &rgb_) == host::image::Result::Ok) {
+    width_ = header.width;
+    height_ = header.height;
+  }
 }
 
 bool BaseBitmap::Init(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) return false;
+  pending_.clear();
   width_ = width;
   height_ = height;
   rgb_.assign(static_cast<size_t>(width) * height * 3, 0.0f);
   return true;
 }
 
+int32_t BaseBitmap::GetWidth() const {
+  Decode();
+  return width_;
+}
+
+int32_t BaseBitmap::GetHeight() const {
+  Decode();
+  return height_;
+}
+
 Vec3 BaseBitmap::GetPixel(int32_t x, int32_t y) const {
+  Decode();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   const float* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
   return {p[0], p[1], p[2]};
 }
 
 void BaseBitmap::SetPixel(int32_t x, int32_t y, Vec3 colour) {
+  Decode();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   float* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
   p[0] = static_cast<float>(colour.x);
@@ -81,6 +84,8 @@ void BaseBitmap::SetPixel(int32_t x, int32_t y, Vec3 colour) {
 BaseBitmap* BaseBitmap::Clone() const {
   BaseBitmap* copy = Alloc();
   if (!copy) return nullptr;
+  // A file not decoded yet stays so in the copy.
+  copy->pending_ = pending_;
   copy->width_ = width_;
   copy->height_ = height_;
   copy->rgb_ = rgb_;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "dialog_state.h"
+#include "image_library.h"
 #include "host_control.h"
 #include "host_services.h"
 #include "node_state.h"
@@ -386,39 +387,63 @@ FilePath CustomGui::GetFile() const { return gadget_->guiType == kGuiFileName ? 
 
 bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
   if (gadget_->guiType != kGuiBitmapButton) return false;
-  BaseBitmap* bmp = BaseBitmap::Alloc();
-  if (!bmp) {
-    if (result) *result = kImageNoMemory;
-    return false;
+  int32_t code = kImageOk;
+  if (host::internal::ShouldFail(host::Kind::Bitmap))
+    code = kImageNoMemory;
+  else if (!FileExists(file))
+    code = kImageMissing;
+  else if (!host::image::LooksLikeImage(file.Path())) {
+    host::image::Header header;  // a format the first bytes do not tell: ask the library
+    if (host::image::ReadHeader(file.Path(), &header) != host::image::Result::Ok) code = kImageUnreadable;
   }
-  int32_t code = bmp->Init(file);
   if (result) *result = code;
-  if (code != kImageOk) {
-    BaseBitmap::Free(bmp);
-    return false;
-  }
-  gadget_->image.reset(bmp);
-  gadget_->imageSource = file.Path();
-  // The button owns its image: it is nobody's loose bitmap.
-  host::internal::CountLive(host::Kind::Bitmap, -1);
+  if (code != kImageOk) return false;
+  gadget_->imageSource = gadget_->imageFile = file.Path();
+  gadget_->picture = ButtonPicture();
   return true;
 }
 
 bool CustomGui::SetImage(const BaseBitmap* bitmap) {
-  if (gadget_->guiType != kGuiBitmapButton || !bitmap) return false;
-  BaseBitmap* copy = bitmap->Clone();
-  if (!copy) return false;
-  host::internal::CountLive(host::Kind::Bitmap, -1);
-  gadget_->image.reset(copy);
+  if (gadget_->guiType != kGuiBitmapButton || !bitmap || host::internal::ShouldFail(host::Kind::Bitmap)) return false;
+  ButtonPicture p;
+  p.width = bitmap->GetWidth();
+  p.height = bitmap->GetHeight();
+  p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+  for (int32_t y = 0; y < p.height; ++y)
+    for (int32_t x = 0; x < p.width; ++x) {
+      const Vec3 c = bitmap->GetPixel(x, y);
+      uint8_t* o = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+      o[0] = host::image::Byte(c.x);
+      o[1] = host::image::Byte(c.y);
+      o[2] = host::image::Byte(c.z);
+    }
+  gadget_->picture = std::move(p);
+  gadget_->imageFile.clear();
   gadget_->imageSource = "bitmap";
   return true;
 }
 
 bool CustomGui::RemoveImage() {
   if (gadget_->guiType != kGuiBitmapButton) return false;
-  gadget_->image.reset();
+  gadget_->picture = ButtonPicture();
+  gadget_->imageFile.clear();
   gadget_->imageSource.clear();
   return true;
+}
+
+const ButtonPicture* ButtonImage(GadgetState* g) {
+  if (!g || g->imageSource.empty()) return nullptr;
+  if (!g->imageFile.empty()) {
+    const std::string file = std::move(g->imageFile);
+    g->imageFile.clear();
+    host::image::Header fitted;
+    if (host::image::ReadRgb8Fitted(file, g->minWidth, g->minHeight, &fitted, &g->picture.rgb) ==
+        host::image::Result::Ok) {
+      g->picture.width = fitted.width;
+      g->picture.height = fitted.height;
+    }
+  }
+  return g->picture.width > 0 ? &g->picture : nullptr;
 }
 
 bool CustomGui::SetLinkText(const HostString& target, const HostString& label) {

@@ -85,7 +85,7 @@ Json GadgetJson(const DialogState* s, const GadgetState* g) {
     switch (g->guiType) {
       case kGuiFileName: gui["file"] = g->file.Path(); break;
       case kGuiBitmapButton:
-        gui["image"] = g->image ? Json(g->imageSource) : Json(nullptr);
+        gui["image"] = g->imageSource.empty() ? Json(nullptr) : Json(g->imageSource);
         if (g->settings.Has(kBitmapButtonTooltip)) gui["tooltip"] = g->settings.GetString(kBitmapButtonTooltip).ToUtf8();
         if (g->dynamic) {
           gui["border"] = g->settings.GetInt(kBitmapButtonBorder);

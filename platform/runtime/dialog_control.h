@@ -40,7 +40,9 @@ nlohmann::ordered_json PrefsToDump();
 // PNG pictures: the dialog laid out simply from its resource, or one user area.
 bool WriteDialogPng(const GeDialog* dialog, const std::string& path, std::string* error);
 bool WriteUserAreaPng(const GeDialog* dialog, int32_t id, const std::string& path, std::string* error);
-// The raster a user area drew, or none.
+// The raster a user area drew, or none. An area draws when it is looked at
+// (here, in pictures, or for its texts) after a redraw was asked for, so
+// look again after a change rather than keeping the pointer.
 const BaseBitmap* UserAreaRaster(const GeDialog* dialog, int32_t id);
 const BaseBitmap* UserAreaRaster(const GeUserArea& area);
 // The texts the area's last drawing wrote, with their places, in order.

@@ -2,14 +2,13 @@
 // stacked or side by side, the front page of each page group), gadgets drawn
 // as boxes with their labels and values, user areas as they drew themselves
 // and bitmap buttons with their images.
-#include <OpenImageIO/imageio.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "dialog_control.h"
 #include "dialog_state.h"
 #include "font5x7.h"
+#include "image_library.h"
 
 namespace host {
 namespace {
@@ -50,6 +49,14 @@ struct Canvas {
     if (!b) return;
     for (int j = 0; j < fh && j < b->GetHeight(); ++j)
       for (int i = 0; i < fw && i < b->GetWidth(); ++i) Set(x + i, y + j, b->GetPixel(i, j));
+  }
+  void Picture(const ButtonPicture* p, int x, int y, int fw, int fh) {
+    if (!p) return;
+    for (int j = 0; j < fh && j < p->height; ++j)
+      for (int i = 0; i < fw && i < p->width; ++i) {
+        const uint8_t* c = &p->rgb[(static_cast<size_t>(j) * p->width + i) * 3];
+        Set(x + i, y + j, {c[0] / 255.0, c[1] / 255.0, c[2] / 255.0});
+      }
   }
 };
 
@@ -126,8 +133,9 @@ struct Layout {
       for (const auto& [row, data] : g->rows) w = std::max(w, TextWidth(data.GetString(kListColumnName).ToUtf8()) + 2 * kPad);
       h = std::max<int>(kLine * 3, kLine * static_cast<int>(g->rows.size()) + kPad);
     } else if (k == "customgui" && g->guiType == kGuiBitmapButton) {
-      w = g->image ? g->image->GetWidth() + 2 : 32;
-      h = g->image ? g->image->GetHeight() + 2 : 32;
+      const ButtonPicture* picture = ButtonImage(const_cast<GadgetState*>(g));  // decoded when first pictured
+      w = picture ? picture->width + 2 : 32;
+      h = picture ? picture->height + 2 : 32;
     } else if (k == "checkbox") {
       w = 14 + TextWidth(label);
     } else if (k == "combobox") {
@@ -179,7 +187,7 @@ struct Layout {
       if (g->area) c.Image(AreaRaster(*g->area), x, y, w, h);
     } else if (k == "customgui" && g->guiType == kGuiBitmapButton) {
       c.Frame(x, y, w, h, kEdge);
-      if (g->image) c.Image(g->image.get(), x + 1, y + 1, w - 2, h - 2);
+      c.Picture(ButtonImage(const_cast<GadgetState*>(g)), x + 1, y + 1, w - 2, h - 2);
     } else if (k == "static") {
       c.Text(ValueText(g), x, y + 4, ink);
     } else if (k == "checkbox" || k == "radiobutton") {
@@ -217,9 +225,9 @@ struct Layout {
 };
 
 bool WritePng(const std::string& path, int w, int h, const std::vector<float>& px, std::string* error) {
-  auto out = OIIO::ImageOutput::create(path);
-  OIIO::ImageSpec spec(w, h, 3, OIIO::TypeDesc::UINT8);
-  if (!out || !out->open(path, spec) || !out->write_image(OIIO::TypeDesc::FLOAT, px.data()) || !out->close()) {
+  std::vector<uint8_t> bytes(px.size());
+  std::transform(px.begin(), px.end(), bytes.begin(), [](float v) { return image::Byte(v); });
+  if (!image::WriteRgb8(path, w, h, bytes)) {
     if (error) *error = "cannot write " + path;
     return false;
   }

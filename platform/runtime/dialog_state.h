@@ -10,13 +10,10 @@
 #include "runtime_state.h"
 #include "user_area.h"
 
-// Frees a bitmap the host itself owns (such as a button's image); those are
-// not counted among the loose bitmaps, so freeing them leaves the count alone.
-struct BitmapDeleter {
-  void operator()(BaseBitmap* b) const {
-    host::internal::CountLive(host::Kind::Bitmap, +1);
-    BaseBitmap::Free(b);
-  }
+// What a bitmap button shows: RGB bytes, at most the button's size.
+struct ButtonPicture {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
 };
 
 struct GadgetState {
@@ -43,8 +40,11 @@ struct GadgetState {
   HostString guiName;
   ParamContainer settings;
   FilePath file;
-  std::unique_ptr<BaseBitmap, BitmapDeleter> image;
-  std::string imageSource;  // the file the image came from, or "bitmap"
+  // Bitmap buttons: a file given to the button waits in `imageFile` until its
+  // picture is first needed (ButtonImage), then is decoded at the button's size.
+  std::string imageSource;  // the file the image came from, "bitmap", or empty: no image
+  std::string imageFile;
+  ButtonPicture picture;
   HostString linkTarget, linkLabel;
   NodeLink linked;
 
@@ -97,3 +97,6 @@ void DetachAreaRaster(GeUserArea& area);
 const BaseBitmap* AreaRaster(const GeUserArea& area);
 // Draws the whole area through its DrawMsg hook.
 void DrawArea(GeUserArea& area);
+// A bitmap button's picture, decoded now if it waits; none without an image
+// or when it cannot be decoded (it then draws as an empty button).
+const ButtonPicture* ButtonImage(GadgetState* gadget);

@@ -79,6 +79,10 @@ struct ProgramRecord {
 };
 const std::vector<ProgramRecord>& ProgramLog();
 
+// Whether the image library has been loaded: it is, from the first image
+// that had to be decoded or written on.
+bool ImageLibraryLoaded();
+
 // Documents the host owns. NewDocument makes an empty one and makes it
 // active; AdoptDocument hands a caller's document to the host as the active one.
 Document* NewDocument();

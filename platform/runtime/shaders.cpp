@@ -1,11 +1,10 @@
 // The host's own shaders, and the registration of plug-in node types.
-#include <OpenImageIO/imageio.h>
-
 #include <cmath>
 #include <vector>
 
 #include "host_memory.h"
 #include "host_services.h"
+#include "image_library.h"
 #include "node_types.h"
 #include "runtime_state.h"
 
@@ -23,24 +22,13 @@ class BitmapShader final : public ShaderData {
     width_ = height_ = 0;
     FilePath file = sh->GetDataContainer()->GetFile(1000);
     if (file.IsEmpty()) return kRenderInitOk;
-    auto in = OIIO::ImageInput::open(file.Path());
-    if (!in) {
-      (void)OIIO::geterror();
-      return kRenderInitOk;  // an unreadable image renders black, as a missing one
+    // Full precision for the renderer; an unreadable image renders black, as a missing one.
+    host::image::Header header;
+    if (host::image::ReadRgbFloat(file.Path(), host::image::kTextureLimits, &header, &pixels_) ==
+        host::image::Result::Ok) {
+      width_ = header.width;
+      height_ = header.height;
     }
-    const OIIO::ImageSpec& spec = in->spec();
-    if (spec.width <= 0 || spec.height <= 0 || spec.nchannels <= 0) return kRenderInitOk;
-    std::vector<float> raw(static_cast<size_t>(spec.width) * spec.height * spec.nchannels);
-    if (!in->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, raw.data())) return kRenderInitOk;
-    pixels_.resize(static_cast<size_t>(spec.width) * spec.height * 3);
-    for (size_t i = 0, n = static_cast<size_t>(spec.width) * spec.height; i < n; ++i) {
-      const float* p = &raw[i * spec.nchannels];
-      pixels_[i * 3] = p[0];
-      pixels_[i * 3 + 1] = spec.nchannels >= 3 ? p[1] : p[0];
-      pixels_[i * 3 + 2] = spec.nchannels >= 3 ? p[2] : p[0];
-    }
-    width_ = spec.width;
-    height_ = spec.height;
     return kRenderInitOk;
   }
   void FreeRender(Shader*) override {

@@ -14,6 +14,7 @@ struct UserAreaState {
   Vec3 textFg{1, 1, 1};
   Vec3 textBg{-1, -1, -1};  // negative: transparent
   int32_t redraws = 0;
+  bool stale = false;  // a drawing was asked for and has not been made yet
   std::vector<host::DrawnText> texts;  // what the last drawing wrote
   static UserAreaState* Of(const GeUserArea& a) { return a.state_; }
 };
@@ -153,16 +154,33 @@ void DetachAreaRaster(GeUserArea& area) {
   s->gadget = nullptr;
 }
 
-const BaseBitmap* AreaRaster(const GeUserArea& area) { return UserAreaState::Of(area)->raster; }
-
-void DrawArea(GeUserArea& area) {
-  if (!AreaRaster(area)) return;
-  UserAreaState::Of(area)->texts.clear();
+namespace {
+// Draws now what was asked for since the last look.
+void DrawIfStale(const GeUserArea& area) {
+  UserAreaState* s = UserAreaState::Of(area);
+  if (!s->stale || !s->raster) return;
+  s->stale = false;
+  s->texts.clear();
   ParamContainer msg;
-  area.DrawMsg(0, 0, area.GetWidth() - 1, area.GetHeight() - 1, msg);
+  GeUserArea& drawn = const_cast<GeUserArea&>(area);  // drawing fills the area's own raster
+  drawn.DrawMsg(0, 0, drawn.GetWidth() - 1, drawn.GetHeight() - 1, msg);
+}
+}  // namespace
+
+const BaseBitmap* AreaRaster(const GeUserArea& area) {
+  DrawIfStale(area);
+  return UserAreaState::Of(area)->raster;
 }
 
+// Headless, nobody looks at an area until it is pictured or its texts are
+// read, so the drawing is made then: an area whose picture is never needed
+// never decodes the images it draws.
+void DrawArea(GeUserArea& area) { UserAreaState::Of(area)->stale = true; }
+
 namespace host {
-std::vector<DrawnText> DrawnTexts(const GeUserArea& area) { return UserAreaState::Of(area)->texts; }
+std::vector<DrawnText> DrawnTexts(const GeUserArea& area) {
+  DrawIfStale(area);
+  return UserAreaState::Of(area)->texts;
+}
 const BaseBitmap* UserAreaRaster(const GeUserArea& area) { return AreaRaster(area); }
 }  // namespace host

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "file_path.h"
@@ -19,12 +20,15 @@ class BaseBitmap final {
   static BaseBitmap* Alloc();
   static void Free(BaseBitmap*& bitmap);
 
-  // Reads an image file; answers one of the kImage codes.
+  // Takes an image file; answers one of the kImage codes. The file must be
+  // there and look like an image; its pixels are decoded when first needed
+  // (its size, a pixel, a copy), on the main thread. An image that then
+  // cannot be decoded, or is larger than the host reads, is an empty one.
   int32_t Init(const FilePath& path);
   // An empty (black) image of the given size.
   bool Init(int32_t width, int32_t height);
-  int32_t GetWidth() const { return width_; }
-  int32_t GetHeight() const { return height_; }
+  int32_t GetWidth() const;
+  int32_t GetHeight() const;
   // A pixel as floating point, 0 to 1 for 8-bit images (as the file stores it,
   // no colour conversion); outside the image answers black.
   Vec3 GetPixel(int32_t x, int32_t y) const;
@@ -38,6 +42,8 @@ class BaseBitmap final {
  private:
   BaseBitmap() = default;
   ~BaseBitmap() = default;
-  int32_t width_ = 0, height_ = 0;
-  std::vector<float> rgb_;
+  void Decode() const;
+  mutable int32_t width_ = 0, height_ = 0;
+  mutable std::vector<float> rgb_;
+  mutable std::string pending_;  // the file still to decode, if any
 };

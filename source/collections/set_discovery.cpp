@@ -1,4 +1,5 @@
 // Finding, reading, sorting and re-reading the sets of the collections.
+#include <algorithm>
 #include <utility>
 
 #include "elvora.h"
@@ -108,6 +109,7 @@ void ElvoraDialog::LoadPresets(bool show) {
   } forget{this};
   const bool haveCurrent = collections && currentCollection >= 0 && currentCollection < collectionCount;
   int32_t count = allCollections ? CountAllSets() : (haveCurrent ? CountSets(collections[currentCollection].folder) : 0);
+  count = std::min(count, thumbnail::kMaxCount);  // each set needs a thumbnail id of its own
   if (count > 0) {
     presetArray = HostNewArray<PresetData>(count);
     if (!presetArray) {

@@ -3,6 +3,11 @@
 #include "ids.h"
 
 bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
+  // Thumbnails first: their range is theirs alone.
+  if (thumbnail::IsThumbnail(id)) {
+    ShowThumbnailSet(thumbnail::IndexOf(id));
+    return true;
+  }
   switch (id) {
     case menu::kAddCollection:
     case gadget::kAddCollection:
@@ -110,19 +115,20 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
       if (editorFolderGadget_) editorFolder = editorFolderGadget_->GetFile();
       break;
     default:
-      if (HandleOption(id)) break;
-      if (presetCount > 0 && id >= gadget::kFirstThumbnail && id < gadget::kFirstThumbnail + presetCount) {
-        const int32_t index = id - gadget::kFirstThumbnail;
-        currentPreset = index;
-        ShowPreset(index);
-        SetInt32(gadget::kSetPages, gadget::kDetailsPage);
-        ListSelection selection;
-        selection.DeselectAll();
-        selection.Select(index);
-        listView_.SetSelection(selection);
-        listView_.DataChanged();
-      }
+      HandleOption(id);
       break;
   }
   return true;
+}
+
+void ElvoraDialog::ShowThumbnailSet(int32_t index) {
+  if (index < 0 || index >= presetCount) return;
+  currentPreset = index;
+  ShowPreset(index);
+  SetInt32(gadget::kSetPages, gadget::kDetailsPage);
+  ListSelection selection;
+  selection.DeselectAll();
+  selection.Select(index);
+  listView_.SetSelection(selection);
+  listView_.DataChanged();
 }

@@ -32,8 +32,7 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
     row.SetString(kListColumnName, record.name);
     listView_.SetItem(i, row);
     settings.SetString(kBitmapButtonTooltip, record.name);
-    AddCustomGui(gadget::kFirstThumbnail + i, kGuiBitmapButton, HostString(), 0, 128, 96, settings);
-    if (CustomGui* thumb = FindCustomGui(gadget::kFirstThumbnail + i, kGuiBitmapButton)) {
+    if (CustomGui* thumb = AddCustomGui(thumbnail::IdOf(i), kGuiBitmapButton, HostString(), 0, 128, 96, settings)) {
       FilePath icon = record.setFolder + FilePath(record.icoFile);
       if (FileExists(icon)) thumb->SetImageFile(icon);
     }

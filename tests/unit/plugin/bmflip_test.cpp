@@ -166,6 +166,7 @@ TEST_F(BitmapTransform, LinkCyclesRenderBlackAndStopMessages) {
   ASSERT_EQ(flip_->InitRender(RenderInit{doc}), kRenderInitOk);
   ChannelData cd{{0.25, 0.5, 0}};
   EXPECT_EQ(flip_->Sample(&cd), (Vec3{0.25, 0.5, 0}));
+  EXPECT_EQ(ProbeOf(child)->seen, (Vec3{0.25, 0.5, 0}));
   flip_->FreeRender();
 }
 

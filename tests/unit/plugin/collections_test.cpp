@@ -31,7 +31,7 @@ TEST_F(Collections, DiscoveryLooksOneLevelDownForTheFirstSetFile) {
   EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kStatusGroup)["status"], "2 preset(s) loaded");
   auto thumbs = host::GadgetToDump(&dialog_, gadget::kThumbnailGroup)["children"];
   ASSERT_EQ(thumbs.size(), 2u);
-  EXPECT_EQ(thumbs[1]["id"], 5001);
+  EXPECT_EQ(thumbs[1]["id"], thumbnail::IdOf(1));
   EXPECT_EQ(thumbs[1]["gui"]["tooltip"], "Beta");
   scratch_.MakeDir("empty");
   for (const char* nothing : {"none", "empty", "c/Beta/set.ibl"})

@@ -67,20 +67,50 @@ TEST_F(ManagerCommands, ThumbnailsAndRowsChooseTheSet) {
   for (const char* n : {"A", "B", "C"}) MakeSet("c", n);
   StoreCollections({"c"});
   OpenManager();
-  dialog_.Command(5002, ParamContainer());
+  dialog_.Command(thumbnail::IdOf(2), ParamContainer());
   EXPECT_EQ(dialog_.currentPreset, 2);
   EXPECT_EQ(Text(gadget::kSetName), "C");
   int32_t page = 0;
   dialog_.GetInt32(gadget::kSetPages, &page);
   EXPECT_EQ(page, gadget::kDetailsPage);
   EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kSetList)["selection"], nlohmann::json::array({2}));
-  dialog_.Command(5003, ParamContainer());
+  dialog_.Command(thumbnail::IdOf(3), ParamContainer());
   EXPECT_EQ(dialog_.currentPreset, 2) << "past the last thumbnail: ignored";
   ParamContainer other;
   other.SetInt(kListMessageKey, 101);
   other.SetInt(kListRow, 0);
   dialog_.Command(gadget::kSetList, other);
   EXPECT_EQ(dialog_.currentPreset, 2) << "another list notification changes nothing";
+}
+
+TEST_F(ManagerCommands, LongListsGiveEveryThumbnailAnIdOfItsOwn) {
+  // Lists long enough to reach, with ids counted from the first thumbnail in
+  // steps of one, every menu command and every gadget of the manager.
+  for (const int32_t count : {1100, 5100}) {
+    SCOPED_TRACE(count);
+    const std::string name = "c" + std::to_string(count);
+    for (int32_t i = 0; i < count; ++i) {
+      char folder[16];
+      std::snprintf(folder, sizeof folder, "S%05d", i);
+      MakeSet(name, folder);
+    }
+    StoreCollections({name});
+    OpenManager();
+    ASSERT_EQ(dialog_.presetCount, count);
+    auto thumbs = host::GadgetToDump(&dialog_, gadget::kThumbnailGroup)["children"];
+    ASSERT_EQ(thumbs.size(), static_cast<size_t>(count)) << "every set has its thumbnail";
+    const size_t boxes = host::MessageBoxes().size();
+    for (int32_t i = 0; i < count; ++i) {
+      ASSERT_EQ(thumbs[i]["id"], thumbnail::IdOf(i));
+      dialog_.Command(thumbnail::IdOf(i), ParamContainer());
+      ASSERT_EQ(dialog_.currentPreset, i);
+      ASSERT_EQ(Text(gadget::kSetName), dialog_.presetArray[i].name.ToUtf8());
+    }
+    EXPECT_TRUE(dialog_.IsOpen()) << "no thumbnail applied a set or closed the manager";
+    EXPECT_EQ(host::MessageBoxes().size(), boxes) << "no thumbnail asked to remove or clear anything";
+    EXPECT_EQ(dialog_.collectionCount, 1);
+    dialog_.Close();
+  }
 }
 
 }  // namespace

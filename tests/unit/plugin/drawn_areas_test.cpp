@@ -110,6 +110,7 @@ TEST_F(DrawnAreas, TheSunSwatchWithAndWithoutASun) {
   EXPECT_EQ(swatch->GetPixel(3, 3), (Vec3{1, 0, 0})) << "set A has a red sun";
   std::string error;
   ASSERT_TRUE(host::UserSelectRow(&dialog_, gadget::kSetList, 1, &error)) << error;
+  swatch = host::UserAreaRaster(&dialog_, gadget::kSunColour);  // drawn when looked at again
   EXPECT_NEAR(swatch->GetPixel(3, 3).x, 0x33 / 255.0, 1e-6) << "no sun: the dialog background";
   EXPECT_TRUE(host::ConsoleLog().empty()) << "the banner of the built plug-in loads";
 }

@@ -1,0 +1,146 @@
+// Opens the codec library beside the runtime the first time an image is
+// needed, and checks every image's header against the limits before decoding.
+#include "image_library.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "host_control.h"
+#include "host_services.h"
+#include "image/image_codec.h"
+
+namespace host::image {
+namespace {
+
+const C4dImageCodec* g_codec = nullptr;
+std::once_flag g_loadOnce;
+
+// The codec library sits beside the runtime's own library.
+std::string CodecPath() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&CodecPath), &info) == 0 || !info.dli_fname) return "libc4dimage.so";
+  std::string self = info.dli_fname;
+  const size_t slash = self.rfind('/');
+  return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "libc4dimage.so";
+}
+
+const C4dImageCodec* Codec() {
+  std::call_once(g_loadOnce, [] {
+    const std::string path = CodecPath();
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = library ? reinterpret_cast<const C4dImageCodec* (*)()>(::dlsym(library, "c4dimage_codec")) : nullptr;
+    if (entry) {
+      g_codec = entry();
+    } else {
+      const char* why = ::dlerror();
+      ConsolePrint(HostString("Host: the image library " + path + " could not be loaded (" +
+                              (why ? why : "no entry") + "); images are not shown."));
+    }
+  });
+  return g_codec;
+}
+
+bool FileThere(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool WithinLimits(const std::string& path, const Header& h, const Limits& limits) {
+  if (h.width <= limits.maxSide && h.height <= limits.maxSide &&
+      int64_t{h.width} * h.height <= limits.maxPixels)
+    return true;
+  ConsolePrint(HostString("Host: the image " + path + " is " + std::to_string(h.width) + " x " +
+                          std::to_string(h.height) + " pixels, more than the host reads (" +
+                          std::to_string(limits.maxSide) + " a side, " +
+                          std::to_string(limits.maxPixels / 1000000) + " megapixels); it is not read."));
+  return false;
+}
+
+Result FromCodec(int32_t code) {
+  return code == kC4dImageOk ? Result::Ok : Result::Unreadable;
+}
+
+}  // namespace
+
+bool LooksLikeImage(const std::string& path) {
+  unsigned char b[16] = {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  const size_t n = std::fread(b, 1, sizeof b, f);
+  std::fclose(f);
+  auto starts = [&](const char* magic, size_t len) { return n >= len && std::memcmp(b, magic, len) == 0; };
+  return starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4) ||  // TIFF
+         starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||                                     // PNG, JPEG
+         starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) || starts("BM", 2);                    // EXR, HDR, BMP
+}
+
+Result ReadHeader(const std::string& path, Header* header) {
+  if (!FileThere(path)) return Result::Missing;
+  const C4dImageCodec* codec = Codec();
+  if (!codec) return Result::Unreadable;
+  Header h;
+  if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk) return Result::Unreadable;
+  *header = h;
+  return Result::Ok;
+}
+
+Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header, std::vector<float>* rgb) {
+  Header h;
+  if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
+  if (!WithinLimits(path, h, limits)) return Result::TooLarge;
+  try {
+    rgb->assign(static_cast<size_t>(h.width) * h.height * 3, 0.0f);
+  } catch (const std::bad_alloc&) {
+    return Result::NoMemory;
+  }
+  const Result r = FromCodec(Codec()->readRgbFloat(path.c_str(), h.width, h.height, rgb->data()));
+  if (r != Result::Ok) {
+    rgb->clear();
+    rgb->shrink_to_fit();
+    return r;
+  }
+  *header = h;
+  return r;
+}
+
+Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* header,
+                      std::vector<uint8_t>* rgb) {
+  Header h;
+  if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
+  if (!WithinLimits(path, h, kButtonLimits)) return Result::TooLarge;
+  // Fit inside the box, keeping proportions; never enlarge.
+  double scale = 1.0;
+  if (maxWidth > 0) scale = std::min(scale, static_cast<double>(maxWidth) / h.width);
+  if (maxHeight > 0) scale = std::min(scale, static_cast<double>(maxHeight) / h.height);
+  Header out = h;
+  out.width = std::max(1, static_cast<int32_t>(h.width * scale + 0.5));
+  out.height = std::max(1, static_cast<int32_t>(h.height * scale + 0.5));
+  try {
+    rgb->assign(static_cast<size_t>(out.width) * out.height * 3, 0);
+  } catch (const std::bad_alloc&) {
+    return Result::NoMemory;
+  }
+  const Result r =
+      FromCodec(Codec()->readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height, rgb->data()));
+  if (r != Result::Ok) {
+    rgb->clear();
+    return r;
+  }
+  *header = out;
+  return r;
+}
+
+bool WriteRgb8(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+  const C4dImageCodec* codec = Codec();
+  return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;
+}
+
+}  // namespace host::image
+
+bool host::ImageLibraryLoaded() { return image::g_codec != nullptr; }

@@ -1,0 +1,47 @@
+// Images for the runtime: the codec library opened on first use, the size
+// limits checked against an image's header before anything is decoded, and
+// a look at a file's first bytes that needs no library at all.
+// Internal to the runtime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host::image {
+
+// The largest image the host decodes. A button shows a picture a few hundred
+// pixels wide, so its limit is low; textures for the renderer may be big.
+struct Limits {
+  int64_t maxSide;
+  int64_t maxPixels;
+};
+inline constexpr Limits kButtonLimits{16384, int64_t{1} << 25};   // 33.5 megapixels
+inline constexpr Limits kTextureLimits{65536, int64_t{1} << 27};  // 134 megapixels
+
+enum class Result { Ok, Missing, Unreadable, TooLarge, NoMemory };
+
+struct Header {
+  int32_t width = 0, height = 0, channels = 0;
+};
+
+// True when the file's first bytes are those of an image format the host
+// reads (TIFF, PNG, JPEG, OpenEXR, Radiance HDR, BMP); no library is loaded.
+bool LooksLikeImage(const std::string& path);
+// The header, without decoding; loads the codec library.
+Result ReadHeader(const std::string& path, Header* header);
+// The whole image at full precision, RGB floats. An image beyond `limits` is
+// refused with one console line naming the file.
+Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header, std::vector<float>* rgb);
+// The image as RGB bytes, shrunk to fit inside maxWidth x maxHeight (0: no
+// bound) keeping its proportions, never enlarged; decoded a scanline at a
+// time. Refused beyond the button limits, with the console line.
+Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* header,
+                      std::vector<uint8_t>* rgb);
+// Writes RGB bytes to an image file of the suffix's format.
+bool WriteRgb8(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
+
+// A colour component as a byte: 0..1 to 0..255, rounded, clamped.
+inline uint8_t Byte(double v) { return static_cast<uint8_t>((v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v) * 255.0 + 0.5); }
+
+}  // namespace host::image
