@@ -24,8 +24,10 @@ struct Session {
   testing_support::HostRun Host(const std::string& options, const std::string& script) {
     return RunHost(options + " --script " + dir.Write("run.script", script));
   }
-  // Runs a script that must succeed and answers the dialog it dumped to "dialog.json".
-  json Dialog(const std::string& options, const std::string& script = "execute 1025128\n") {
+  // Runs a script that must succeed and answers the dialog it dumped to
+  // "dialog.json". By default the window's second opening: menus and combo
+  // boxes are built again at every opening and must not pile up.
+  json Dialog(const std::string& options, const std::string& script = "execute 1025128\nclose\nexecute 1025128\n") {
     auto r = Host(options, script + "dump dialog " + File("dialog.json") + "\n");
     EXPECT_EQ(r.status, 0) << r.out;
     return json::parse(ReadFile(File("dialog.json")));
@@ -99,7 +101,8 @@ TEST(ManagerWindow, TheEditorIsReachedOnlyOnWindows) {
 }
 
 TEST(ManagerWindow, EveryComboBoxListsItsEntriesInOrder) {
-  const json sizes = json::parse(R"([[7000, "Default"], [7001, "64 x 64"], [7002, "128 x 128"], [7003, "256 x 256"],
+  const json sizes = json::parse(
+      R"([[7000, "Default"], [7001, "64 x 64"], [7002, "128 x 128"], [7003, "256 x 256"],
       [7004, "512 x 512"], [7005, "1024 x 1024"], [7006, "2048 x 2048"], [7007, "4096 x 4096"],
       [7008, "8192 x 8192"]])");
   const json lights = json::parse(R"([[0, "Spots"], [1, "Omnis"]])");
@@ -130,8 +133,8 @@ TEST(ManagerWindow, EveryComboBoxListsItsEntriesInOrder) {
 TEST(ManagerWindow, ApplyClosesTheWindowAnEmptyListLeavesItOpen) {
   {
     Session run;
-    json dialog = run.Dialog(kLoaderOnly, "execute 1025128\npress 10026\npress 6012\ndump outline " +
-                                              run.File("outline.txt") + "\n");
+    json dialog = run.Dialog(
+        kLoaderOnly, "execute 1025128\npress 10026\npress 6012\ndump outline " + run.File("outline.txt") + "\n");
     EXPECT_EQ(dialog["open"], true) << "no set: nothing happens";
     EXPECT_EQ(ReadFile(run.File("outline.txt")).rfind("objects:\nmaterials:\n", 0), 0u)
         << ReadFile(run.File("outline.txt"));

@@ -8,6 +8,7 @@
 #include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "shader/bmflip.h"
 #include "test_images.h"
 
 namespace {
@@ -83,6 +84,7 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
   const BaseBitmap* swatch = host::UserAreaRaster(&dialog_, gadget::kSunColour);
   const BaseBitmap* comment = host::UserAreaRaster(&dialog_, gadget::kComment);
   ASSERT_NE(swatch, nullptr);
+  ASSERT_NE(comment, nullptr);
   const Vec3 background{0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0};
 
   struct Row {
@@ -94,23 +96,21 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
     std::string image;  // the image gadget's file
     Vec3 sun;
   };
+  const Row full = {0,
+                    {"Alpha Full", "Ann Lee", "Pier", "33.9\xC2\xB0 S", "151.2\xC2\xB0 E", "September 5, 2006",
+                     "2:30 PM", "2", "1"},
+                    "Calm water at dusk", "https://example.org/alpha", true, icon, Vec3{1, 0, 0}};
   const Row rows[] = {
-      {0,
-       {"Alpha Full", "Ann Lee", "Pier", "33.9\xC2\xB0 S", "151.2\xC2\xB0 E", "September 5, 2006", "2:30 PM", "2",
-        "1"},
-       "Calm water at dusk", "https://example.org/alpha", true, icon, Vec3{1, 0, 0}},
+      full,
       // Missing fields empty what the set before showed; a set without an
       // icon leaves the image as it was.
       {1, {"Beta Bare", "", "", "", "", "", "", "0", "0"}, "", "", false, icon, background},
       {2, {"Gamma", "", "", "", "", "", "", "0", "0"}, "", "", true, icon, background},
-      {0,
-       {"Alpha Full", "Ann Lee", "Pier", "33.9\xC2\xB0 S", "151.2\xC2\xB0 E", "September 5, 2006", "2:30 PM", "2",
-        "1"},
-       "Calm water at dusk", "https://example.org/alpha", true, icon, Vec3{1, 0, 0}},
+      full,
   };
-  const int32_t textGadgets[] = {gadget::kSetName,   gadget::kSetAuthor, gadget::kSetLocation,
-                                 gadget::kLatitude,  gadget::kLongitude, gadget::kDate,
-                                 gadget::kTime,      gadget::kLightCount, gadget::kLightsmithCount};
+  const int32_t textGadgets[] = {gadget::kSetName,  gadget::kSetAuthor,  gadget::kSetLocation,
+                                 gadget::kLatitude, gadget::kLongitude,  gadget::kDate,
+                                 gadget::kTime,     gadget::kLightCount, gadget::kLightsmithCount};
   for (const Row& row : rows) {
     SCOPED_TRACE("row " + std::to_string(row.select));
     Select(row.select);
@@ -147,27 +147,49 @@ TEST_F(Manager, ApplyWithAnEmptyListDoesNothing) {
   EXPECT_TRUE(host::MessageBoxes().empty());
 }
 
-TEST_F(Manager, ApplyBuildsForTheHostsRendererWhenVrayIsChosenButMissingThenCloses) {
+TEST_F(Manager, ApplyBuildsForTheChosenEngineOnlyWhenInstalledThenCloses) {
   MakeSet("c", "one", "s.ibl", "name=One\nbgfile=bg.jpg\nevfile=env.hdr\nreffile=ref.hdr\nsuncolor=255,255,255\n");
-  StoreCollections({"c"});
-  OpenManager();
-  ASSERT_FALSE(dialog_.vrayInstalled);
-  // Not reachable through the combo box, which offers no Vray entry here.
-  dialog_.SetInt32(gadget::kRenderEngine, 1);
-  dialog_.Command(gadget::kApply, ParamContainer());
-  EXPECT_EQ(dialog_.renderEngine, 1) << "the option was read";
-  Document* doc = GetActiveDocument();
-  EXPECT_NE(doc->SearchObject(scene_name::kSetGroup), nullptr);
-  EXPECT_NE(doc->SearchObject(scene_name::kBackgroundSky), nullptr) << "sky objects: the host's renderer";
-  std::vector<int32_t> effects;
-  for (PostEffect* e = doc->GetActiveRenderSettings()->GetFirstPostEffect(); e; e = e->GetNext())
-    effects.push_back(e->GetType());
-  EXPECT_EQ(effects, std::vector<int32_t>{kTypeGIPostEffect});
-  EXPECT_FALSE(Open()) << "an apply closes the window";
-  EXPECT_EQ(dialog_.presetArray, nullptr) << "closing released the list";
-  const ParamContainer* stored = ReadPluginPrefs(ids::kLoaderPlugin);
-  ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->GetString(pref::CollectionNameKey(0)).ToUtf8(), "c") << "ask close saved the collections";
+  struct Case {
+    bool vray;       // Vray for C4D installed
+    int32_t engine;  // the engine combo box's value
+    std::vector<int32_t> effects;
+    bool skies;  // sky objects: the host's renderer
+  };
+  const Case cases[] = {
+      {false, 0, {kTypeGIPostEffect}, true},
+      // Not reachable through the combo box, which offers no Vray entry here.
+      {false, 1, {kTypeGIPostEffect}, true},
+      {true, 0, {kTypeGIPostEffect}, true},
+      {true, 1, {ids::kVrayPostEffect}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vray) + " " + std::to_string(c.engine));
+    host::Shutdown();
+    StartHost();
+    Attach();
+    if (c.vray) {
+      ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+      ASSERT_TRUE(RegisterBitmapFlip());
+    }
+    StoreCollections({"c"});
+    OpenManager();
+    ASSERT_EQ(dialog_.vrayInstalled, c.vray);
+    dialog_.SetInt32(gadget::kRenderEngine, c.engine);
+    dialog_.Command(gadget::kApply, ParamContainer());
+    EXPECT_EQ(dialog_.renderEngine, c.engine) << "the option was read";
+    Document* doc = GetActiveDocument();
+    EXPECT_NE(doc->SearchObject(scene_name::kSetGroup), nullptr);
+    EXPECT_EQ(doc->SearchObject(scene_name::kBackgroundSky) != nullptr, c.skies);
+    std::vector<int32_t> effects;
+    for (PostEffect* e = doc->GetActiveRenderSettings()->GetFirstPostEffect(); e; e = e->GetNext())
+      effects.push_back(e->GetType());
+    EXPECT_EQ(effects, c.effects);
+    EXPECT_FALSE(Open()) << "an apply closes the window";
+    EXPECT_EQ(dialog_.presetArray, nullptr) << "closing released the list";
+    const ParamContainer* stored = ReadPluginPrefs(ids::kLoaderPlugin);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetInt(pref::kCollectionCount), 1) << "ask close saved the collections";
+  }
 }
 
 TEST_F(Manager, TheEngineChoicesFollowVrayAtEachOpening) {
@@ -205,22 +227,31 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
     Names boxes;  // the texts of the message boxes the step shows
   };
   const std::string removeQuestion =
-      "Are you sure you want to remove this collection of Elvora sets from the list of collections?";
+      "Are you sure you want to remove this collection of Elvora sets from the list of "
+      "collections?";
   const Step steps[] = {
       {"filter", [&] { dialog_.Command(gadget::kApplyFilter, ParamContainer()); }, {"Snow Peak"}, "1" + on, {}},
       {"second chooser to b", [&] { Set(gadget::kCollectionChooser2, "1"); }, {"Snow Field"}, "1" + on, {}},
       {"all collections", [&] { Set(gadget::kAllCollections, "true"); }, {"Snow Field", "Snow Peak"}, "2" + on, {}},
       {"back to one", [&] { Set(gadget::kAllCollections, "false"); }, {"Snow Field"}, "1" + on, {}},
-      {"chooser to c", [&] { Set(gadget::kCollectionChooser, "2"); }, {}, "0" + on,
+      {"chooser to c",
+       [&] { Set(gadget::kCollectionChooser, "2"); },
+       {},
+       "0" + on,
        {"No presets matching the filter string were found in the collection c."}},
       {"remove c",
        [&] {
          host::QueueBoxAnswer(kBoxAnswerYes);
          dialog_.Command(gadget::kRemoveCollection, ParamContainer());
        },
-       {"Snow Peak"}, "1" + on, {removeQuestion}},
-      {"clear the filter", [&] { dialog_.Command(gadget::kClearFilter, ParamContainer()); },
-       {"Beach Hut", "Snow Peak"}, "2 preset(s) loaded", {}},
+       {"Snow Peak"},
+       "1" + on,
+       {removeQuestion}},
+      {"clear the filter",
+       [&] { dialog_.Command(gadget::kClearFilter, ParamContainer()); },
+       {"Beach Hut", "Snow Peak"},
+       "2 preset(s) loaded",
+       {}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
