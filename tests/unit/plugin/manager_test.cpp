@@ -195,12 +195,12 @@ TEST_F(Manager, ApplyBuildsForTheChosenEngineOnlyWhenInstalledThenCloses) {
 TEST_F(Manager, TheEngineChoicesFollowVrayAtEachOpening) {
   OpenManager();
   EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kRenderEngine)["entries"],
-            nlohmann::json::parse(R"([[0, "Inbuilt renderer"]])"));
+            nlohmann::ordered_json::parse(R"([[0, "Inbuilt renderer"]])"));
   dialog_.Close();
   ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
   OpenManager();
   EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kRenderEngine)["entries"],
-            nlohmann::json::parse(R"([[0, "Inbuilt renderer"], [1, "Vray for C4D"]])"));
+            nlohmann::ordered_json::parse(R"([[0, "Inbuilt renderer"], [1, "Vray for C4D"]])"));
 }
 
 // --- The filter across collections --------------------------------------
