@@ -273,11 +273,20 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
     for (size_t i = boxes; i < host::MessageBoxes().size(); ++i) shown.push_back(host::MessageBoxes()[i].text);
     EXPECT_EQ(shown, step.boxes);
   }
-  // The filter on again when the window closes: both lists go.
+  // The filter on over all collections when the window closes: both lists go.
+  Set(gadget::kAllCollections, "true");
   dialog_.Command(gadget::kApplyFilter, ParamContainer());
-  ASSERT_TRUE(dialog_.filterOn);
+  ASSERT_EQ(ListNames(), (Names{"Snow Field", "Snow Peak"}));
   dialog_.Close();
   EXPECT_EQ(host::Live(host::Kind::Memory), memory);
+  // The next opening starts unfiltered and still lists every collection.
+  OpenManager();
+  EXPECT_FALSE(dialog_.filterOn);
+  EXPECT_EQ(ListNames(), (Names{"Beach Hut", "Forest", "Snow Field", "Snow Peak"}));
+  EXPECT_EQ(Status(), "4 preset(s) loaded");
+  EXPECT_FALSE(Enabled(gadget::kCollectionChooser));
+  EXPECT_FALSE(Enabled(gadget::kCollectionChooser2));
+  EXPECT_TRUE(Enabled(gadget::kApplyFilter));
 }
 
 // --- The About box ----------------------------------------------------------
