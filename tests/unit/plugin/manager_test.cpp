@@ -114,6 +114,9 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
   for (const Row& row : rows) {
     SCOPED_TRACE("row " + std::to_string(row.select));
     Select(row.select);
+    // Areas draw when looked at: look again after each change.
+    swatch = host::UserAreaRaster(&dialog_, gadget::kSunColour);
+    comment = host::UserAreaRaster(&dialog_, gadget::kComment);
     EXPECT_EQ(dialog_.currentPreset, row.select);
     for (size_t i = 0; i < row.texts.size(); ++i) EXPECT_EQ(Text(textGadgets[i]), row.texts[i]) << textGadgets[i];
     CommentAlone alone(scratch_.str() + "/alone", comment->GetWidth(), comment->GetHeight(), row.comment);
