@@ -4,6 +4,7 @@
 // operations and read its fields directly.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -185,6 +186,7 @@ class ElvoraDialog final : public GeDialog {
   void ClearSetViews(bool thumbnails);
   void ShowPreset(int32_t index);
   void ResetSetDisplay();
+  void ShowStatus(const HostString& text);
   // Enables the filter's controls for the state `filterOn` says.
   void ShowFilterState();
   // A click on a set's thumbnail: that set becomes current and its details show.
@@ -213,6 +215,16 @@ class ElvoraDialog final : public GeDialog {
   const SetListing& ListSets(const FilePath& folder);
   std::vector<SetListing> listings_;
   bool keepListings_ = false;
+
+  // A long load shows how far it got on the status line, a few times a second.
+  struct LoadProgress {
+    int32_t total = 0;
+    int32_t done = 0;
+    bool shown = false;
+    std::chrono::steady_clock::time_point lastShown;
+  };
+  LoadProgress progress_;
+  void CountReadProgress();
 
   Banner banner_;
   CommentField commentArea_;

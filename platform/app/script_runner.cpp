@@ -177,7 +177,7 @@ class Runner {
       return;
     }
     if (w.size() < 2 || w.size() > 3)
-      throw Failure{"usage: dump console|boxes|programs|dialog|document|outline|prefs|host [FILE] | dump gadget ID [FILE]"};
+      throw Failure{"usage: dump console|boxes|programs|dialog|document|outline|prefs|host|status [FILE] | dump gadget ID [FILE]"};
     const std::string& what = w[1];
     Json j;
     if (what == "console") {
@@ -195,6 +195,9 @@ class Runner {
       j = host::DocumentToDump(Doc());
     } else if (what == "prefs") {
       j = host::PrefsToDump();
+    } else if (what == "status") {
+      j = Json::array();
+      for (const auto& s : host::StatusLog()) j.push_back({{"gadget", s.gadget}, {"text", s.text}});
     } else if (what == "host") {
       j = {{"imageLibraryLoaded", host::ImageLibraryLoaded()}, {"live", Json::object()}};
       for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k)

@@ -11,17 +11,24 @@ std::vector<std::string> g_console;
 bool g_echo = true;
 std::vector<BoxRecord> g_boxes;
 std::deque<int32_t> g_answers;
+std::vector<StatusRecord> g_status;
 }  // namespace
 
 const std::vector<std::string>& ConsoleLog() { return g_console; }
 void ClearConsoleLog() { g_console.clear(); }
 const std::vector<BoxRecord>& MessageBoxes() { return g_boxes; }
+const std::vector<StatusRecord>& StatusLog() { return g_status; }
 void QueueBoxAnswer(int32_t answer) { g_answers.push_back(answer); }
 
 namespace internal {
 void ResetConsole(bool echo) {
   g_console.clear();
+  g_status.clear();
   g_echo = echo;
+}
+void LogStatus(int32_t gadget, const std::string& text) {
+  if (g_status.size() >= 1000) g_status.erase(g_status.begin(), g_status.begin() + 500);
+  g_status.push_back({gadget, text});
 }
 void ResetBoxes() {
   g_boxes.clear();

@@ -370,6 +370,7 @@ bool GeDialog::SendStatus(int32_t groupId, const ParamContainer& msg) {
   GadgetState* g = state_->Find(groupId);
   if (!g || msg.GetId() != kStatusMessage) return false;
   g->status = msg.GetString(kStatusText);
+  host::internal::LogStatus(groupId, g->status.ToUtf8());
   return true;
 }
 

@@ -61,6 +61,12 @@ int64_t Live(Kind kind);
 
 // What the host showed.
 const std::vector<std::string>& ConsoleLog();
+// Every text the dialogs' status lines showed, oldest first: the last 1,000.
+struct StatusRecord {
+  int32_t gadget;
+  std::string text;
+};
+const std::vector<StatusRecord>& StatusLog();
 void ClearConsoleLog();
 struct BoxRecord {
   int32_t style;

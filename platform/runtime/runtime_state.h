@@ -14,6 +14,8 @@ bool ShouldFail(Kind kind);
 void CountLive(Kind kind, int delta);
 
 void ResetConsole(bool echo);
+// Keeps a status line text a dialog showed (the log holds the most recent ones).
+void LogStatus(int32_t gadget, const std::string& text);
 void ResetBoxes();
 void ResetPrograms(bool dryRun);
 void ResetSystem(int os, int version);

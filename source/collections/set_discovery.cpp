@@ -46,6 +46,23 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
   return ok;
 }
 
+// "10000" as "10,000".
+HostString Grouped(int32_t n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') grouped += ',';
+    grouped += digits[i];
+  }
+  return HostString(grouped);
+}
+
+// Loads of more sets than this show their progress, every this many sets,
+// and no more often than this.
+constexpr int32_t kProgressFromSets = 500;
+constexpr int32_t kProgressEverySets = 1000;
+constexpr std::chrono::milliseconds kProgressInterval{250};
+
 // A cleared read buffer from the host, freed with the object.
 struct ReadBuffer {
   char* bytes = static_cast<char*>(HostAllocClear(kReadBufferSize));
@@ -88,8 +105,20 @@ int32_t ElvoraDialog::ReadCollectionSets(const FilePath& folder, int32_t firstIn
     record->iblFile = listing.sets[static_cast<size_t>(read)].second;
     ResetPresetDefaults(index);
     ReadPresetFile(record->setFolder, record->iblFile, index, buffer.bytes);
+    CountReadProgress();
   }
   return count;
+}
+
+void ElvoraDialog::CountReadProgress() {
+  LoadProgress& p = progress_;
+  ++p.done;
+  if (p.total <= kProgressFromSets || p.done % kProgressEverySets != 0 || p.done >= p.total) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (p.shown && now - p.lastShown < kProgressInterval) return;
+  p.shown = true;
+  p.lastShown = now;
+  ShowStatus(HostString("Reading sets: ") + Grouped(p.done) + HostString(" of ") + Grouped(p.total));
 }
 
 void ElvoraDialog::ReadAllCollectionSets() {
@@ -110,6 +139,8 @@ void ElvoraDialog::LoadPresets(bool show) {
   const bool haveCurrent = collections && currentCollection >= 0 && currentCollection < collectionCount;
   int32_t count = allCollections ? CountAllSets() : (haveCurrent ? CountSets(collections[currentCollection].folder) : 0);
   count = std::min(count, thumbnail::kMaxCount);  // each set needs a thumbnail id of its own
+  progress_ = LoadProgress();
+  progress_.total = count;
   if (count > 0) {
     presetArray = HostNewArray<PresetData>(count);
     if (!presetArray) {

@@ -14,12 +14,6 @@ void SelectRow(SimpleListView& list, int32_t row) {
   list.DataChanged();
 }
 
-void SendStatusText(GeDialog& dialog, const HostString& text) {
-  ParamContainer msg(kStatusMessage);
-  msg.SetString(kStatusText, text);
-  dialog.SendStatus(gadget::kStatusGroup, msg);
-}
-
 }  // namespace
 
 void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
@@ -37,12 +31,18 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
       if (FileExists(icon)) thumb->SetImageFile(icon);
     }
   }
-  SendStatusText(*this, HostString::FromInt(count) + suffix);
+  ShowStatus(HostString::FromInt(count) + suffix);
   LayoutChanged(gadget::kThumbnailGroup);
   if (listView_.GetItemCount() > 0)
     SelectRow(listView_, 0);
   else
     listView_.DataChanged();
+}
+
+void ElvoraDialog::ShowStatus(const HostString& text) {
+  ParamContainer msg(kStatusMessage);
+  msg.SetString(kStatusText, text);
+  SendStatus(gadget::kStatusGroup, msg);
 }
 
 void ElvoraDialog::ClearSetViews(bool thumbnails) {
@@ -108,5 +108,5 @@ void ElvoraDialog::ResetSetDisplay() {
   for (int32_t id : {gadget::kSetName, gadget::kSetAuthor, gadget::kSetLocation, gadget::kLatitude,
                      gadget::kLongitude, gadget::kDate, gadget::kTime})
     SetString(id, HostString());
-  SendStatusText(*this, HostString());
+  ShowStatus(HostString());
 }

@@ -1,0 +1,71 @@
+// Big libraries through the real host: thumbnails are decoded only when a
+// picture needs them, long loads say how far they got, and an image too large
+// for the host is refused before anything is allocated for it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "host_fixture.h"
+#include "run_host.h"
+#include "test_images.h"
+
+namespace {
+
+using testing_support::RunHost;
+
+// A collection of `count` sets, each with the same small thumbnail.
+std::string MakeLibrary(const testing_support::ScratchDir& dir, int count) {
+  const std::string thumb = dir.str() + "/thumb.jpg";
+  EXPECT_TRUE(testing_support::WriteTestImage(thumb, 4, 3, std::vector<float>(4 * 3 * 3, 0.5f)));
+  const std::string library = dir.MakeDir("library");
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Set%05d", i);
+    const std::string folder = library + "/" + name;
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(thumb, folder + "/icon.jpg");
+    testing_support::ScratchDir::Write(folder, "set.ibl", std::string("name=") + name + "\nicofile=icon.jpg\n");
+  }
+  return library;
+}
+
+std::string Register(const std::string& library) {
+  return "execute 1025128\nmodal set 10088 Big\nmodal set 10089 " + library + "\nmodal press 1\npress 10064\n";
+}
+
+TEST(BigLibrary, ThumbnailsAreDecodedOnlyWhenPicturedAndTheLoadShowsItsProgress) {
+  testing_support::ScratchDir dir;
+  const std::string library = MakeLibrary(dir, 2000);
+  auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " +
+                   dir.Write("run.script", Register(library) + "echo == before\ndump host\ndump status\n" +
+                                                "png dialog " + dir.str() + "/m.png\necho == after\ndump host\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string before = r.out.substr(r.out.find("== before"), r.out.find("== after") - r.out.find("== before"));
+  const std::string after = r.out.substr(r.out.find("== after"));
+  EXPECT_NE(before.find("\"imageLibraryLoaded\": false"), std::string::npos) << "2,000 thumbnails, none decoded:\n"
+                                                                           << before;
+  EXPECT_NE(after.find("\"imageLibraryLoaded\": true"), std::string::npos) << "the picture decodes them";
+  EXPECT_NE(before.find("\"text\": \"Reading sets: 1,000 of 2,000\""), std::string::npos) << before;
+  EXPECT_NE(before.find("\"text\": \"2000 preset(s) loaded\""), std::string::npos) << "then the usual text";
+  EXPECT_TRUE(std::filesystem::exists(dir.str() + "/m.png"));
+}
+
+TEST(BigLibrary, AnImageClaimingMorePixelsThanTheHostReadsIsRefusedWithALine) {
+  testing_support::ScratchDir dir;
+  // A 53-byte Radiance header that claims 16384 x 16384 pixels, and a JPEG header alone.
+  const std::string bomb = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16384 +X 16384\n";
+  dir.Write("library/Bomb/set.ibl", "name=Bomb\nicofile=bomb.hdr\n");
+  dir.Write("library/Bomb/bomb.hdr", bomb);
+  auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " +
+                   dir.Write("run.script", Register(dir.str() + "/library") + "png dialog " + dir.str() +
+                                                "/m.png\ndump gadget " + std::to_string(1100000000) + "\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Host: the image " + dir.str() + "/library/Bomb/bomb.hdr is 16384 x 16384 pixels, more "
+                       "than the host reads (16384 a side, 33 megapixels); it is not read."),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"tooltip\": \"Bomb\""), std::string::npos) << "the thumbnail is there, drawn empty";
+}
+
+}  // namespace
