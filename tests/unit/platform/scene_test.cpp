@@ -8,6 +8,7 @@
 #include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
+#include "host_services.h"
 #include "node_data.h"
 #include "scene.h"
 #include "scene_json.h"
@@ -442,6 +443,25 @@ TEST_F(Scene, TheDumpIsCanonical) {
   std::string second = build();
   EXPECT_EQ(first, second) << "two runs give identical bytes";
   std::string failure = testing_support::CheckGolden("scene/dump_basic.json", first);
+  EXPECT_EQ(failure, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Separators inside strings stay as they are, whatever quotes and
+// backslashes come before them; the console dump is one short leaf.
+TEST_F(Scene, TheDumpKeepsStringsWithBackslashesAndQuotes) {
+  host::ClearConsoleLog();
+  ConsolePrint("Folder C:\\sets\\");  // ends in a backslash
+  ConsolePrint("Zed, two: x");
+  ConsolePrint("say \"hi\", then: \\\"bye\\\"");
+  SceneObject* named = Null("C:\\sets\\");
+  named->GetDataContainer()->SetString(1, "a\\");
+  named->GetDataContainer()->SetVector(2, {1, 2, 3});
+  nlohmann::ordered_json both = {{"console", host::ConsoleLog()}, {"document", host::DocumentToDump(doc())}};
+  std::string failure = testing_support::CheckGolden("scene/dump_backslashes.json", host::CanonicalText(both));
   EXPECT_EQ(failure, "");
 }
 
