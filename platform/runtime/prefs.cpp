@@ -13,6 +13,7 @@
 #include "container_json.h"
 #include "dialog_control.h"
 #include "host_services.h"
+#include "prefs_file.h"
 #include "runtime_state.h"
 
 namespace host {
@@ -97,7 +98,9 @@ namespace internal {
 void ResetPrefs(const std::string& path) {
   g_path = path;
   g_store.clear();
-  if (path.empty() || !PathExists(path)) return;
+  if (path.empty()) return;
+  RemoveDeadTemporaries(path);
+  if (!PathExists(path)) return;
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

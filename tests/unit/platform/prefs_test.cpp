@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "host_control.h"
@@ -121,6 +124,33 @@ TEST_F(Prefs, AnUnreadableFileIsKeptAsideAndReported) {
     EXPECT_TRUE(WritePluginPrefs(1025128, c, 0)) << "the host goes on with a fresh file";
     EXPECT_EQ(Entries().size(), 2u);
   }
+}
+
+// A pid that was a process a moment ago and is gone now.
+std::string DeadPid() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+TEST_F(Prefs, TemporaryFilesOfKilledWritesGoAtStart) {
+  const std::string dead = DeadPid();
+  const std::string alive = std::to_string(getpid());
+  for (const char* name : {"prefs.json", "other.json.tmp-1"}) scratch_.Write(name, R"({"plugins": {}})");
+  const std::vector<std::string> kept = {"prefs.json.tmp-" + alive, "prefs.json.tmp-12x", "prefs.json.tmp-",
+                                         "prefs.json.tmp-" + dead + ".bak", "xprefs.json.tmp-" + dead};
+  for (const std::string& name : kept) scratch_.Write(name, "{}");
+  scratch_.Write("prefs.json.tmp-" + dead, "{\"half");
+  scratch_.Write("prefs.json.tmp-99999999999999999999", "{}");  // no process can have this id
+
+  Restart();
+  std::vector<std::string> expected = kept;
+  expected.push_back("prefs.json");
+  expected.push_back("other.json.tmp-1");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_TRUE(host::ConsoleLog().empty()) << "the file itself is fine";
 }
 
 }  // namespace
