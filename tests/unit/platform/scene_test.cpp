@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -574,6 +575,34 @@ TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
     }
   }
   EXPECT_EQ(failures, 8) << "one document, three objects, a tag, a material, a shader and a post effect";
+}
+
+// A document keeps a file name that is not UTF-8 byte for byte, and a save
+// that cannot be done answers false and leaves nothing behind.
+TEST_F(SceneFiles, SavingKeepsFileNamesByteForByte) {
+  const std::string latin1 = "/sets/caf\xE9/bg.jpg";
+  Material* m = Material::Alloc(kTypeStandardMaterial);
+  m->SetName(HostString::FromBytes("caf\xE9", 4));
+  m->GetDataContainer()->SetFile(1000, FilePath(latin1));
+  doc()->InsertMaterial(m);
+  std::string error;
+  const std::string path = scratch_.str() + "/doc.json";
+  ASSERT_TRUE(host::SaveDocumentFile(doc(), path, &error)) << error;
+  Document* back = host::LoadDocumentFile(path, false, &error);
+  ASSERT_NE(back, nullptr) << error;
+  const Material* loaded = back->GetFirstMaterial();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetName().ToUtf8(), "caf\xC3\xA9") << "a name is text";
+  EXPECT_EQ(loaded->GetDataContainer()->GetFile(1000).Path(), latin1);
+  Document::Free(back);
+
+  const std::string before = testing_support::ReadFile(path);
+  const std::string folder = scratch_.MakeDir("a folder");
+  EXPECT_FALSE(host::SaveDocumentFile(doc(), folder, &error)) << "a folder cannot be replaced";
+  EXPECT_FALSE(host::SaveDocumentFile(doc(), scratch_.str() + "/missing/doc.json", &error));
+  EXPECT_EQ(error, "cannot write " + scratch_.str() + "/missing/doc.json");
+  EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+  EXPECT_EQ(testing_support::ReadFile(path), before);
 }
 
 }  // namespace
