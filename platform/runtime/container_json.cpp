@@ -1,7 +1,10 @@
 #include "container_json.h"
 
+#include <climits>
 #include <cmath>
 #include <type_traits>
+
+#include "json_bytes.h"
 
 namespace host {
 namespace {
@@ -42,7 +45,7 @@ nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const Li
           } else if constexpr (std::is_same_v<T, HostString>) {
             entry = {{"type", "string"}, {"value", v.ToUtf8()}};
           } else if constexpr (std::is_same_v<T, FilePath>) {
-            entry = {{"type", "file"}, {"value", v.Path()}};
+            entry = {{"type", "file"}, {"value", BytesToJson(v.Path())}};
           } else {
             entry = {{"type", "link"}, {"value", linkValue ? linkValue(v) : nlohmann::ordered_json(v.serial)}};
           }
@@ -53,33 +56,91 @@ nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const Li
   return out;
 }
 
+bool WholeNumber(const std::string& text, int32_t* value) {
+  size_t digits = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  if (text.size() == digits || text.size() - digits > 10) return false;
+  if (text.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+  if (text[digits] == '0' && (text.size() > digits + 1 || digits == 1)) return false;  // "007", "-0"
+  long long v = std::stoll(text);
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool EntryFromJson(const nlohmann::json& entry, ParamContainer::Value* out, std::string* error,
+                   const LinkReader& linkValue) {
+  *out = std::monostate{};
+  if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+    *error = "an entry must be an object with a \"type\"";
+    return false;
+  }
+  const std::string type = entry["type"].get<std::string>();
+  if (type == "none") return true;
+  if (!entry.contains("value")) {
+    *error = "the " + type + " entry has no value";
+    return false;
+  }
+  const nlohmann::json& v = entry["value"];
+  auto number = [](const nlohmann::json& j, double* d) {
+    if (j.is_number()) return *d = j.get<double>(), true;
+    if (j.is_string() && (j == "inf" || j == "-inf" || j == "nan")) return *d = ReadNumber(j), true;
+    return false;
+  };
+  auto fail = [&](const std::string& why) {
+    *error = why;
+    return false;
+  };
+  if (type == "bool") {
+    if (!v.is_boolean()) return fail("a bool must be true or false");
+    *out = v.get<bool>();
+  } else if (type == "int") {
+    if (!v.is_number_integer()) return fail("an int must be a whole number");
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+      return fail("an int must lie between -2147483648 and 2147483647");
+    *out = static_cast<int32_t>(v.get<int64_t>());
+  } else if (type == "double") {
+    double d = 0;
+    if (!number(v, &d)) return fail("a double must be a number");
+    *out = d;
+  } else if (type == "vector") {
+    Vec3 x;
+    if (!v.is_array() || v.size() != 3 || !number(v[0], &x.x) || !number(v[1], &x.y) || !number(v[2], &x.z))
+      return fail("a vector must be three numbers");
+    *out = x;
+  } else if (type == "string") {
+    if (!v.is_string()) return fail("a string must be text");
+    *out = HostString(v.get<std::string>());
+  } else if (type == "file") {
+    std::string path;
+    if (!BytesFromJson(v, &path)) return fail("a file name must be text or {\"bytes\": ...}");
+    *out = FilePath(path);
+  } else if (type == "link") {
+    if (linkValue) *out = linkValue(v);  // without a reader links do not outlive their document
+  } else {
+    return fail("unknown type " + type);
+  }
+  return true;
+}
+
 bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::string* error,
                        const LinkReader& linkValue) {
   if (!json.is_object()) {
     *error = "a container must be a JSON object";
     return false;
   }
-  try {
-    for (const auto& [keyText, entry] : json.items()) {
-      size_t used = 0;
-      int key = std::stoi(keyText, &used);
-      if (used != keyText.size()) throw std::invalid_argument("key " + keyText);
-      std::string type = entry.at("type").get<std::string>();
-      const nlohmann::json& v = type == "none" ? entry : entry.at("value");
-      if (type == "bool") out->SetBool(key, v.get<bool>());
-      else if (type == "int") out->SetInt(key, v.get<int32_t>());
-      else if (type == "double") out->SetDouble(key, ReadNumber(v));
-      else if (type == "vector") out->SetVector(key, {ReadNumber(v.at(0)), ReadNumber(v.at(1)), ReadNumber(v.at(2))});
-      else if (type == "string") out->SetString(key, HostString(v.get<std::string>()));
-      else if (type == "file") out->SetFile(key, FilePath(v.get<std::string>()));
-      else if (type == "link") {
-        if (linkValue) out->SetLink(key, linkValue(v));  // without a reader links do not outlive their document
-      } else if (type == "none") continue;
-      else throw std::invalid_argument("unknown type " + type);
+  for (const auto& [keyText, entry] : json.items()) {
+    int32_t key = 0;
+    if (!WholeNumber(keyText, &key)) {
+      *error = "key \"" + keyText + "\" is not a whole number";
+      return false;
     }
-  } catch (const std::exception& e) {
-    *error = e.what();
-    return false;
+    ParamContainer::Value value;
+    std::string why;
+    if (!EntryFromJson(entry, &value, &why, linkValue)) {
+      *error = "key " + keyText + ": " + why;
+      return false;
+    }
+    if (!std::holds_alternative<std::monostate>(value)) out->SetValue(key, std::move(value));
   }
   return true;
 }

@@ -20,4 +20,14 @@ using LinkReader = std::function<NodeLink(const nlohmann::json&)>;
 bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::string* error,
                        const LinkReader& linkValue = nullptr);
 
+// One entry, {"type": ..., "value": ...}. A value of another type than its
+// entry says, or an int outside the 32-bit range, is an error: nothing is
+// guessed or cut to size. A link without a reader, and type "none", read as
+// no value (true, `out` left empty).
+bool EntryFromJson(const nlohmann::json& entry, ParamContainer::Value* out, std::string* error,
+                   const LinkReader& linkValue = nullptr);
+// A key or plug-in id: a whole number in canonical decimal form (no sign
+// but '-', no leading zeros or blanks) inside the 32-bit range.
+bool WholeNumber(const std::string& text, int32_t* value);
+
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include "container_json.h"
 #include "dialog_state.h"
+#include "json_bytes.h"
 #include "node_state.h"
 
 namespace host {
@@ -58,7 +59,7 @@ Json ValueJson(const ParamContainer::Value& v) {
   if (const int32_t* i = std::get_if<int32_t>(&v)) return *i;
   if (const double* d = std::get_if<double>(&v)) return std::isfinite(*d) ? Json(*d) : Json(std::to_string(*d));
   if (const HostString* s = std::get_if<HostString>(&v)) return s->ToUtf8();
-  if (const FilePath* f = std::get_if<FilePath>(&v)) return f->Path();
+  if (const FilePath* f = std::get_if<FilePath>(&v)) return BytesToJson(f->Path());
   return nullptr;
 }
 
@@ -83,9 +84,9 @@ Json GadgetJson(const DialogState* s, const GadgetState* g) {
     Json gui;
     gui["type"] = g->guiType;
     switch (g->guiType) {
-      case kGuiFileName: gui["file"] = g->file.Path(); break;
+      case kGuiFileName: gui["file"] = BytesToJson(g->file.Path()); break;
       case kGuiBitmapButton:
-        gui["image"] = g->imageSource.empty() ? Json(nullptr) : Json(g->imageSource);
+        gui["image"] = g->imageSource.empty() ? Json(nullptr) : Json(BytesToJson(g->imageSource));
         if (g->settings.Has(kBitmapButtonTooltip)) gui["tooltip"] = g->settings.GetString(kBitmapButtonTooltip).ToUtf8();
         if (g->dynamic) {
           gui["border"] = g->settings.GetInt(kBitmapButtonBorder);

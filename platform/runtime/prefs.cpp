@@ -7,18 +7,17 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <map>
 #include <sstream>
 
-#include "container_json.h"
 #include "dialog_control.h"
 #include "host_services.h"
+#include "prefs_file.h"
 #include "runtime_state.h"
 
 namespace host {
 namespace {
 std::string g_path;
-std::map<int32_t, ParamContainer> g_store;
+internal::PrefsContent g_store;
 
 bool PathExists(const std::string& p) {
   struct stat st {};
@@ -38,49 +37,11 @@ std::string AsideName(const std::string& path) {
   return candidate;
 }
 
-bool Parse(const std::string& text, std::map<int32_t, ParamContainer>* out, std::string* error) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    *error = "it is not valid JSON";
-    return false;
-  }
-  if (!doc.is_object() || !doc.contains("plugins") || !doc["plugins"].is_object()) {
-    *error = "it has no \"plugins\" object";
-    return false;
-  }
-  for (const auto& [idText, container] : doc["plugins"].items()) {
-    int32_t id = 0;
-    try {
-      id = std::stoi(idText);
-    } catch (const std::exception&) {
-      *error = "plug-in id \"" + idText + "\" is not a number";
-      return false;
-    }
-    ParamContainer c(id);
-    std::string why;
-    if (!ContainerFromJson(container, &c, &why)) {
-      *error = "the container of plug-in " + idText + " is damaged (" + why + ")";
-      return false;
-    }
-    (*out)[id] = c;
-  }
-  return true;
-}
-
-std::string Serialise(const std::map<int32_t, ParamContainer>& store) {
-  nlohmann::ordered_json doc;
-  doc["format"] = "c4dhost-preferences";
-  doc["version"] = 1;
-  doc["plugins"] = nlohmann::ordered_json::object();
-  for (const auto& [id, c] : store) doc["plugins"][std::to_string(id)] = ContainerToJson(c);
-  return doc.dump(2) + "\n";
-}
-
 // Writes the whole store to the file through a temporary file and a rename.
-bool WriteFile(const std::map<int32_t, ParamContainer>& store) {
+bool WriteFile(const internal::PrefsContent& store) {
   if (g_path.empty()) return true;
+  std::string text = internal::PrefsText(store);  // before the file is touched
   std::string tmp = g_path + ".tmp-" + std::to_string(::getpid());
-  std::string text = Serialise(store);
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -91,21 +52,34 @@ bool WriteFile(const std::map<int32_t, ParamContainer>& store) {
   if (!ok) std::remove(tmp.c_str());
   return ok;
 }
-}  // namespace
 
-namespace internal {
-void ResetPrefs(const std::string& path) {
-  g_path = path;
-  g_store.clear();
-  if (path.empty() || !PathExists(path)) return;
+bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
+  internal::PrefsContent next = g_store;
+  ParamContainer& target = next.containers.try_emplace(pluginId, ParamContainer(pluginId)).first->second;
+  if (addFlag == 1) {
+    target.MergeFrom(prefs);
+  } else {
+    target = prefs;
+    target.SetId(pluginId);
+  }
+  if (!WriteFile(next)) return false;
+  g_store = std::move(next);
+  return true;
+}
+
+void Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
-  std::map<int32_t, ParamContainer> loaded;
+  std::vector<std::string> notes;
+  internal::PrefsContent loaded;
   if (in.good() || in.eof()) {
-    if (Parse(text.str(), &loaded, &error)) {
+    if (internal::ParsePrefs(text.str(), &loaded, &error, &notes)) {
       g_store = std::move(loaded);
+      for (const std::string& note : notes)
+        ConsolePrint(HostString("Host: the preferences file " + path + ": " + note +
+                                "; the entry is not used and is kept in the file as it is."));
       return;
     }
   } else {
@@ -123,33 +97,41 @@ void ResetPrefs(const std::string& path) {
     g_path.clear();
   }
 }
-}  // namespace internal
-}  // namespace host
+}  // namespace
 
-namespace host {
-nlohmann::ordered_json PrefsToDump() {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& [id, c] : g_store) j[std::to_string(id)] = ContainerToJson(c);
-  return j;
+namespace internal {
+void ResetPrefs(const std::string& path) {
+  g_path = path;
+  g_store = {};
+  if (path.empty()) return;
+  RemoveDeadTemporaries(path);
+  if (!PathExists(path)) return;
+  try {
+    Load(path);
+  } catch (const std::exception&) {  // out of memory: start empty, never write over the file
+    g_store = {};
+    g_path.clear();
+    ConsolePrint(HostString("Host: the preferences file " + path +
+                            " could not be read into memory; preferences are kept in memory only for this run."));
+  }
 }
+}  // namespace internal
+
+nlohmann::ordered_json PrefsToDump() { return internal::PluginsToJson(g_store); }
 }  // namespace host
 
 const ParamContainer* ReadPluginPrefs(int32_t pluginId) {
-  auto it = host::g_store.find(pluginId);
-  return it == host::g_store.end() ? nullptr : &it->second;
+  auto it = host::g_store.containers.find(pluginId);
+  return it == host::g_store.containers.end() ? nullptr : &it->second;
 }
 
 bool WritePluginPrefs(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
   if (host::internal::ShouldFail(host::Kind::Prefs)) return false;
-  std::map<int32_t, ParamContainer> next = host::g_store;
-  ParamContainer& target = next.try_emplace(pluginId, ParamContainer(pluginId)).first->second;
-  if (addFlag == 1) {
-    target.MergeFrom(prefs);
-  } else {
-    target = prefs;
-    target.SetId(pluginId);
+  // Nothing may escape to the plug-in: a write that cannot be done answers
+  // false and leaves the file and the stored values as they were.
+  try {
+    return host::Store(pluginId, prefs, addFlag);
+  } catch (const std::exception&) {
+    return false;
   }
-  if (!host::WriteFile(next)) return false;
-  host::g_store = std::move(next);
-  return true;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "file_path.h"
+#include "host_services.h"
 #include "node_state.h"
 #include "scene_json.h"
 
@@ -59,5 +60,7 @@ Document* LoadSceneFile(const FilePath& path, int32_t flags) {
   if (!FileExists(path)) return nullptr;
   if (path.CheckSuffix("obj")) return LoadObj(path);
   std::string error;
-  return host::LoadDocumentFile(path.Path(), (flags & kLoadObjects) != 0, &error);
+  Document* doc = host::LoadDocumentFile(path.Path(), (flags & kLoadObjects) != 0, &error);
+  if (!doc) ConsolePrint(HostString("Host: " + error + "."));
+  return doc;
 }

@@ -3,11 +3,14 @@
 #include "scene_json.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "container_json.h"
+#include "json_parse.h"
 #include "node_state.h"
 #include "node_types.h"
 
@@ -112,19 +115,77 @@ Json Groups(const std::vector<std::unique_ptr<UndoGroup>>& groups) {
 
 // --- Reading -----------------------------------------------------------------
 
+struct LoadError {
+  std::string text;
+};
+
+// A list the file may leave out; never copied.
+const nlohmann::json& ListOf(const nlohmann::json& j, const char* key) {
+  static const nlohmann::json kNone = nlohmann::json::array();
+  if (!j.contains(key)) return kNone;
+  if (!j[key].is_array()) throw LoadError{std::string("\"") + key + "\" must be a list"};
+  return j[key];
+}
+
+// A node made but not yet in a list is freed, with what hangs below it, when
+// a later part of the file fails.
+struct Owned {
+  NodeState* node;
+  ~Owned() { NodeState::Destroy(node); }
+  NodeState* Release() { return std::exchange(node, nullptr); }
+};
+
+const char* KindName(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Object: return "object";
+    case NodeKind::Tag: return "tag";
+    case NodeKind::Material: return "material";
+    case NodeKind::Shader: return "shader";
+    case NodeKind::PostEffect: return "post effect";
+    case NodeKind::RenderSettings: return "render settings";
+  }
+  return "node";
+}
+
+// Goes down one call per level: the file's nesting is bounded when it is
+// parsed (ParseBounded), so the depth here is too.
 struct Reader {
   bool objectsOnly;
   std::map<int, NodeState*> byId;
-  std::vector<std::pair<NodeState*, nlohmann::json>> pendingParams;  // set once every node exists
+  std::vector<std::pair<NodeState*, const nlohmann::json*>> pendingParams;  // set once every node exists
+
+  NodeState* Make(const nlohmann::json& j, NodeKind kind) {
+    const std::string a = (kind == NodeKind::Object ? "an " : "a ") + std::string(KindName(kind));
+    if (!j.is_object()) throw LoadError{a + " must be a JSON object"};
+    int32_t type = 0;
+    if (!j.contains("type") || !j["type"].is_number_integer() || !WholeNumber(j["type"].dump(), &type))
+      throw LoadError{a + " has no whole-number \"type\""};
+    const NodeTypeInfo* info = FindNodeType(type);
+    if (!info || info->kind != kind)
+      throw LoadError{"unknown " + std::string(KindName(kind)) + " type " + std::to_string(type)};
+    NodeState* n = NodeState::Create(type, kind);
+    if (!n) throw LoadError{"no memory for " + a + " of type " + std::to_string(type)};
+    return n;
+  }
 
   NodeState* Node(const nlohmann::json& j, NodeKind kind) {
-    int32_t type = j.at("type").get<int32_t>();
-    NodeState* n = NodeState::Create(type, kind);
-    if (!n) throw std::invalid_argument("unknown node type " + std::to_string(type));
+    Owned n{Make(j, kind)};
+    Fill(j, n.node);
+    auto children = [&](const char* key, NodeKind childKind, NodeList& into) {
+      for (const auto& c : ListOf(j, key)) ListInsertAfter(into, Node(c, childKind), into.last);
+    };
+    children("tags", NodeKind::Tag, n.node->tags);
+    children("shaders", NodeKind::Shader, n.node->shaders);
+    children("children", NodeKind::Object, n.node->children);
+    children("postEffects", NodeKind::PostEffect, n.node->postEffects);
+    return n.Release();
+  }
+
+  void Fill(const nlohmann::json& j, NodeState* n) {
     if (j.contains("id")) byId[j["id"].get<int>()] = n;
     if (j.contains("name")) n->name = HostString(j["name"].get<std::string>());
     n->bits = j.value("bits", 0u);
-    if (kind == NodeKind::Object) {
+    if (n->kind == NodeKind::Object) {
       n->editorMode = ModeFromName(j.value("editorMode", "default"));
       n->renderMode = ModeFromName(j.value("renderMode", "default"));
       n->enabled = j.value("enabled", true);
@@ -137,18 +198,13 @@ struct Reader {
       n->rot = vec("rotation", {});
       n->scale = vec("scale", {1, 1, 1});
     }
-    if (kind == NodeKind::Material && j.contains("channels"))
-      for (const auto& [id, on] : j["channels"].items()) n->channels[std::stoi(id)] = on.get<bool>();
-    if (j.contains("parameters")) pendingParams.emplace_back(n, j["parameters"]);
-    auto children = [&](const char* key, NodeKind childKind, NodeList& into) {
-      if (!j.contains(key)) return;
-      for (const auto& c : j[key]) ListInsertAfter(into, Node(c, childKind), into.last);
-    };
-    children("tags", NodeKind::Tag, n->tags);
-    children("shaders", NodeKind::Shader, n->shaders);
-    children("children", NodeKind::Object, n->children);
-    children("postEffects", NodeKind::PostEffect, n->postEffects);
-    return n;
+    if (n->kind == NodeKind::Material && j.contains("channels"))
+      for (const auto& [idText, on] : j["channels"].items()) {
+        int32_t id = 0;
+        if (!WholeNumber(idText, &id)) throw LoadError{"channel \"" + idText + "\" is not a whole number"};
+        n->channels[id] = on.get<bool>();
+      }
+    if (j.contains("parameters")) pendingParams.emplace_back(n, &j["parameters"]);
   }
 
   void SetParams() {
@@ -159,7 +215,7 @@ struct Reader {
         auto it = v.is_number_integer() ? byId.find(v.get<int>()) : byId.end();
         return it == byId.end() ? NodeLink{} : NodeLink{it->second->serial};
       };
-      if (!ContainerFromJson(params, &c, &why, link)) throw std::invalid_argument(why);
+      if (!ContainerFromJson(*params, &c, &why, link)) throw LoadError{"the parameters of \"" + n->name.ToUtf8() + "\": " + why};
       n->data.MergeFrom(c);
     }
   }
@@ -208,7 +264,7 @@ Json DocumentToDump(const Document* doc) {
 }
 
 Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::string* error) {
-  if (!json.is_object() || json.value("format", "") != "c4dhost-document") {
+  if (!json.is_object() || !json.contains("format") || json["format"] != "c4dhost-document") {
     *error = "not a c4dhost document";
     return nullptr;
   }
@@ -219,25 +275,33 @@ Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::st
   }
   DocumentState* s = DocumentState::Of(doc);
   Reader r{objectsOnly, {}, {}};
+  bool failed = true;
   try {
-    for (const auto& o : json.value("objects", nlohmann::json::array()))
+    for (const auto& o : ListOf(json, "objects"))
       ListInsertAfter(s->objects, r.Node(o, NodeKind::Object), s->objects.last);
     if (!objectsOnly) {
-      for (const auto& m : json.value("materials", nlohmann::json::array()))
+      for (const auto& m : ListOf(json, "materials"))
         ListInsertAfter(s->materials, r.Node(m, NodeKind::Material), s->materials.last);
       if (json.contains("renderSettings") && json["renderSettings"].is_object()) {
         const auto& rs = json["renderSettings"];
         NodeState* settings = s->RenderSettingsNode();
         if (rs.contains("name")) settings->name = HostString(rs["name"].get<std::string>());
         if (rs.contains("id")) r.byId[rs["id"].get<int>()] = settings;
-        if (rs.contains("parameters")) r.pendingParams.emplace_back(settings, rs["parameters"]);
-        for (const auto& pe : rs.value("postEffects", nlohmann::json::array()))
+        if (rs.contains("parameters")) r.pendingParams.emplace_back(settings, &rs["parameters"]);
+        for (const auto& pe : ListOf(rs, "postEffects"))
           ListInsertAfter(settings->postEffects, r.Node(pe, NodeKind::PostEffect), settings->postEffects.last);
       }
     }
     r.SetParams();
-  } catch (const std::exception& e) {
+    failed = false;
+  } catch (const LoadError& e) {
+    *error = e.text;
+  } catch (const nlohmann::json::exception& e) {
+    *error = std::string("a value has the wrong form (") + e.what() + ")";
+  } catch (const std::exception& e) {  // out of memory, for one
     *error = e.what();
+  }
+  if (failed) {
     Document::Free(doc);
     return nullptr;
   }
@@ -245,22 +309,28 @@ Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::st
 }
 
 bool SaveDocumentFile(const Document* doc, const std::string& path, std::string* error) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary);
-    out << DocumentToFile(doc).dump(2) << "\n";
-    if (!out) {
-      *error = "cannot write " + path;
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path;
-    std::remove(tmp.c_str());
+  // The whole text first: nothing is written unless there is something to write.
+  std::string text;
+  try {
+    text = DocumentToFile(doc).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  } catch (const std::exception& e) {
+    *error = "cannot write " + path + " (" + e.what() + ")";
     return false;
   }
-  return true;
+  std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (f) {
+    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    *error = "cannot write " + path;
+    std::remove(tmp.c_str());
+  }
+  return ok;
 }
 
 Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::string* error) {
@@ -271,12 +341,15 @@ Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::strin
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string why;
+  nlohmann::json json = ParseBounded(text.str(), &why);
   if (json.is_discarded()) {
-    *error = path + " is not valid JSON";
+    *error = path + " does not load: " + why;
     return nullptr;
   }
-  return DocumentFromFile(json, objectsOnly, error);
+  Document* doc = DocumentFromFile(json, objectsOnly, &why);
+  if (!doc) *error = path + " does not load: " + why;
+  return doc;
 }
 
 }  // namespace host

@@ -52,6 +52,12 @@ std::u16string DecodeUtf8(const std::string& s) {
       continue;
     }
     i += extra + 1;
+    // Overlong forms, surrogates and code points past U+10FFFF are not text.
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      out.push_back(u'\uFFFD');
+      continue;
+    }
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -269,6 +275,8 @@ std::string HostString::ToUtf8() const {
         units_[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (units_[i + 1] - 0xDC00);
       ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;  // half a pair has no UTF-8 form
     }
     AppendUtf8(out, c);
   }

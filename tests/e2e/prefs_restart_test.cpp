@@ -1,6 +1,7 @@
 // Preferences survive a real restart of the host program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "host_fixture.h"
@@ -53,6 +54,32 @@ TEST(PrefsRestart, SaveOnCloseStoresTheOptionsWithoutAsking) {
   std::string out = run.Host("execute 1025128\ndump gadget 10072\ndump gadget 10074\n");
   EXPECT_EQ(run.Gadget(out, 10072)["value"], false);
   EXPECT_EQ(run.Gadget(out, 10074)["value"], true);
+}
+
+// File names are bytes: a collection in a folder named in Latin-1 survives a
+// save and a restart byte for byte, and so does a scene that uses its images.
+// A name holding an encoded surrogate is shown with U+FFFD instead.
+TEST(PrefsRestart, ACollectionInAFolderThatIsNotUtf8KeepsItsBytes) {
+  Session run;
+  const std::string folder = run.dir.MakeDir("caf\xE9");  // "café" in Latin-1
+  std::filesystem::copy(std::string(SAMPLE_COLLECTION) + "/Desert Noon", folder + "/Desert Noon");
+  const std::string scene = run.dir.str() + "/scene.json";
+  run.Host("execute 1025128\n"
+           "modal set 10088 Mine\xED\xA0\x80\nmodal set 10089 " + folder + "\nmodal press 1\npress 10064\n"
+           "select 10010 0\npress 10026\n"
+           "save " + scene + "\n");
+  nlohmann::json stored = nlohmann::json::parse(testing_support::ReadFile(run.prefs))["plugins"]["1025128"];
+  EXPECT_EQ(stored["1250"]["value"], (nlohmann::json{{"bytes", run.dir.str() + "/caf%E9"}}));
+  EXPECT_EQ(stored["1251"]["value"], "Mine\xEF\xBF\xBD");
+  std::string saved = testing_support::ReadFile(scene);
+  EXPECT_NE(saved.find("/caf%E9/Desert Noon/background.jpg"), std::string::npos) << "the image's path, escaped";
+  EXPECT_FALSE(std::filesystem::exists(scene + ".tmp"));
+
+  std::string out = run.Host("execute 1025128\ndump gadget 10010\ndump gadget 10005\nload " + scene + "\n"
+                             "new\nload " + scene + "\nsave " + scene + "2\n");
+  EXPECT_NE(out.find("[0, \"Desert Noon\"]"), std::string::npos) << "the collection and its set are back: " << out;
+  EXPECT_NE(out.find("Mine\xEF\xBF\xBD"), std::string::npos) << out;
+  EXPECT_EQ(testing_support::ReadFile(scene + "2"), saved) << "loading and saving again keeps every byte";
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   int64_t bytes = reader.ReadPresetFile(record.setFolder, record.iblFile, 0, buffer.data());
   Json out = PresetJson(record, bytes);
   if (!host::ConsoleLog().empty()) out["console"] = host::ConsoleLog();
-  std::printf("%s\n", out.dump(2).c_str());
+  std::printf("%s\n", out.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
   host::Shutdown();
   return 0;
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "host_control.h"
 #include "host_fixture.h"
@@ -97,8 +101,7 @@ TEST_F(Prefs, AnUnwritableFolderFailsTheWriteCleanly) {
 TEST_F(Prefs, AnUnreadableFileIsKeptAsideAndReported) {
   const std::vector<std::string> broken = {
       "this is not json",
-      R"({"plugins": {"1025128": {"1206": {"type": "int", "value": "many"}}}})",
-      R"({"plugins": {"abc": {}}})",
+      R"({"plugins": 5})",
       R"([1, 2, 3])",
   };
   for (const std::string& text : broken) {
@@ -121,6 +124,115 @@ TEST_F(Prefs, AnUnreadableFileIsKeptAsideAndReported) {
     EXPECT_TRUE(WritePluginPrefs(1025128, c, 0)) << "the host goes on with a fresh file";
     EXPECT_EQ(Entries().size(), 2u);
   }
+}
+
+// A pid that was a process a moment ago and is gone now.
+std::string DeadPid() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+TEST_F(Prefs, TemporaryFilesOfKilledWritesGoAtStart) {
+  const std::string dead = DeadPid();
+  const std::string alive = std::to_string(getpid());
+  for (const char* name : {"prefs.json", "other.json.tmp-1"}) scratch_.Write(name, R"({"plugins": {}})");
+  const std::vector<std::string> kept = {"prefs.json.tmp-" + alive, "prefs.json.tmp-12x", "prefs.json.tmp-",
+                                         "prefs.json.tmp-" + dead + ".bak", "xprefs.json.tmp-" + dead};
+  for (const std::string& name : kept) scratch_.Write(name, "{}");
+  scratch_.Write("prefs.json.tmp-" + dead, "{\"half");
+  scratch_.Write("prefs.json.tmp-99999999999999999999", "{}");  // no process can have this id
+
+  Restart();
+  std::vector<std::string> expected = kept;
+  expected.push_back("prefs.json");
+  expected.push_back("other.json.tmp-1");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_TRUE(host::ConsoleLog().empty()) << "the file itself is fine";
+}
+
+// A hand-edited entry that cannot be read counts as missing, so the plug-in's
+// default applies; it is kept in the file untouched, and costs nothing else.
+TEST_F(Prefs, EntriesThatCannotBeReadCountAsMissingAndAreKept) {
+  struct Case {
+    std::string key;
+    std::string entry;
+    bool reads;  // true: the value is used
+  };
+  const std::vector<Case> cases = {
+      {"1206", R"({"type": "int", "value": 25})", true},
+      {"1207", R"({"type": "int", "value": 4294967321})", false},  // would wrap to 25
+      {"1208", R"({"type": "int", "value": 1e10})", false},
+      {"1209", R"({"type": "int", "value": "3"})", false},
+      {"1210", R"({"type": "int", "value": 2147483647})", true},
+      {"1211", R"({"type": "int", "value": -2147483649})", false},
+      {"1212", R"({"type": "int", "value": 2.5})", false},
+      {"1213", R"({"type": "bool", "value": 1})", false},
+      {"1214", R"({"type": "double", "value": "1.5"})", false},
+      {"1215", R"({"type": "vector", "value": [1, 2]})", false},
+      {"1216", R"({"type": "string", "value": 7})", false},
+      {"1217", R"({"type": "file", "value": {"bytes": "%zz"}})", false},
+      {"1218", R"({"type": "colour", "value": 1})", false},
+      {"1219", R"(17)", false},
+      {"12abc", R"({"type": "int", "value": 1})", false},  // not merged into key 12
+      {"007", R"({"type": "int", "value": 1})", false},    // nor into key 7
+      {"-0", R"({"type": "int", "value": 1})", false},
+      {"99999999999", R"({"type": "int", "value": 1})", false},
+  };
+  std::string entries;
+  for (const Case& c : cases) entries += (entries.empty() ? "" : ", ") + ("\"" + c.key + "\": " + c.entry);
+  scratch_.Write("prefs.json", R"({"plugins": {"1025128": {)" + entries +
+                                   R"(}, "12abc": {"1": {"type": "int", "value": 9}}, "12": {"1": {"type": "int", "value": 5}},)"
+                                   R"( "99": 5}})");
+  Restart();
+  const ParamContainer* stored = ReadPluginPrefs(1025128);
+  ASSERT_NE(stored, nullptr) << "the rest of the file is used";
+  EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.json"}) << "nothing is moved aside";
+  size_t unread = 0;
+  for (const Case& c : cases) {
+    int32_t key = std::atoi(c.key.c_str());
+    if (c.reads) {
+      EXPECT_TRUE(stored->Has(key)) << c.key;
+    } else if (c.key == std::to_string(key)) {
+      EXPECT_FALSE(stored->Has(key)) << c.key;
+    }
+    if (!c.reads) {
+      ++unread;
+      bool noted = false;
+      for (const std::string& line : host::ConsoleLog()) noted |= line.find("key \"" + c.key + "\"") != std::string::npos;
+      EXPECT_TRUE(noted) << c.key << " is reported";
+    }
+  }
+  EXPECT_EQ(stored->GetInt(1206), 25);
+  EXPECT_EQ(stored->GetInt(1210), 2147483647);
+  EXPECT_EQ(stored->GetInt(1207, -1), -1) << "the default applies";
+  EXPECT_FALSE(stored->Has(12) || stored->Has(7));
+  ASSERT_NE(ReadPluginPrefs(12), nullptr);
+  EXPECT_EQ(ReadPluginPrefs(12)->GetInt(1), 5) << "\"12abc\" is not plug-in 12";
+  EXPECT_EQ(host::ConsoleLog().size(), unread + 2) << "and plug-ins \"12abc\" and \"99\"";
+
+  // The next save writes every kept entry back as it was, but a key the
+  // plug-in stores now takes its place.
+  ParamContainer replacement;
+  replacement.SetInt(1207, 3);
+  ASSERT_TRUE(WritePluginPrefs(1025128, replacement, 0));
+  nlohmann::json file = nlohmann::json::parse(ReadFile(file_));
+  const nlohmann::json& plugins = file["plugins"];
+  for (const Case& c : cases) {
+    if (c.reads) {
+      EXPECT_FALSE(plugins["1025128"].contains(c.key)) << c.key << " was replaced";
+    } else if (c.key != "1207") {
+      EXPECT_EQ(plugins["1025128"][c.key], nlohmann::json::parse(c.entry)) << c.key;
+    }
+  }
+  EXPECT_EQ(plugins["1025128"]["1207"], nlohmann::json::parse(R"({"type": "int", "value": 3})"));
+  EXPECT_EQ(plugins["12abc"], nlohmann::json::parse(R"({"1": {"type": "int", "value": 9}})"));
+  EXPECT_EQ(plugins["99"], 5);
+  Restart();
+  EXPECT_EQ(ReadPluginPrefs(1025128)->GetInt(1207), 3);
+  EXPECT_EQ(host::ConsoleLog().size(), unread + 1) << "the same entries are kept aside again, but 1207";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
+#include "host_services.h"
 #include "node_state.h"
 #include "node_data.h"
 #include "scene.h"
@@ -507,6 +509,164 @@ TEST_F(Scene, TheDumpIsCanonical) {
   EXPECT_EQ(first, second) << "two runs give identical bytes";
   std::string failure = testing_support::CheckGolden("scene/dump_basic.json", first);
   EXPECT_EQ(failure, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Separators inside strings stay as they are, whatever quotes and
+// backslashes come before them; the console dump is one short leaf.
+TEST_F(Scene, TheDumpKeepsStringsWithBackslashesAndQuotes) {
+  host::ClearConsoleLog();
+  ConsolePrint("Folder C:\\sets\\");  // ends in a backslash
+  ConsolePrint("Zed, two: x");
+  ConsolePrint("say \"hi\", then: \\\"bye\\\"");
+  SceneObject* named = Null("C:\\sets\\");
+  named->GetDataContainer()->SetString(1, "a\\");
+  named->GetDataContainer()->SetVector(2, {1, 2, 3});
+  nlohmann::ordered_json both = {{"console", host::ConsoleLog()}, {"document", host::DocumentToDump(doc())}};
+  std::string failure = testing_support::CheckGolden("scene/dump_backslashes.json", host::CanonicalText(both));
+  EXPECT_EQ(failure, "");
+}
+
+// Scene files a person may make on purpose: nesting is bounded before
+// anything walks the tree, and a file that fails anywhere frees all it made.
+class SceneFiles : public Scene {
+ protected:
+  // `levels` objects, each the only child of the one before.
+  static std::string Nested(int levels) {
+    std::string text = R"({"format": "c4dhost-document", "objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"type": 5140, "name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+  }
+  bool NothingLives() {
+    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag, host::Kind::Material,
+                         host::Kind::Shader, host::Kind::PostEffect})
+      if (host::Live(k) != 0) return false;
+    return true;
+  }
+  std::string LastConsoleLine() { return host::ConsoleLog().empty() ? "" : host::ConsoleLog().back(); }
+};
+
+TEST_F(SceneFiles, DeepNestingDoesNotLoadAndNeverCrashes) {
+  host::CloseDocuments();
+  std::string brackets = R"({"format": "c4dhost-document", "objects": [)" + std::string(1000000, '[') +
+                         std::string(1000000, ']') + "]}";
+  for (const std::string& text : {Nested(20000), brackets}) {
+    EXPECT_EQ(LoadSceneFile(scratch_.Write("deep.json", text), kLoadObjects), nullptr);
+    EXPECT_NE(LastConsoleLine().find("deep.json does not load: it nests deeper than 1000 levels"), std::string::npos)
+        << LastConsoleLine();
+    EXPECT_TRUE(NothingLives());
+  }
+  // Under the limit a deep tree loads, and saves and loads again.
+  Document* deep = LoadSceneFile(scratch_.Write("ok.json", Nested(400)), kLoadObjects);
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(host::Live(host::Kind::Object), 0) << "the document owns them";
+  std::string error;
+  ASSERT_TRUE(host::SaveDocumentFile(deep, scratch_.str() + "/again.json", &error)) << error;
+  Document::Free(deep);
+  Document* again = LoadSceneFile(scratch_.str() + "/again.json", kLoadObjects);
+  ASSERT_NE(again, nullptr);
+  int depth = 0;
+  for (SceneObject* o = again->GetFirstObject(); o; o = o->GetDown()) ++depth;
+  EXPECT_EQ(depth, 400);
+  Document::Free(again);
+  EXPECT_TRUE(NothingLives());
+}
+
+TEST_F(SceneFiles, AMalformedNodeDeepDownIsReportedAndFreesEverything) {
+  host::CloseDocuments();
+  auto deepDown = [](const std::string& node) {
+    return R"({"format": "c4dhost-document", "objects": [{"type": 5140, "tags": [{"type": 5616}], "children": [)"
+           R"({"type": 5140, "children": [)" + node + "]}]}]}";
+  };
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {deepDown(R"({"type": 99})"), "unknown object type 99"},
+      {deepDown(R"({"type": 5616})"), "unknown object type 5616"},  // a tag's type where an object belongs
+      {deepDown(R"({"type": "5140"})"), "an object has no whole-number \"type\""},
+      {deepDown(R"({"name": "no type"})"), "an object has no whole-number \"type\""},
+      {deepDown(R"(7)"), "an object must be a JSON object"},
+      {deepDown(R"({"type": 5140, "children": {"type": 5140}})"), "\"children\" must be a list"},
+      {deepDown(R"({"type": 5140, "name": "P", "parameters": {"1": {"type": "int", "value": 1e10}}})"),
+       "the parameters of \"P\": key 1: an int must be a whole number"},
+      {deepDown(R"({"type": 5140, "position": [1, "x", 3]})"), "a value has the wrong form"},
+      {deepDown(R"({"type": 5140, "tags": [{"type": 5616, "shaders": [{"type": 5140}]}]})"), "unknown shader type 5140"},
+      {R"({"format": 7})", "not a c4dhost document"},
+      {R"({"format": "c4dhost-document", "objects": {}})", "\"objects\" must be a list"},
+  };
+  for (const auto& [text, why] : cases) {
+    std::string error;
+    std::string path = scratch_.Write("bad.json", text);
+    EXPECT_EQ(host::LoadDocumentFile(path, false, &error), nullptr) << text;
+    EXPECT_EQ(error.find(path + " does not load: " + why), 0u) << error;
+    EXPECT_TRUE(NothingLives()) << text;
+  }
+}
+
+// Every allocation a load makes is made to fail in turn: each failure is
+// reported as what it is and leaves nothing behind.
+TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
+  host::CloseDocuments();
+  const std::string path = scratch_.Write("scene.json", R"({"format": "c4dhost-document", "objects": [
+    {"type": 5140, "tags": [{"type": 5616}], "children": [{"type": 5140, "children": [{"type": 5102}]}]}],
+    "materials": [{"type": 5703, "shaders": [{"type": 5833}]}],
+    "renderSettings": {"postEffects": [{"type": 1021096}]}})");
+  std::string error;
+  Document* whole = host::LoadDocumentFile(path, false, &error);
+  ASSERT_NE(whole, nullptr) << error;
+  Document::Free(whole);
+  int failures = 0;
+  for (host::Kind kind : {host::Kind::Document, host::Kind::Object, host::Kind::Tag, host::Kind::Material,
+                          host::Kind::Shader, host::Kind::PostEffect}) {
+    for (int after = 0;; ++after) {
+      host::ClearFaults();
+      host::FailNext(kind, 1, after);
+      error.clear();
+      Document* doc = host::LoadDocumentFile(path, false, &error);
+      bool failed = host::PendingFaults(kind) == 0;
+      host::ClearFaults();
+      if (!failed) {
+        ASSERT_NE(doc, nullptr) << error;
+        Document::Free(doc);
+        break;
+      }
+      ++failures;
+      EXPECT_EQ(doc, nullptr);
+      EXPECT_NE(error.find("no memory for "), std::string::npos) << host::KindName(kind) << " " << after << ": " << error;
+      EXPECT_TRUE(NothingLives()) << host::KindName(kind) << " " << after;
+    }
+  }
+  EXPECT_EQ(failures, 8) << "one document, three objects, a tag, a material, a shader and a post effect";
+}
+
+// A document keeps a file name that is not UTF-8 byte for byte, and a save
+// that cannot be done answers false and leaves nothing behind.
+TEST_F(SceneFiles, SavingKeepsFileNamesByteForByte) {
+  const std::string latin1 = "/sets/caf\xE9/bg.jpg";
+  Material* m = Material::Alloc(kTypeStandardMaterial);
+  m->SetName(HostString::FromBytes("caf\xE9", 4));
+  m->GetDataContainer()->SetFile(1000, FilePath(latin1));
+  doc()->InsertMaterial(m);
+  std::string error;
+  const std::string path = scratch_.str() + "/doc.json";
+  ASSERT_TRUE(host::SaveDocumentFile(doc(), path, &error)) << error;
+  Document* back = host::LoadDocumentFile(path, false, &error);
+  ASSERT_NE(back, nullptr) << error;
+  const Material* loaded = back->GetFirstMaterial();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetName().ToUtf8(), "caf\xC3\xA9") << "a name is text";
+  EXPECT_EQ(loaded->GetDataContainer()->GetFile(1000).Path(), latin1);
+  Document::Free(back);
+
+  const std::string before = testing_support::ReadFile(path);
+  const std::string folder = scratch_.MakeDir("a folder");
+  EXPECT_FALSE(host::SaveDocumentFile(doc(), folder, &error)) << "a folder cannot be replaced";
+  EXPECT_FALSE(host::SaveDocumentFile(doc(), scratch_.str() + "/missing/doc.json", &error));
+  EXPECT_EQ(error, "cannot write " + scratch_.str() + "/missing/doc.json");
+  EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+  EXPECT_EQ(testing_support::ReadFile(path), before);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "host_string.h"
 
@@ -22,6 +23,32 @@ TEST(HostString, Utf8RoundTrip) {
     EXPECT_EQ(HostString(text).ToUtf8(), text);
   }
   EXPECT_EQ(HostString("\xF0\x9F\x8C\x85").GetLength(), 2) << "a surrogate pair is two units";
+}
+
+// What is not text becomes U+FFFD, one per sequence; a stray byte still keeps
+// its value, as 8-bit text would. Whatever went in, ToUtf8 is valid UTF-8.
+TEST(HostString, MalformedUtf8IsReplacedNotPassedOn) {
+  const std::u16string kBad = u"\uFFFD";
+  const std::vector<std::pair<std::string, std::u16string>> cases = {
+      {"a\xC0\x80z", u"a" + kBad + u"z"},              // overlong NUL
+      {"\xE0\x80\xAF", kBad},                         // overlong '/'
+      {"\xF0\x80\x80\xAF", kBad},                     // overlong in four bytes
+      {"\xED\xA0\x80", kBad},                         // an encoded surrogate
+      {"\xED\xA0\xBD\xED\xB8\x85", kBad + kBad},     // a pair encoded as two surrogates
+      {"\xF4\x90\x80\x80", kBad},                     // past U+10FFFF
+      {"\xF7\xBF\xBF\xBF", kBad},
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},          // the last code point is fine
+      {"\xED\x9F\xBF", u"\uD7FF"},                    // just below the surrogates
+      {"caf\xE9", u"caf\u00E9"},                        // Latin-1 byte: kept as its value
+  };
+  for (const auto& [bytes, units] : cases) {
+    HostString s(bytes);
+    std::u16string got;
+    for (int32_t i = 0; i < s.GetLength(); ++i) got.push_back(s.At(i));
+    EXPECT_EQ(got, units) << bytes;
+  }
+  HostString half = HostString("\xF0\x9F\x8C\x85").Left(1);  // half a surrogate pair
+  EXPECT_EQ(half.ToUtf8(), "\xEF\xBF\xBD");
 }
 
 TEST(HostString, FindForwardsAndBackwards) {
