@@ -173,6 +173,8 @@ class ElvoraDialog final : public GeDialog {
   // Gives a merged card (part 0) or frame (part 1) its material and texture
   // tag; takes the section copy and destroys it on every path.
   void MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part, LightsmithData* section);
+  // Vray with `brdfMode` 2: an area light made from the card takes the place of its material.
+  void AddLightsmithMeshLight(Document* doc, SceneObject* group, SceneObject* card, const LightsmithData& section);
   // Makes Vray the render engine with its post effect on, GI and colour
   // mapping; false only without render settings.
   bool SetUpVrayRender(Document* doc);
