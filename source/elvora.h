@@ -179,6 +179,8 @@ class ElvoraDialog final : public GeDialog {
   // mapping; false only without render settings.
   bool SetUpVrayRender(Document* doc);
   bool ClearSetFromScene(Document* doc, int32_t engine);
+  // Frees the slot chains of earlier applies that nothing links any more.
+  void RemoveLeftoverSlotChains(PostEffect* effect);
 
   // --- The set display (ui/set_display.cpp) ------------------------------------
   void ShowPresets(int32_t count, const HostString& suffix);
