@@ -174,10 +174,14 @@ class ElvoraDialog final : public GeDialog {
   // Gives a merged card (part 0) or frame (part 1) its material and texture
   // tag; takes the section copy and destroys it on every path.
   void MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part, LightsmithData* section);
+  // Vray with `brdfMode` 2: an area light made from the card takes the place of its material.
+  void AddLightsmithMeshLight(Document* doc, SceneObject* group, SceneObject* card, const LightsmithData& section);
   // Makes Vray the render engine with its post effect on, GI and colour
   // mapping; false only without render settings.
   bool SetUpVrayRender(Document* doc);
   bool ClearSetFromScene(Document* doc, int32_t engine);
+  // Frees the slot chains of earlier applies that nothing links any more.
+  void RemoveLeftoverSlotChains(PostEffect* effect);
 
   // --- The set display (ui/set_display.cpp) ------------------------------------
   void ShowPresets(int32_t count, const HostString& suffix);

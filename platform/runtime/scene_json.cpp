@@ -11,6 +11,7 @@
 
 #include "container_json.h"
 #include "json_parse.h"
+#include "node_path.h"
 #include "node_state.h"
 #include "node_types.h"
 
@@ -44,7 +45,7 @@ struct Writer {
   Json Link(NodeLink link) const {
     if (dump) {
       const NodeState* n = link.serial ? FindSerial(link.serial) : nullptr;
-      return n ? Json(n->name.ToUtf8()) : Json(nullptr);
+      return n ? Json(NodePath(n)) : Json(nullptr);  // the path tells nodes of one name apart
     }
     auto it = ids.find(link.serial);
     return it == ids.end() ? Json(nullptr) : Json(it->second);

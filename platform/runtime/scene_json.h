@@ -10,7 +10,8 @@ namespace host {
 
 // The document file: nodes carry file-local ids and links refer to them.
 nlohmann::ordered_json DocumentToFile(const Document* doc);
-// The dump: links show the linked node's name; the undo history is added.
+// The dump: links show the linked node's path in the document; the undo
+// history is added.
 nlohmann::ordered_json DocumentToDump(const Document* doc);
 // A new document, owned by the caller, from the file form; none (with
 // `error` set) when the JSON is not a document. `objectsOnly` skips

@@ -37,7 +37,10 @@ void ElvoraDialog::AddLightsmithObjects(Document* doc, SceneObject* parent, Scen
         doc->AddUndo(kUndoNew, object);
         object->SetName(ObjectNameOf(file));
         object->SetRelScale(Vec3{s, s, s});
-        if (part == 1 || !vray || brdfMode != 2) MakeLightsmithMaterial(doc, object, part, HostNew<LightsmithData>(section));
+        if (part == 0 && vray && brdfMode == 2)
+          AddLightsmithMeshLight(doc, group, object, section);
+        else
+          MakeLightsmithMaterial(doc, object, part, HostNew<LightsmithData>(section));
         object->Message(kMsgUpdate);
       }
       Document::Free(loaded);

@@ -110,6 +110,7 @@ bool ElvoraDialog::ClearSetFromScene(Document* doc, int32_t engine) {
     vrayEffect->SetParameter(s.rotation, 0.0);
     if (s.multiplier) vrayEffect->SetParameter(s.multiplier, 1.0);
   }
+  RemoveLeftoverSlotChains(vrayEffect);
   vrayEffect->Message(kMsgUpdate);
   return true;
 }

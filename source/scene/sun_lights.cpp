@@ -121,10 +121,11 @@ bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, Scene
   bitmap->Message(kMsgUpdate);
   bitmap->InsertUnder(flip);
   flip->Message(kMsgUpdate);
-  // The inserted shader is recorded as new (the tag itself came with the
-  // light's change record above).
+  // The tag is recorded as new around the shader's insertion; the light is
+  // new in the same group, so undo takes all of it away together.
+  doc->AddUndo(kUndoNew, tag);
   flip->InsertUnder(tag);
-  doc->AddUndo(kUndoNew, flip);
+  doc->AddUndo(kUndoNew, tag);
   tag->Message(kMsgUpdate);
   light->Message(kMsgUpdate);
   return true;

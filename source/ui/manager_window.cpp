@@ -76,7 +76,8 @@ bool ElvoraDialog::CreateLayout() {
   FillCombo(*this, gadget::kColorMapping,
             {{0, "Do not change color mapping"}, {1, "Linear workflow disabled"}, {2, "8-bit linear workflow"},
              {3, "32-bit linear workflow"}});
-  FillCombo(*this, gadget::kBrdfMode, {{0, "BRDF material luminosity"}, {1, "BRDF material direct illumination"}});
+  FillCombo(*this, gadget::kBrdfMode, {{0, "BRDF material luminosity"}, {1, "BRDF material direct illumination"},
+                                       {2, "Mesh light (area light from the card)"}});
 
   ShowOptions();
   ResetSetDisplay();

@@ -199,6 +199,7 @@ TEST_F(RenderSettingsForVray, ClearForBothEnginesConfirmedAndRefused) {
   v->GetDataContainer()->SetLink(1188, shader->GetLink());
   v->SetParameter(1328, int32_t{1});
   v->SetParameter(1313, 3.0);
+  v->SetParameter(1301, 2.0);  // a turned background, for Clear to reset
 
   host::QueueBoxAnswer(kBoxAnswerNo);
   dialog_.Command(menu::kClear, ParamContainer());
@@ -224,7 +225,7 @@ TEST_F(RenderSettingsForVray, ClearForBothEnginesConfirmedAndRefused) {
   EXPECT_EQ(v->GetDataContainer()->GetLink(1188).serial, 0u);
   EXPECT_EQ(v->GetDataContainer()->GetInt(1328), 0);
   EXPECT_EQ(v->GetDataContainer()->GetDouble(1313), 1.0);
-  EXPECT_EQ(v->GetDataContainer()->GetDouble(1301, -1), 0.0);
+  EXPECT_EQ(v->GetDataContainer()->GetDouble(1301), 0.0);
   EXPECT_EQ(host::Live(host::Kind::Shader), 0);
 }
 
