@@ -108,8 +108,8 @@ TEST(ManagerWindow, EveryComboBoxListsItsEntriesInOrder) {
   const json lights = json::parse(R"([[0, "Spots"], [1, "Omnis"]])");
   const json mapping = json::parse(R"([[0, "Do not change color mapping"], [1, "Linear workflow disabled"],
       [2, "8-bit linear workflow"], [3, "32-bit linear workflow"]])");
-  const json brdf = json::parse(R"([[0, "BRDF material luminosity"], [1, "BRDF material direct illumination"],
-      [2, "Mesh light (area light from the card)"]])");
+  const json brdf = json::parse(R"j([[0, "BRDF material luminosity"], [1, "BRDF material direct illumination"],
+      [2, "Mesh light (area light from the card)"]])j");
   struct Case {
     int gadget;
     json loaderOnly, withVray;  // the entries without and with Vray for C4D installed
