@@ -40,6 +40,27 @@ void DefaultValue(GadgetState& g) {
   }
 }
 
+// Sizes and column counts past these make no sense on a screen, and would
+// make the picture of the dialog (and a user area's raster) overflow.
+constexpr int64_t kMostPixels = 4000;
+constexpr int64_t kMostColumns = 100;
+
+// A whole number in [lo, hi] under `key`, `fallback` when there is none; any
+// other value makes the resource malformed.
+int32_t WholeNumber(const nlohmann::json& j, const char* key, int32_t fallback, int64_t lo, int64_t hi) {
+  if (!j.contains(key)) return fallback;
+  const nlohmann::json& v = j[key];
+  const bool fits = v.is_number_unsigned()  ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
+                    : v.is_number_integer() ? v.get<int64_t>() >= lo && v.get<int64_t>() <= hi
+                                            : false;
+  if (!fits)
+    throw std::invalid_argument(std::string(key) + " must be a whole number from " + std::to_string(lo) + " to " +
+                                std::to_string(hi));
+  return static_cast<int32_t>(v.get<int64_t>());
+}
+
+int32_t GadgetId(const nlohmann::json& j) { return WholeNumber(j, "id", 0, INT32_MIN, INT32_MAX); }
+
 // Reads one layout node and the nodes below it into the dialog.
 void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vector<int32_t>& into) {
   auto g = std::make_unique<GadgetState>();
@@ -48,7 +69,7 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
     throw std::invalid_argument("unknown gadget kind " + g->kind);
   bool container = g->kind == "group" || g->kind == "tabs" || g->kind == "page" || g->kind == "radiogroup";
   if (j.contains("id")) {
-    g->id = j["id"].get<int32_t>();
+    g->id = GadgetId(j);
   } else if (g->kind == "group" || g->kind == "static") {
     g->id = d.nextAnonymous--;
   } else {
@@ -57,12 +78,13 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   if (d.Find(g->id)) throw std::invalid_argument("gadget id " + std::to_string(g->id) + " is used twice");
   g->label = HostString(j.value("label", std::string()));
   g->layout = j.value("layout", std::string("vertical"));
-  g->columns = j.value("columns", 0);
-  g->minWidth = j.value("minWidth", 0);
-  g->minHeight = j.value("minHeight", 0);
+  g->columns = WholeNumber(j, "columns", 0, 0, kMostColumns);
+  g->minWidth = WholeNumber(j, "minWidth", 0, 0, kMostPixels);
+  g->minHeight = WholeNumber(j, "minHeight", 0, 0, kMostPixels);
   g->parent = parent;
   if (g->kind == "customgui") {
-    g->guiType = j.at("type").get<int32_t>();
+    if (!j.contains("type")) throw std::invalid_argument("a customgui gadget needs a type");
+    g->guiType = WholeNumber(j, "type", 0, INT32_MIN, INT32_MAX);
     if (g->guiType != kGuiFileName && g->guiType != kGuiBitmapButton && g->guiType != kGuiHyperlink &&
         g->guiType != kGuiLinkBox)
       throw std::invalid_argument("unknown custom GUI type " + std::to_string(g->guiType));
@@ -184,7 +206,8 @@ bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, in
   fresh.dialog = this;
   try {
     if (j.is_discarded() || !j.is_object()) throw std::invalid_argument("not a JSON object");
-    if (j.at("id").get<int32_t>() != id) throw std::invalid_argument("the file names another dialog");
+    if (!j.contains("id")) throw std::invalid_argument("the file names no dialog");
+    if (GadgetId(j) != id) throw std::invalid_argument("the file names another dialog");
     for (const auto& node : j.at("layout")) ReadNode(fresh, node, 0, fresh.top);
   } catch (const std::exception& e) {
     ConsolePrint(HostString("Host: the dialog resource " + path + " is malformed: " + e.what()));
