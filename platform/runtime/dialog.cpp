@@ -8,6 +8,7 @@
 #include "dialog_state.h"
 #include "host_control.h"
 #include "host_services.h"
+#include "json_number.h"
 #include "node_state.h"
 
 namespace {
@@ -45,21 +46,7 @@ void DefaultValue(GadgetState& g) {
 constexpr int64_t kMostPixels = 4000;
 constexpr int64_t kMostColumns = 100;
 
-// A whole number in [lo, hi] under `key`, `fallback` when there is none; any
-// other value makes the resource malformed.
-int32_t WholeNumber(const nlohmann::json& j, const char* key, int32_t fallback, int64_t lo, int64_t hi) {
-  if (!j.contains(key)) return fallback;
-  const nlohmann::json& v = j[key];
-  const bool fits = v.is_number_unsigned()  ? v.get<uint64_t>() <= static_cast<uint64_t>(hi)
-                    : v.is_number_integer() ? v.get<int64_t>() >= lo && v.get<int64_t>() <= hi
-                                            : false;
-  if (!fits)
-    throw std::invalid_argument(std::string(key) + " must be a whole number from " + std::to_string(lo) + " to " +
-                                std::to_string(hi));
-  return static_cast<int32_t>(v.get<int64_t>());
-}
-
-int32_t GadgetId(const nlohmann::json& j) { return WholeNumber(j, "id", 0, INT32_MIN, INT32_MAX); }
+int32_t GadgetId(const nlohmann::json& j) { return host::WholeNumber(j, "id", 0); }
 
 // Reads one layout node and the nodes below it into the dialog.
 void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vector<int32_t>& into) {
@@ -78,13 +65,13 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   if (d.Find(g->id)) throw std::invalid_argument("gadget id " + std::to_string(g->id) + " is used twice");
   g->label = HostString(j.value("label", std::string()));
   g->layout = j.value("layout", std::string("vertical"));
-  g->columns = WholeNumber(j, "columns", 0, 0, kMostColumns);
-  g->minWidth = WholeNumber(j, "minWidth", 0, 0, kMostPixels);
-  g->minHeight = WholeNumber(j, "minHeight", 0, 0, kMostPixels);
+  g->columns = host::WholeNumber(j, "columns", 0, 0, kMostColumns);
+  g->minWidth = host::WholeNumber(j, "minWidth", 0, 0, kMostPixels);
+  g->minHeight = host::WholeNumber(j, "minHeight", 0, 0, kMostPixels);
   g->parent = parent;
   if (g->kind == "customgui") {
     if (!j.contains("type")) throw std::invalid_argument("a customgui gadget needs a type");
-    g->guiType = WholeNumber(j, "type", 0, INT32_MIN, INT32_MAX);
+    g->guiType = host::WholeNumber(j, "type", 0);
     if (g->guiType != kGuiFileName && g->guiType != kGuiBitmapButton && g->guiType != kGuiHyperlink &&
         g->guiType != kGuiLinkBox)
       throw std::invalid_argument("unknown custom GUI type " + std::to_string(g->guiType));
