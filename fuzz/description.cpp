@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(DescriptionDefaults(kPluginId, &defaults) == registered);
     ResetDescriptions();
   }
-  fuzz::CheckNothingLeaked(before);
+  fuzz::FinishRun(before);
   return 0;
 }

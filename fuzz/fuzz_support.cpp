@@ -49,7 +49,8 @@ LiveCounts LiveCounts::Now() {
   return c;
 }
 
-void CheckNothingLeaked(const LiveCounts& before) {
+void FinishRun(const LiveCounts& before) {
+  host::ClearConsoleLog();
   LiveCounts now = LiveCounts::Now();
   for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k) {
     if (now.count[k] != before.count[k]) {

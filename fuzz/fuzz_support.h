@@ -26,8 +26,10 @@ struct LiveCounts {
   int64_t count[static_cast<int>(host::Kind::Count)] = {};
   static LiveCounts Now();
 };
-// Stops when an object of some kind is alive that was not before.
-void CheckNothingLeaked(const LiveCounts& before);
+// Ends one input: stops when an object of some kind is alive that was not
+// before, and forgets the console lines (the log would grow run by run, and
+// libFuzzer looks for leaks at every input that keeps memory).
+void FinishRun(const LiveCounts& before);
 
 [[noreturn]] void Fail(const char* what, const char* file, int line);
 

@@ -1,8 +1,8 @@
-// The keyword filter over a small collection: any text a person can type in
-// the keyword field, with both search fields and both match modes.
+// The keyword filter over a small list of sets: any text a person can type
+// in the keyword field, with both search fields and both match modes.
+#include <iterator>
 #include <string>
 
-#include "c4d_main.h"
 #include "elvora.h"
 #include "fuzz_support.h"
 #include "ids.h"
@@ -17,36 +17,29 @@ const char* const kSets[][2] = {
     {"Studio", ""},
 };
 
-// The manager, open on one collection of the sets above.
-ElvoraDialog* OpenManager() {
+// The manager's layout with a list of the sets above. Its user areas stay
+// unattached: redrawing the banner at every input would take most of the time.
+ElvoraDialog* MakeManager() {
   fuzz::StartQuietHost();
-  static const std::string pluginFolder = ELVORA_PLUGIN_FOLDER;
-  HostPluginHandle handle{kHostAbiVersion, 14034, pluginFolder.c_str()};
-  FUZZ_CHECK(c4d_main(kActionAttach, &handle, nullptr, nullptr) == kEntryOk);
-  c4d_main(kActionMessage, reinterpret_cast<void*>(intptr_t{0}), nullptr, nullptr);
-  c4d_main(kActionMessage, reinterpret_cast<void*>(intptr_t{1}), nullptr, nullptr);
-  const std::string collection = fuzz::ScratchDir() + "/collection";
-  int n = 0;
-  for (const auto& set : kSets) {
-    std::string text = std::string("name=") + set[0] + "\ncomment=" + set[1] + "\n";
-    fuzz::WriteFile(collection + "/" + std::to_string(n++) + "/set.ibl", reinterpret_cast<const uint8_t*>(text.data()),
-                    text.size());
-  }
-  ParamContainer prefs(ids::kLoaderPlugin);
-  prefs.SetInt(pref::kCollectionCount, 1);
-  prefs.SetFile(pref::CollectionFolderKey(0), FilePath(collection));
-  prefs.SetString(pref::CollectionNameKey(0), HostString("Fuzz"));
-  FUZZ_CHECK(WritePluginPrefs(ids::kLoaderPlugin, prefs, 0));
+  static PluginResource resource;
+  FUZZ_CHECK(resource.Init(FilePath(ELVORA_SOURCE_DIR)));  // its res/ folder
   auto* dialog = new ElvoraDialog();  // lives for the whole run
-  FUZZ_CHECK(dialog->Open(kDialogAsync, ids::kLoaderPlugin));
-  FUZZ_CHECK(dialog->presetCount == static_cast<int32_t>(std::size(kSets)));
+  FUZZ_CHECK(dialog->LoadDialogResource(ids::kManagerDialog, resource, 0));
+  const int32_t count = static_cast<int32_t>(std::size(kSets));
+  dialog->presetArray = HostNewArray<PresetData>(count);
+  FUZZ_CHECK(dialog->presetArray != nullptr);
+  for (int32_t i = 0; i < count; ++i) {
+    dialog->presetArray[i].name = HostString(kSets[i][0]);
+    dialog->presetArray[i].comment = HostString(kSets[i][1]);
+  }
+  dialog->presetCount = count;
   return dialog;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ElvoraDialog* const dialog = OpenManager();
+  static ElvoraDialog* const dialog = MakeManager();
   if (size < 1) return 0;
   const fuzz::LiveCounts before = fuzz::LiveCounts::Now();
   const int32_t all = dialog->presetCount;
@@ -71,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dialog->ClearFilter(true);
   }
   FUZZ_CHECK(!dialog->filterOn && dialog->presetCount == all && dialog->savedPresetArray == nullptr);
-  fuzz::CheckNothingLeaked(before);
+  fuzz::FinishRun(before);
   return 0;
 }

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   host::internal::ResetPrefs("");
-  fuzz::CheckNothingLeaked(before);
+  fuzz::FinishRun(before);
   return 0;
 }

@@ -22,13 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     doc = LoadSceneFile(FilePath(path), flags);
   } catch (const std::exception&) {
+    doc = nullptr;
+  }
+  if (!doc) {
+    host::ClearConsoleLog();
     return 0;
   }
-  if (!doc) return 0;
   // What the loaded scene holds is written out as a dump and an outline.
   (void)host::DocumentToDump(doc).dump();
   (void)host::DocumentOutline(doc);
   Document::Free(doc);
-  fuzz::CheckNothingLeaked(before);
+  fuzz::FinishRun(before);
   return 0;
 }

@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(copy.lightCount >= 0 && copy.lightsmithCount == copy.lightsmiths.capacity());
     for (int32_t i = 0; i < copy.lightCount; ++i) (void)copy.lights[i].name.ToUtf8();
   }
-  fuzz::CheckNothingLeaked(before);
+  fuzz::FinishRun(before);
   return 0;
 }
