@@ -1,7 +1,6 @@
 // The preferences file as the host reads it at start, then the plug-in
 // taking its values, then a write and a second start that must read back
 // what the first one kept.
-#include "container_json.h"
 #include "dialog_control.h"
 #include "elvora.h"
 #include "fuzz_support.h"

@@ -6,16 +6,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
+#include <string>
 
 #include "fuzz_support.h"
 #include "script_runner.h"
 
 namespace {
 
-// The runner's reports of a line it cannot do; the fuzzer needs none of them.
+// Silences standard output (dumps and echoes) and answers a stream for the
+// runner's reports of lines it cannot do: the fuzzer needs neither.
 std::FILE* Prepare() {
-  // Dumps and echoes go to standard output.
   const int null = ::open("/dev/null", O_WRONLY);
   FUZZ_CHECK(null >= 0 && ::dup2(null, STDOUT_FILENO) >= 0);
   ::close(null);
