@@ -57,7 +57,7 @@ int32_t Number(const std::string& word) {
 
 class Runner {
  public:
-  int Run(std::istream& in, const std::string& name) {
+  int Run(std::istream& in, const std::string& name, std::FILE* errors) {
     host::SetModalDriver([this](GeDialog* d) { DriveModal(d); });
     std::string line;
     int number = 0;
@@ -70,13 +70,13 @@ class Runner {
         if (!Words(line, &w, &error)) throw Failure{error};
         if (!w.empty()) Do(w);
       } catch (const Failure& f) {
-        std::fprintf(stderr, "c4dhost: %s, line %d: %s\n", name.c_str(), number, f.text.c_str());
+        std::fprintf(errors, "c4dhost: %s, line %d: %s\n", name.c_str(), number, f.text.c_str());
         status = 1;
         break;
       }
     }
     if (status == 0 && !modal_.empty()) {
-      std::fprintf(stderr, "c4dhost: %s: %zu modal action(s) were queued but no modal dialog opened\n", name.c_str(),
+      std::fprintf(errors, "c4dhost: %s: %zu modal action(s) were queued but no modal dialog opened\n", name.c_str(),
                    modal_.size());
       status = 1;
     }
@@ -270,4 +270,6 @@ class Runner {
 
 }  // namespace
 
-int RunScript(std::istream& in, const std::string& name) { return Runner().Run(in, name); }
+int RunScript(std::istream& in, const std::string& name, std::FILE* errors) {
+  return Runner().Run(in, name, errors);
+}

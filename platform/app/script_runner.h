@@ -2,9 +2,10 @@
 // look at what there is. docs/host.md describes the language.
 #pragma once
 
+#include <cstdio>
 #include <istream>
 #include <string>
 
-// Runs the script; answers 0, or 1 after printing which line could not be
-// done and why (the rest of the script is skipped).
-int RunScript(std::istream& in, const std::string& name);
+// Runs the script; answers 0, or 1 after printing to `errors` which line
+// could not be done and why (the rest of the script is skipped).
+int RunScript(std::istream& in, const std::string& name, std::FILE* errors = stderr);

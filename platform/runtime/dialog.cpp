@@ -9,6 +9,7 @@
 #include "image_library.h"
 #include "host_control.h"
 #include "host_services.h"
+#include "json_number.h"
 #include "node_state.h"
 
 namespace {
@@ -41,6 +42,13 @@ void DefaultValue(GadgetState& g) {
   }
 }
 
+// Sizes and column counts past these make no sense on a screen, and would
+// make the picture of the dialog (and a user area's raster) overflow.
+constexpr int64_t kMostPixels = 4000;
+constexpr int64_t kMostColumns = 100;
+
+int32_t GadgetId(const nlohmann::json& j) { return host::WholeNumber(j, "id", 0); }
+
 // Reads one layout node and the nodes below it into the dialog.
 void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vector<int32_t>& into) {
   auto g = std::make_unique<GadgetState>();
@@ -49,7 +57,7 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
     throw std::invalid_argument("unknown gadget kind " + g->kind);
   bool container = g->kind == "group" || g->kind == "tabs" || g->kind == "page" || g->kind == "radiogroup";
   if (j.contains("id")) {
-    g->id = j["id"].get<int32_t>();
+    g->id = GadgetId(j);
   } else if (g->kind == "group" || g->kind == "static") {
     g->id = d.nextAnonymous--;
   } else {
@@ -58,12 +66,13 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   if (d.Find(g->id)) throw std::invalid_argument("gadget id " + std::to_string(g->id) + " is used twice");
   g->label = HostString(j.value("label", std::string()));
   g->layout = j.value("layout", std::string("vertical"));
-  g->columns = j.value("columns", 0);
-  g->minWidth = j.value("minWidth", 0);
-  g->minHeight = j.value("minHeight", 0);
+  g->columns = host::WholeNumber(j, "columns", 0, 0, kMostColumns);
+  g->minWidth = host::WholeNumber(j, "minWidth", 0, 0, kMostPixels);
+  g->minHeight = host::WholeNumber(j, "minHeight", 0, 0, kMostPixels);
   g->parent = parent;
   if (g->kind == "customgui") {
-    g->guiType = j.at("type").get<int32_t>();
+    if (!j.contains("type")) throw std::invalid_argument("a customgui gadget needs a type");
+    g->guiType = host::WholeNumber(j, "type", 0);
     if (g->guiType != kGuiFileName && g->guiType != kGuiBitmapButton && g->guiType != kGuiHyperlink &&
         g->guiType != kGuiLinkBox)
       throw std::invalid_argument("unknown custom GUI type " + std::to_string(g->guiType));
@@ -185,7 +194,8 @@ bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, in
   fresh.dialog = this;
   try {
     if (j.is_discarded() || !j.is_object()) throw std::invalid_argument("not a JSON object");
-    if (j.at("id").get<int32_t>() != id) throw std::invalid_argument("the file names another dialog");
+    if (!j.contains("id")) throw std::invalid_argument("the file names no dialog");
+    if (GadgetId(j) != id) throw std::invalid_argument("the file names another dialog");
     for (const auto& node : j.at("layout")) ReadNode(fresh, node, 0, fresh.top);
   } catch (const std::exception& e) {
     ConsolePrint(HostString("Host: the dialog resource " + path + " is malformed: " + e.what()));

@@ -27,9 +27,13 @@ struct Canvas {
     p[1] = static_cast<float>(c.y);
     p[2] = static_cast<float>(c.z);
   }
+  // Visits only the part on the canvas: a dialog taller than the canvas
+  // fills many gadgets that lie wholly below it.
   void Fill(int x, int y, int fw, int fh, Vec3 c) {
-    for (int j = 0; j < fh; ++j)
-      for (int i = 0; i < fw; ++i) Set(x + i, y + j, c);
+    const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + fw, w));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + fh, h));
+    for (int j = std::max(y, 0); j < y1; ++j)
+      for (int i = std::max(x, 0); i < x1; ++i) Set(i, j, c);
   }
   void Frame(int x, int y, int fw, int fh, Vec3 c) {
     for (int i = 0; i < fw; ++i) Set(x + i, y, c), Set(x + i, y + fh - 1, c);

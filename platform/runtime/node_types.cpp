@@ -8,6 +8,7 @@
 
 #include "container_json.h"
 #include "host_services.h"
+#include "json_number.h"
 #include "runtime_state.h"
 
 namespace {
@@ -130,11 +131,13 @@ bool RegisterDescription(int32_t id, const HostString& name, const PluginResourc
   try {
     if (doc.is_discarded() || !doc.is_object()) throw std::invalid_argument("not a JSON object");
     for (const auto& p : doc.at("parameters")) {
-      int32_t pid = p.at("id").get<int32_t>();
+      if (!p.is_object() || !p.contains("id")) throw std::invalid_argument("a parameter needs an id");
+      const int32_t pid = host::WholeNumber(p, "id", 0);
       std::string type = p.at("type").get<std::string>();
       const nlohmann::json def = p.contains("default") ? p["default"] : nlohmann::json();
       if (type == "bool") defaults.SetBool(pid, def.is_null() ? false : def.get<bool>());
-      else if (type == "int") defaults.SetInt(pid, def.is_null() ? 0 : def.get<int32_t>());
+      else if (type == "int")
+        defaults.SetInt(pid, def.is_null() ? 0 : host::WholeValue(def, "default " + std::to_string(pid)));
       else if (type == "double") defaults.SetDouble(pid, def.is_null() ? 0.0 : def.get<double>());
       else if (type == "vector")
         defaults.SetVector(pid, def.is_null() ? Vec3{} : Vec3{def.at(0).get<double>(), def.at(1).get<double>(), def.at(2).get<double>()});

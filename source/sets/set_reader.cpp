@@ -41,6 +41,10 @@ int32_t SectionNumber(TextView line, size_t matchPos, size_t skip) {
   return HostString(std::u16string(rest)).ToInt();
 }
 
+// The element a section number addresses: sections count from 1, and a
+// number below that (saturated ones included) addresses none.
+int32_t ElementOf(int32_t section) { return section > 0 ? section - 1 : -1; }
+
 // Calls `onKey(key, value)` for a line that holds a key: not empty, not a
 // comment, and with a key before its first "=".
 template <class OnKey>
@@ -229,7 +233,7 @@ void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const cha
       return;
     }
     ForKeyLine(line, [&](const HostString& key, const HostString& value) {
-      ReadLightKey(key, value, index, section - 1);
+      ReadLightKey(key, value, index, ElementOf(section));
     });
   });
 }
@@ -251,7 +255,7 @@ void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, cons
       return;
     }
     ForKeyLine(line, [&](const HostString& key, const HostString& value) {
-      ReadLightsmithKey(key, value, index, section - 1);
+      ReadLightsmithKey(key, value, index, ElementOf(section));
     });
   });
 }

@@ -36,12 +36,34 @@ TEST_F(DialogResources, MissingOrMalformedLayoutsAnswerFalse) {
       R"({"id": 7, "layout": [{"kind": "tabs", "id": 1, "children": [{"kind": "button", "id": 2}]}]})",
       R"({"id": 7, "layout": [{"kind": "customgui", "id": 1, "type": 5}]})",
       R"({"id": 7, "layout": [{"kind": "radiogroup", "id": 1, "children": [{"kind": "checkbox", "id": 2}]}]})",
+      // Numbers: whole, 32-bit, and sizes and columns that fit a screen.
+      R"({"id": 7.5, "layout": []})",
+      R"({"id": 7, "layout": [{"kind": "button", "id": 1e300}]})",
+      R"({"id": 7, "layout": [{"kind": "button", "id": 4294967297}]})",
+      R"({"id": 7, "layout": [{"kind": "customgui", "id": 1, "type": 1.0009415e6}]})",
+      R"({"id": 7, "layout": [{"kind": "userarea", "id": 1, "minWidth": 3e9}]})",
+      R"({"id": 7, "layout": [{"kind": "userarea", "id": 1, "minWidth": 4001}]})",
+      R"({"id": 7, "layout": [{"kind": "userarea", "id": 1, "minHeight": -1}]})",
+      R"({"id": 7, "layout": [{"kind": "group", "layout": "columns", "columns": 100000000}]})",
   };
   for (const std::string& text : broken) {
     scratch_.Write("res/dialogs/7.json", text);
     EXPECT_FALSE(dialog.LoadDialogResource(7, res)) << text;
   }
   EXPECT_FALSE(dialog.LoadDialogResource(7, PluginResource())) << "no resources at all";
+}
+
+TEST_F(DialogResources, NumbersAtTheirLimitsLoadAndDraw) {
+  PluginResource res = Resource();
+  scratch_.Write("res/dialogs/7.json", R"({"id": 7, "layout": [
+    {"kind": "group", "id": -2147483648, "layout": "columns", "columns": 100, "children": [
+      {"kind": "userarea", "id": 2147483647, "minWidth": 4000, "minHeight": 1},
+      {"kind": "userarea", "id": 3, "minWidth": 4000, "minHeight": 1}]}]})");
+  GeDialog dialog;
+  ASSERT_TRUE(dialog.LoadDialogResource(7, res));
+  EXPECT_EQ(host::GadgetToDump(&dialog, 2147483647)["kind"], "userarea");
+  std::string error;
+  EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
 }
 
 TEST_F(DialogResources, GadgetsTakeTheirKindsAndDefaults) {

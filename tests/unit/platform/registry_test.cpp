@@ -3,6 +3,8 @@
 #include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
+#include "node_data.h"
+#include "node_types.h"
 #include "plugin_registry.h"
 
 namespace {
@@ -59,6 +61,45 @@ TEST_F(Registry, RefusedRegistrationsDestroyTheCommand) {
   EXPECT_EQ(g_destroyed, 2);
   host::Shutdown();
   EXPECT_EQ(host::Live(host::Kind::Memory), memory);
+}
+
+TEST_F(Registry, DescriptionsGiveTheirDefaultsOrAreRefused) {
+  scratch_.Write("res/description/Xgood.json", R"({"name": "Xgood", "parameters": [
+    {"id": 1, "type": "bool", "default": true}, {"id": 2, "type": "int", "default": -2147483648},
+    {"id": 3, "type": "double", "default": 0.5}, {"id": 4, "type": "vector", "default": [1, 2, 3]},
+    {"id": 5, "type": "string", "default": "s"}, {"id": 6, "type": "file", "default": "a.tif"},
+    {"id": 7, "type": "link"}]})");
+  PluginResource res;
+  ASSERT_TRUE(res.Init(scratch_.str()));
+  ASSERT_TRUE(RegisterDescription(100, "Xgood", res));
+  ParamContainer d;
+  ASSERT_TRUE(DescriptionDefaults(100, &d));
+  EXPECT_TRUE(d.GetBool(1, false));
+  EXPECT_EQ(d.GetInt(2, 0), INT32_MIN);
+  EXPECT_EQ(d.GetDouble(3, 0), 0.5);
+  EXPECT_EQ(d.GetVector(4, {}), (Vec3{1, 2, 3}));
+  EXPECT_EQ(d.GetString(5).ToUtf8(), "s");
+  EXPECT_EQ(d.GetFile(6).Path(), "a.tif");
+  EXPECT_FALSE(d.Has(7)) << "links take no default";
+
+  const std::vector<std::string> broken = {
+      R"([1])",
+      R"({"parameters": [{"type": "bool"}]})",
+      R"({"parameters": [{"id": 1, "type": "colour"}]})",
+      R"({"parameters": [{"id": 1.5, "type": "bool"}]})",
+      R"({"parameters": [{"id": 1e300, "type": "bool"}]})",
+      R"({"parameters": [{"id": 1, "type": "int", "default": 3e9}]})",
+      R"({"parameters": [{"id": 1, "type": "int", "default": 2147483648}]})",
+      R"({"parameters": [{"id": 1, "type": "vector", "default": [1]}]})",
+  };
+  for (const std::string& text : broken) {
+    scratch_.Write("res/description/Xbad.json", text);
+    host::ClearConsoleLog();
+    EXPECT_FALSE(RegisterDescription(200, "Xbad", res)) << text;
+    EXPECT_FALSE(DescriptionDefaults(200, &d)) << text;
+    ASSERT_EQ(host::ConsoleLog().size(), 1u) << text;
+    EXPECT_NE(host::ConsoleLog()[0].find("is malformed"), std::string::npos) << host::ConsoleLog()[0];
+  }
 }
 
 }  // namespace

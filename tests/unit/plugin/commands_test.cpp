@@ -73,7 +73,7 @@ TEST_F(ManagerCommands, ThumbnailsAndRowsChooseTheSet) {
   int32_t page = 0;
   dialog_.GetInt32(gadget::kSetPages, &page);
   EXPECT_EQ(page, gadget::kDetailsPage);
-  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kSetList)["selection"], nlohmann::json::array({2}));
+  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kSetList)["selection"], nlohmann::ordered_json::array({2}));
   dialog_.Command(thumbnail::IdOf(3), ParamContainer());
   EXPECT_EQ(dialog_.currentPreset, 2) << "past the last thumbnail: ignored";
   ParamContainer other;

@@ -181,6 +181,16 @@ TEST_F(SetReader, SectionNumbering) {
   ASSERT_EQ(record().lights.capacity(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(record().lights[i].name.ToUtf8(), "") << i;
 
+  // The lowest number there is (a saturated one) addresses nothing either.
+  Read("[Light1]\nlightname=A\n[Light-99999999999]\nlightname=B\n"
+       "[Lightsmith1]\nlsname=C\n[Lightsmith-99999999999]\nlsname=D\n");
+  ASSERT_EQ(record().lights.capacity(), 2);
+  EXPECT_EQ(record().lights[0].name.ToUtf8(), "A");
+  EXPECT_EQ(record().lights[1].name.ToUtf8(), "");
+  ASSERT_EQ(record().lightsmiths.capacity(), 2);
+  EXPECT_EQ(record().lightsmiths[0].name.ToUtf8(), "C");
+  EXPECT_EQ(record().lightsmiths[1].name.ToUtf8(), "");
+
   // Numbers out of order address their own elements; "[Light 2]" reads 2.
   Read("[Light2]\nlightname=Second\n[Light 1]\nlightname=First\n");
   EXPECT_EQ(record().lights[0].name.ToUtf8(), "First");
