@@ -4,7 +4,13 @@
 // (bytes_per_set: the records and their blocks, from the host's count of
 // live memory blocks, plus the record size itself).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -40,27 +46,32 @@ const Collection& TheCollection() {
   return c;
 }
 
+// The floor in plain C calls: list the collection, list each set folder up to
+// its first set file, and open, read and close that file.
 void OpenReadCloseEverySet(benchmark::State& state) {
   const Collection& c = TheCollection();
   std::vector<char> buffer(kReadBufferSize);
+  const std::string root = c.folder.string();
   for (auto _ : state) {
-    FolderBrowser outer;
-    outer.Init(FilePath(c.folder.string()));
     int64_t bytes = 0;
-    while (outer.GetNext()) {
-      FilePath sub = FilePath(c.folder.string()) + outer.GetFilename();
-      FolderBrowser inner;
-      inner.Init(sub);
-      while (inner.GetNext()) {
-        if (!inner.GetFilename().CheckSuffix("ibl")) continue;
-        BaseFile* f = BaseFile::Alloc();
-        f->Open(sub + inner.GetFilename());
-        bytes += f->ReadBytes(buffer.data(), kReadBufferSize);
-        f->Close();
-        BaseFile::Free(f);
+    DIR* outer = ::opendir(root.c_str());
+    while (dirent* e = outer ? ::readdir(outer) : nullptr) {
+      if (e->d_name[0] == '.' || e->d_type != DT_DIR) continue;
+      const std::string sub = root + "/" + e->d_name;
+      DIR* inner = ::opendir(sub.c_str());
+      while (dirent* f = inner ? ::readdir(inner) : nullptr) {
+        const size_t n = std::strlen(f->d_name);
+        if (f->d_type == DT_DIR || n < 4 || ::strcasecmp(f->d_name + n - 4, ".ibl") != 0) continue;
+        const int fd = ::open((sub + "/" + f->d_name).c_str(), O_RDONLY);
+        if (fd >= 0) {
+          bytes += ::read(fd, buffer.data(), buffer.size());
+          ::close(fd);
+        }
         break;
       }
+      if (inner) ::closedir(inner);
     }
+    if (outer) ::closedir(outer);
     benchmark::DoNotOptimize(bytes);
   }
   state.counters["sets_per_second"] = benchmark::Counter(kSets * double(state.iterations()), benchmark::Counter::kIsRate);

@@ -53,6 +53,8 @@ class ElvoraDialog final : public GeDialog {
 
   // Prepares record `index` for a fresh read (see the free function).
   void ResetPresetDefaults(int32_t index);
+  // The record at `index` of the current list, or none out of range.
+  PresetData* Record(int32_t index) const;
   // Releases both lists; each section block goes with the last record that
   // refers to it. The caller sets currentPreset.
   void FreePresetArray();
@@ -197,7 +199,6 @@ class ElvoraDialog final : public GeDialog {
   void ShowThumbnailSet(int32_t index);
 
  private:
-  PresetData* Record(int32_t index) const;
   // The set group with its warning and title nulls (the title null is the
   // predecessor of what comes next); the group is none when it cannot be made.
   struct Scaffold {

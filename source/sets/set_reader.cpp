@@ -3,30 +3,44 @@
 // light sections).
 #include <algorithm>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "elvora.h"
 #include "sets/text_functions.h"
 
 namespace {
 
-// Calls `onLine` with every line of the buffer, left-trimmed. Carriage return
-// and line feed each end a line; zero bytes add nothing; bytes after the last
-// line end are never processed. The line's storage is reused from line to line.
-template <class OnLine>
-void ForEachLine(int64_t byteCount, const char* buffer, OnLine onLine) {
-  std::u16string line;
-  line.reserve(256);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-  for (int64_t i = 0; i < byteCount; ++i) {
-    const unsigned char c = bytes[i];
-    if (c == 13 || c == 10) {
-      onLine(TrimLeftView(line));
-      line.clear();
-    } else if (c != 0) {
-      line.push_back(c);  // encoding 0: one byte, one code unit
+// The buffer's lines as text, made once per file and walked by every pass.
+// Carriage return and line feed each end a line; zero bytes add nothing;
+// each other byte is one code unit (encoding 0); bytes after the last line
+// end are never processed. Every line is left-trimmed.
+class SetLines {
+ public:
+  SetLines(int64_t byteCount, const char* buffer) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
+    text_.resize(static_cast<size_t>(std::max<int64_t>(byteCount, 0)));
+    size_t n = 0, start = 0;
+    for (int64_t i = 0; i < byteCount; ++i) {
+      const unsigned char c = bytes[i];
+      if (c == 13 || c == 10) {
+        ends_.push_back({start, n});
+        start = n;
+      } else if (c != 0) {
+        text_[n++] = c;
+      }
     }
   }
-}
+  template <class OnLine>
+  void ForEach(OnLine onLine) const {
+    const TextView all(text_);
+    for (const auto& [begin, end] : ends_) onLine(TrimLeftView(all.substr(begin, end - begin)));
+  }
+
+ private:
+  std::u16string text_;
+  std::vector<std::pair<size_t, size_t>> ends_;  // each line's first and past-last unit
+};
 
 constexpr TextView kLightHeader = u"[Light";
 constexpr TextView kLightsmithHeader = u"[Lightsmith";
@@ -45,17 +59,7 @@ int32_t SectionNumber(TextView line, size_t matchPos, size_t skip) {
 // number below that (saturated ones included) addresses none.
 int32_t ElementOf(int32_t section) { return section > 0 ? section - 1 : -1; }
 
-// Calls `onKey(key, value)` for a line that holds a key: not empty, not a
-// comment, and with a key before its first "=".
-template <class OnKey>
-void ForKeyLine(TextView line, OnKey onKey) {
-  if (line.empty() || StartsWith(line, u';')) return;
-  TextView key = KeyOfLineView(line);
-  if (!key.empty()) onKey(HostString(std::u16string(key)), HostString(std::u16string(ValueOfLineView(line))));
-}
-
-bool EqualsLowered(const HostString& key, TextView lowerName) {
-  const std::u16string& units = key.Units();
+bool EqualsLowered(TextView units, TextView lowerName) {
   if (units.size() != lowerName.size()) return false;
   for (size_t i = 0; i < units.size(); ++i) {
     char16_t c = units[i];
@@ -148,7 +152,7 @@ const KeyField<Record>* StoreKey(const KeyField<Record> (&table)[N], const HostS
                                  const HostString& value, Record& record) {
   // The table's names are lower-case ASCII, so lowering A to Z is enough.
   for (const KeyField<Record>& field : table) {
-    if (!EqualsLowered(key, field.key)) continue;
+    if (!EqualsLowered(key.Units(), field.key)) continue;
     switch (field.kind) {
       case Kind::Text: record.*field.text = value; break;
       case Kind::Double: record.*field.number = value.ToDouble(); break;
@@ -160,6 +164,70 @@ const KeyField<Record>* StoreKey(const KeyField<Record> (&table)[N], const HostS
     return &field;
   }
   return nullptr;
+}
+
+template <class Record, size_t N>
+bool KnownKey(const KeyField<Record> (&table)[N], TextView key) {
+  for (const KeyField<Record>& field : table)
+    if (EqualsLowered(key, field.key)) return true;
+  return false;
+}
+
+// Calls `onKey(key, value)` for a line that holds a key of `table`: not
+// empty, not a comment, and with a known key before its first "=". Only
+// those lines become host texts; a pass skips the others' keys unread.
+template <class Record, size_t N, class OnKey>
+void ForKeyLine(TextView line, const KeyField<Record> (&table)[N], OnKey onKey) {
+  if (line.empty() || StartsWith(line, u';')) return;
+  TextView key = KeyOfLineView(line);
+  if (!key.empty() && KnownKey(table, key))
+    onKey(HostString(std::u16string(key)), HostString(std::u16string(ValueOfLineView(line))));
+}
+
+// The light pass: allocates the record's light block and fills it.
+void ReadLightLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
+  PresetData* record = d.Record(index);
+  if (!record) return;
+  record->lights = SharedBlock<LightData>::Make(record->lightCount);
+  if (!record->lights) {
+    ConsolePrint("Elvora Loader: failed to allocate memory for light data.");
+    record->lightCount = 0;
+    return;
+  }
+  int32_t section = 0;
+  lines.ForEach([&](TextView line) {
+    size_t at = line.find(kLightHeader);
+    if (at != TextView::npos) {
+      section = SectionNumber(line, at, kLightHeader.size());
+      return;
+    }
+    ForKeyLine(line, kLightKeys, [&](const HostString& key, const HostString& value) {
+      d.ReadLightKey(key, value, index, ElementOf(section));
+    });
+  });
+}
+
+// The Lightsmith pass: allocates the record's Lightsmith block and fills it.
+void ReadLightsmithLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
+  PresetData* record = d.Record(index);
+  if (!record) return;
+  record->lightsmiths = SharedBlock<LightsmithData>::Make(record->lightsmithCount);
+  if (!record->lightsmiths) {
+    ConsolePrint("Elvora Loader: failed to allocate memory for Lightsmith data.");
+    record->lightsmithCount = 0;
+    return;
+  }
+  int32_t section = 0;
+  lines.ForEach([&](TextView line) {
+    size_t at = line.find(kLightsmithHeader);
+    if (at != TextView::npos) {
+      section = SectionNumber(line, at, kLightsmithHeader.size());
+      return;
+    }
+    ForKeyLine(line, kLightsmithKeys, [&](const HostString& key, const HostString& value) {
+      d.ReadLightsmithKey(key, value, index, ElementOf(section));
+    });
+  });
 }
 
 }  // namespace
@@ -194,70 +262,36 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   PresetData* record = Record(index);
   if (!record) return;
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
+  const SetLines lines(byteCount, readBuffer);
   int32_t lights = 0, lightsmiths = 0;
-  ForEachLine(byteCount, readBuffer, [&](TextView line) {
+  lines.ForEach([&](TextView line) {
     // Headers are recognised before comments: a commented header still counts.
     if (line.find(kLightsmithHeader) != TextView::npos)
       ++lightsmiths;
     else if (line.find(kLightHeader) != TextView::npos)
       ++lights;
     if (StartsWith(line, u'[')) return;
-    ForKeyLine(line, [&](const HostString& key, const HostString& value) { ReadHeaderKey(key, value, index); });
+    ForKeyLine(line, kHeaderKeys,
+               [&](const HostString& key, const HostString& value) { ReadHeaderKey(key, value, index); });
   });
 
   // Fresh blocks replace whatever the record held; an old block simply goes
   // when nothing refers to it any more.
   record->lightsmiths.reset();
   record->lightsmithCount = lightsmiths;
-  if (lightsmiths > 0) ReadLightsmithSections(byteCount, index, readBuffer);
+  if (lightsmiths > 0) ReadLightsmithLines(*this, lines, index);
   record->lights.reset();
   record->lightCount = lights;
-  if (lights > 0) ReadLightSections(byteCount, index, readBuffer);
+  if (lights > 0) ReadLightLines(*this, lines, index);
   if (sunFromLight) PromoteSunLight(index);
 }
 
 void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  record->lights = SharedBlock<LightData>::Make(record->lightCount);
-  if (!record->lights) {
-    ConsolePrint("Elvora Loader: failed to allocate memory for light data.");
-    record->lightCount = 0;
-    return;
-  }
-  int32_t section = 0;
-  ForEachLine(byteCount, readBuffer, [&](TextView line) {
-    size_t at = line.find(kLightHeader);
-    if (at != TextView::npos) {
-      section = SectionNumber(line, at, kLightHeader.size());
-      return;
-    }
-    ForKeyLine(line, [&](const HostString& key, const HostString& value) {
-      ReadLightKey(key, value, index, ElementOf(section));
-    });
-  });
+  ReadLightLines(*this, SetLines(byteCount, readBuffer), index);
 }
 
 void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  record->lightsmiths = SharedBlock<LightsmithData>::Make(record->lightsmithCount);
-  if (!record->lightsmiths) {
-    ConsolePrint("Elvora Loader: failed to allocate memory for Lightsmith data.");
-    record->lightsmithCount = 0;
-    return;
-  }
-  int32_t section = 0;
-  ForEachLine(byteCount, readBuffer, [&](TextView line) {
-    size_t at = line.find(kLightsmithHeader);
-    if (at != TextView::npos) {
-      section = SectionNumber(line, at, kLightsmithHeader.size());
-      return;
-    }
-    ForKeyLine(line, [&](const HostString& key, const HostString& value) {
-      ReadLightsmithKey(key, value, index, ElementOf(section));
-    });
-  });
+  ReadLightsmithLines(*this, SetLines(byteCount, readBuffer), index);
 }
 
 void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {
