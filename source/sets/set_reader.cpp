@@ -45,6 +45,12 @@ class SetLines {
 constexpr TextView kLightHeader = u"[Light";
 constexpr TextView kLightsmithHeader = u"[Lightsmith";
 
+// Where a section header text stands in the line; both begin with "[", which
+// most lines lack, so those are passed over at once.
+size_t FindHeader(TextView line, TextView header) {
+  return line.find(u'[') == TextView::npos ? TextView::npos : line.find(header);
+}
+
 bool StartsWith(TextView line, char16_t c) { return !line.empty() && line.front() == c; }
 
 // The section number after a header text such as "[Light": the rest of the
@@ -196,7 +202,7 @@ void ReadLightLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
   }
   int32_t section = 0;
   lines.ForEach([&](TextView line) {
-    size_t at = line.find(kLightHeader);
+    size_t at = FindHeader(line, kLightHeader);
     if (at != TextView::npos) {
       section = SectionNumber(line, at, kLightHeader.size());
       return;
@@ -219,7 +225,7 @@ void ReadLightsmithLines(ElvoraDialog& d, const SetLines& lines, int32_t index) 
   }
   int32_t section = 0;
   lines.ForEach([&](TextView line) {
-    size_t at = line.find(kLightsmithHeader);
+    size_t at = FindHeader(line, kLightsmithHeader);
     if (at != TextView::npos) {
       section = SectionNumber(line, at, kLightsmithHeader.size());
       return;
@@ -266,9 +272,9 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   int32_t lights = 0, lightsmiths = 0;
   lines.ForEach([&](TextView line) {
     // Headers are recognised before comments: a commented header still counts.
-    if (line.find(kLightsmithHeader) != TextView::npos)
+    if (FindHeader(line, kLightsmithHeader) != TextView::npos)
       ++lightsmiths;
-    else if (line.find(kLightHeader) != TextView::npos)
+    else if (FindHeader(line, kLightHeader) != TextView::npos)
       ++lights;
     if (StartsWith(line, u'[')) return;
     ForKeyLine(line, kHeaderKeys,
