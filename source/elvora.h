@@ -64,9 +64,11 @@ class ElvoraDialog final : public GeDialog {
   // caller's buffer of at least kReadBufferSize bytes. Answers the bytes read.
   int64_t ReadPresetFile(FilePath folder, FilePath fileName, int32_t index, char* readBuffer);
   // The passes over the bytes already in the buffer (used by ReadPresetFile).
-  void ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer);
-  void ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer);
-  void ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer);
+  // `wholeFile`: the buffer holds the whole file, so a last line without a
+  // line break counts; otherwise the line cut at the buffer's end is dropped.
+  void ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile = true);
+  void ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile = true);
+  void ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile = true);
   void ReadHeaderKey(const HostString& key, const HostString& value, int32_t index);
   // `element` is the section number minus 1; keys with no element are dropped.
   void ReadLightKey(const HostString& key, const HostString& value, int32_t index, int32_t element);
@@ -208,6 +210,12 @@ class ElvoraDialog final : public GeDialog {
   Scaffold BuildScaffold(Document* doc, const PresetData& set);
   // The start both applies share: the scene's lights off, earlier sets hidden or deleted.
   void ClearTheWay(Document* doc);
+  // Whether the image the set names is there; a missing one is reported on
+  // the console, once per apply. An empty name is no image and no report.
+  bool ImageThere(const PresetData& set, const HostString& name);
+  // Reports, once per apply, a scene file the set names that did not load.
+  void ReportSceneFileNotLoaded(const PresetData& set, const HostString& name);
+  std::vector<std::string> reportedMissing_;  // what this apply reported
   SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
   // The sets a walk of a collection folder found: subfolder and set file.

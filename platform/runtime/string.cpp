@@ -151,9 +151,41 @@ std::string TrimmedFixed(double value, int decimals) {
 HostString::HostString(const char* utf8) : units_(DecodeUtf8(utf8 ? utf8 : "")) {}
 HostString::HostString(const std::string& utf8) : units_(DecodeUtf8(utf8)) {}
 
+namespace {
+// True when the bytes are UTF-8 through and through (no stray byte, no
+// overlong form, no surrogate, nothing past U+10FFFF, nothing cut short) and
+// hold at least one character of more than one byte.
+bool IsUtf8Text(const unsigned char* b, size_t count) {
+  bool multiByte = false;
+  for (size_t i = 0; i < count;) {
+    const unsigned char c = b[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
+    if (extra == 0 || i + extra >= count) return false;  // a stray byte, or a sequence cut short
+    char32_t cp = c & (0x7F >> (extra + 1));
+    for (size_t k = 1; k <= extra; ++k) {
+      if ((b[i + k] >> 6) != 0x2) return false;
+      cp = (cp << 6) | (b[i + k] & 0x3F);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    multiByte = true;
+    i += extra + 1;
+  }
+  return multiByte;
+}
+}  // namespace
+
 HostString HostString::FromBytes(const char* bytes, size_t count) {
+  // Text saved as UTF-8 reads as such; anything else byte for byte (Latin-1),
+  // so every 8-bit text reads as it always did.
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  if (IsUtf8Text(b, count)) return HostString(DecodeUtf8(std::string(bytes, count)));
   std::u16string u(count, u'\0');
-  for (size_t i = 0; i < count; ++i) u[i] = static_cast<unsigned char>(bytes[i]);
+  for (size_t i = 0; i < count; ++i) u[i] = b[i];
   return HostString(std::move(u));
 }
 

@@ -16,7 +16,9 @@ class HostString final {
   HostString(const std::string& utf8);
   explicit HostString(std::u16string units) : units_(std::move(units)) {}
 
-  // Encoding 0: every byte becomes one code unit of the same value.
+  // Encoding 0, the host's 8-bit text: bytes that are valid UTF-8 holding at
+  // least one character of several bytes are read as UTF-8; any other text
+  // byte for byte, each byte one code unit of the same value (Latin-1).
   static HostString FromBytes(const char* bytes, size_t count);
   static HostString FromInt(int64_t value);
   // decimals < 0: up to six decimals, trailing zeros dropped.

@@ -29,6 +29,7 @@ SceneObject* NamedNull(const char* name) {
 }  // namespace
 
 void ElvoraDialog::ClearTheWay(Document* doc) {
+  reportedMissing_.clear();
   if (switchOffLights && doc->GetFirstObject()) SwitchOffLights(doc, doc->GetFirstObject());
   if (deleteEarlierSets)
     DeleteEarlierSets(doc);
@@ -138,7 +139,7 @@ Material* ElvoraDialog::MakeSkyMaterial(Document* doc, HostString file, const Ho
     return nullptr;
   }
   const FilePath image = set->setFolder + FilePath(file);
-  if (FileExists(image)) bitmap->GetDataContainer()->SetFile(1000, image);
+  if (ImageThere(*set, file)) bitmap->GetDataContainer()->SetFile(1000, image);
   if (kind == kSkyEnvironment) bitmap->SetParameter(2011, set->evGamma);
   if (kind == kSkyReflection) bitmap->SetParameter(2011, set->refGamma);
   bitmap->Message(kMsgUpdate);

@@ -104,7 +104,7 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
   }
   const HostString& file = kind == kSkyBackground ? set->bgFile : kind == kSkyReflection ? set->refFile : set->evFile;
   const FilePath path = set->setFolder + FilePath(file);
-  const bool exists = FileExists(path);
+  const bool exists = ImageThere(*set, file);
   auto giveFile = [&](Shader* s) {
     if (exists) s->GetDataContainer()->SetFile(1000, path);
     s->GetDataContainer()->SetInt(2017, 2);
@@ -197,7 +197,7 @@ bool ElvoraDialog::AddVrayEditorBackground(Document* doc, SceneObject* parent, S
     return false;
   }
   const FilePath path = set->setFolder + FilePath(set->bgFile);
-  if (FileExists(path)) bitmap->GetDataContainer()->SetFile(1000, path);
+  if (ImageThere(*set, set->bgFile)) bitmap->GetDataContainer()->SetFile(1000, path);
   bitmap->Message(kMsgUpdate);
   material->GetDataContainer()->SetLink(4100, bitmap->GetLink());
   material->SetParameter(500, VrayPreviewCode(previewSize));

@@ -31,6 +31,7 @@ void ElvoraDialog::AddLightsmithObjects(Document* doc, SceneObject* parent, Scen
       const HostString& file = part == 0 ? section.objectFile : section.frameFile;
       Document* loaded = LoadSceneFile(set->setFolder + FilePath(file), kLoadObjects);
       SceneObject* object = loaded ? loaded->GetFirstObject() : nullptr;
+      if (!loaded) ReportSceneFileNotLoaded(*set, file);
       if (object) {
         object->Remove();
         object->InsertUnder(doc, group, nullptr);
@@ -76,7 +77,7 @@ void ElvoraDialog::MakeLightsmithMaterial(Document* doc, SceneObject* object, in
     }
     Shader* image = Shader::Alloc(kTypeBitmapShader);
     const FilePath imageFile = set->setFolder + FilePath(section->file);
-    if (image && FileExists(imageFile)) {
+    if (image && ImageThere(*set, section->file)) {
       image->GetDataContainer()->SetFile(1000, imageFile);
       image->Message(kMsgUpdate);
       image->GetDataContainer()->SetInt(2017, 2);
@@ -84,7 +85,7 @@ void ElvoraDialog::MakeLightsmithMaterial(Document* doc, SceneObject* object, in
     }
     Shader* mask = masked ? Shader::Alloc(kTypeBitmapShader) : nullptr;
     const FilePath maskFile = set->setFolder + FilePath(section->maskFile);
-    if (mask && FileExists(maskFile)) {
+    if (mask && ImageThere(*set, section->maskFile)) {
       mask->GetDataContainer()->SetFile(1000, maskFile);
       mask->Message(kMsgUpdate);
       data->SetLink(vray ? 4122 : 8007, mask->GetLink());

@@ -113,7 +113,7 @@ bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, Scene
   }
   // The reflection image lights the scene, mirrored as the sky would show it.
   const FilePath image = set->setFolder + FilePath(set->refFile);
-  if (FileExists(image)) bitmap->GetDataContainer()->SetFile(1000, image);
+  if (ImageThere(*set, set->refFile)) bitmap->GetDataContainer()->SetFile(1000, image);
   bitmap->SetParameter(2017, int32_t{2});
   flip->GetDataContainer()->SetLink(ids::kFlipTexture, bitmap->GetLink());
   flip->SetParameter(ids::kFlipMirrorU, int32_t{1});

@@ -12,24 +12,29 @@
 namespace {
 
 // The buffer's lines as text, made once per file and walked by every pass.
-// Carriage return and line feed each end a line; zero bytes add nothing;
-// each other byte is one code unit (encoding 0); bytes after the last line
-// end are never processed. Every line is left-trimmed.
+// Carriage return and line feed each end a line; zero bytes add nothing; the
+// rest is the host's 8-bit text (encoding 0). Bytes after the last line end
+// count as a last line only when the buffer holds the whole file; a file cut
+// at the buffer's size loses the line cut through. Every line is left-trimmed.
 class SetLines {
  public:
-  SetLines(int64_t byteCount, const char* buffer) {
+  SetLines(int64_t byteCount, const char* buffer, bool wholeFile) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-    text_.resize(static_cast<size_t>(std::max<int64_t>(byteCount, 0)));
-    size_t n = 0, start = 0;
-    for (int64_t i = 0; i < byteCount; ++i) {
-      const unsigned char c = bytes[i];
-      if (c == 13 || c == 10) {
-        ends_.push_back({start, n});
-        start = n;
-      } else if (c != 0) {
-        text_[n++] = c;
-      }
+    int64_t used = std::max<int64_t>(byteCount, 0);
+    if (!wholeFile)
+      while (used > 0 && bytes[used - 1] != 13 && bytes[used - 1] != 10) --used;
+    std::string kept;
+    kept.reserve(static_cast<size_t>(used));
+    for (int64_t i = 0; i < used; ++i)
+      if (bytes[i] != 0) kept.push_back(static_cast<char>(bytes[i]));
+    text_ = HostString::FromBytes(kept.data(), kept.size()).Units();
+    size_t start = 0;
+    for (size_t i = 0; i < text_.size(); ++i) {
+      if (text_[i] != 13 && text_[i] != 10) continue;
+      ends_.push_back({start, i});
+      start = i + 1;
     }
+    if (start < text_.size()) ends_.push_back({start, text_.size()});
   }
   template <class OnLine>
   void ForEach(OnLine onLine) const {
@@ -254,21 +259,25 @@ int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t
     return 0;
   }
   int64_t byteCount = 0;
+  bool wholeFile = true;
   if (file->Open(folder + fileName, kFileRead, kFileDialogIgnore, kByteOrderIntel, 0x43344443 /* 'C4DC' */,
                  0x43344431 /* 'C4D1' */)) {
     byteCount = file->ReadBytes(readBuffer, kReadBufferSize);
+    // A full buffer holds the whole file only when nothing follows it.
+    char beyond = 0;
+    if (byteCount == kReadBufferSize) wholeFile = file->ReadBytes(&beyond, 1) == 0;
   }
   file->Close();
-  ReadPresetBuffer(byteCount, index, readBuffer);
+  ReadPresetBuffer(byteCount, index, readBuffer, wholeFile);
   BaseFile::Free(file);
   return byteCount;
 }
 
-void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer) {
+void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile) {
   PresetData* record = Record(index);
   if (!record) return;
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
-  const SetLines lines(byteCount, readBuffer);
+  const SetLines lines(byteCount, readBuffer, wholeFile);
   int32_t lights = 0, lightsmiths = 0;
   lines.ForEach([&](TextView line) {
     // Headers are recognised before comments: a commented header still counts.
@@ -292,12 +301,13 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   if (sunFromLight) PromoteSunLight(index);
 }
 
-void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer) {
-  ReadLightLines(*this, SetLines(byteCount, readBuffer), index);
+void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile) {
+  ReadLightLines(*this, SetLines(byteCount, readBuffer, wholeFile), index);
 }
 
-void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer) {
-  ReadLightsmithLines(*this, SetLines(byteCount, readBuffer), index);
+void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
+                                          bool wholeFile) {
+  ReadLightsmithLines(*this, SetLines(byteCount, readBuffer, wholeFile), index);
 }
 
 void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {

@@ -40,6 +40,14 @@ TEST(IblInspect, PrintsTheRecordUnderItsFieldNames) {
   EXPECT_EQ(off["lightCount"], 2);
 }
 
+TEST(IblInspect, TheLastLineCountsWithoutALineBreakAndUtf8Reads) {
+  testing_support::ScratchDir dir;
+  std::string file = dir.Write("Z/z.ibl", "name=Z\xC3\xBCrich\n[Light1]\nlightname=Key\nLIGHTv = 0.3");
+  auto j = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + file).out);
+  EXPECT_EQ(j["name"], "Z\xC3\xBCrich") << "saved as UTF-8, read as UTF-8";
+  EXPECT_EQ(j["lights"][0]["v"], 0.3) << "the last line, without a line break, counts";
+}
+
 TEST(IblInspect, AMissingFileIsAClearError) {
   testing_support::ScratchDir dir;
   auto missing = RunCommand(std::string(IBL_INSPECT) + " " + dir.str() + "/none.ibl");

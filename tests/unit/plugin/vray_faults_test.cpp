@@ -53,7 +53,12 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
         // A Bitmap Transform shader is host memory too (its hook object).
         const bool shaderKind = kind == host::Kind::Shader || kind == host::Kind::Memory;
         EXPECT_LE(noShaders, failed && shaderKind ? 1 : 0);
-        EXPECT_EQ(console.size(), static_cast<size_t>(noEffect + noShaders)) << "nothing else is printed";
+        // A card or frame whose scene file could not be loaded for want of memory says so.
+        int notLoaded = 0;
+        for (const std::string& line : console)
+          notLoaded += line.rfind("Elvora Loader: scene file could not be loaded: ", 0) == 0;
+        EXPECT_LE(notLoaded, failed ? 1 : 0);
+        EXPECT_EQ(console.size(), static_cast<size_t>(noEffect + noShaders + notLoaded)) << "nothing else is printed";
         if (!failed) break;  // every allocation point of this kind has failed once
         ASSERT_LT(k, 200) << "the sweep does not end";
       }

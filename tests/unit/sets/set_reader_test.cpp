@@ -88,14 +88,18 @@ TEST_F(SetReader, EveryHeaderKeyReachesItsField) {
 }
 
 TEST_F(SetReader, LinesCommentsAndLineEnds) {
-  // Every line end reads the same; a line without an end is lost.
+  // Every line end reads the same; the last line of a file read whole counts
+  // without a line end too.
   for (const char* eol : {"\n", "\r", "\r\n"}) {
     std::string e = eol;
-    Read("name=First" + e + "author=Ana" + e + "comment=lost");
+    Read("name=First" + e + "author=Ana" + e + "comment=Last");
     EXPECT_EQ(record().name.ToUtf8(), "First") << "eol " << int(eol[0]);
     EXPECT_EQ(record().author.ToUtf8(), "Ana");
-    EXPECT_EQ(record().comment.ToUtf8(), "") << "the last line has no line end";
+    EXPECT_EQ(record().comment.ToUtf8(), "Last") << "the last line has no line end";
   }
+  Read("[Light1]\nlightname=Key\nLIGHTv = 0.3");
+  ASSERT_EQ(record().lightCount, 1);
+  EXPECT_EQ(record().lights[0].v, 0.3) << "a section's last value, without a line end";
   Read("name=First\nname=Second\n");
   EXPECT_EQ(record().name.ToUtf8(), "Second") << "the last occurrence wins";
   record().author = HostString("kept");
@@ -104,8 +108,40 @@ TEST_F(SetReader, LinesCommentsAndLineEnds) {
   EXPECT_EQ(record().author.ToUtf8(), "kept");
   Read(std::string("na\0me=S\0ky\n", 11));
   EXPECT_EQ(record().name.ToUtf8(), "Sky") << "zero bytes add nothing";
-  Read("name=Caf\xE9\n");
-  EXPECT_EQ(record().name.ToUtf8(), "Caf\xC3\xA9") << "one byte, one character";
+}
+
+TEST_F(SetReader, TextReadsAsUtf8WhenItIsUtf8AndByteForByteOtherwise) {
+  struct Case {
+    const char* file;
+    const char* name;  // as UTF-8
+    const char* why;
+  };
+  const Case cases[] = {
+      {"name=Caf\xE9\n", "Caf\xC3\xA9", "Latin-1: one byte, one character"},
+      {"name=Z\xC3\xBCrich\n", "Z\xC3\xBCrich", "UTF-8 with a two-byte character"},
+      {"name=\xE2\x82\xAC 5\nauthor=\xF0\x9F\x8C\x85\n", "\xE2\x82\xAC 5", "UTF-8 with three and four bytes"},
+      {"name=Z\xC3\xBCrich \xE9t\xE9\n", "Z\xC3\x83\xC2\xBCrich \xC3\xA9t\xC3\xA9", "mixed: not UTF-8, read as Latin-1"},
+      {"name=\xC3\x28\n", "\xC3\x83(", "an invalid sequence: Latin-1"},
+      {"name=\xC0\xAF\n", "\xC3\x80\xC2\xAF", "an overlong form: Latin-1"},
+      {"name=\xED\xA0\x80\n", "\xC3\xAD\xC2\xA0\xC2\x80", "an encoded surrogate: Latin-1"},
+      {"name=plain\n", "plain", "ASCII is the same either way"},
+  };
+  for (const Case& c : cases) {
+    Read(c.file);
+    EXPECT_EQ(record().name.ToUtf8(), c.name) << c.why;
+  }
+}
+
+TEST_F(SetReader, AFileOfExactlyTheBuffersSizeIsReadWhole) {
+  std::string head = "name=Exact\n";
+  std::string last = "comment=Tail";
+  std::string file = head + std::string(kReadBufferSize - head.size() - last.size() - 1, 'x') + "\n" + last;
+  ASSERT_EQ(file.size(), static_cast<size_t>(kReadBufferSize));
+  EXPECT_EQ(Read(file), kReadBufferSize);
+  EXPECT_EQ(record().comment.ToUtf8(), "Tail") << "nothing follows: the last line counts";
+  record().comment = HostString();  // a re-read keeps what the file does not set
+  EXPECT_EQ(Read(file + "s"), kReadBufferSize);
+  EXPECT_EQ(record().comment.ToUtf8(), "") << "one byte more: the line is cut, and lost";
 }
 
 TEST_F(SetReader, OnlyTheFirst25000BytesAreRead) {
