@@ -2,6 +2,7 @@
 // walked three times (header keys and section counts, Lightsmith sections,
 // light sections).
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,42 +19,59 @@ namespace {
 // at the buffer's size loses the line cut through. Every line is left-trimmed.
 class SetLines {
  public:
+  // A line, and whether it holds a "[" (section headers all do, most lines not).
+  struct Line {
+    TextView text;
+    bool bracket;
+  };
   SetLines(int64_t byteCount, const char* buffer, bool wholeFile) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
-    int64_t used = std::max<int64_t>(byteCount, 0);
+    size_t used = static_cast<size_t>(std::max<int64_t>(byteCount, 0));
     if (!wholeFile)
       while (used > 0 && bytes[used - 1] != 13 && bytes[used - 1] != 10) --used;
-    std::string kept;
-    kept.reserve(static_cast<size_t>(used));
-    for (int64_t i = 0; i < used; ++i)
-      if (bytes[i] != 0) kept.push_back(static_cast<char>(bytes[i]));
-    text_ = HostString::FromBytes(kept.data(), kept.size()).Units();
-    size_t start = 0;
-    for (size_t i = 0; i < text_.size(); ++i) {
-      if (text_[i] != 13 && text_[i] != 10) continue;
-      ends_.push_back({start, i});
-      start = i + 1;
+    if (std::memchr(buffer, 0, used)) {
+      std::string kept;
+      kept.reserve(used);
+      for (size_t i = 0; i < used; ++i)
+        if (bytes[i] != 0) kept.push_back(static_cast<char>(bytes[i]));
+      text_ = HostString::FromBytes(kept.data(), kept.size()).Units();
+    } else {
+      text_ = HostString::FromBytes(buffer, used).Units();
     }
-    if (start < text_.size()) ends_.push_back({start, text_.size()});
+    size_t start = 0;
+    bool bracket = false;
+    for (size_t i = 0; i < text_.size(); ++i) {
+      const char16_t c = text_[i];
+      if (c == u'[') bracket = true;
+      if (c != 13 && c != 10) continue;
+      ends_.push_back({start, i, bracket});
+      start = i + 1;
+      bracket = false;
+    }
+    if (start < text_.size()) ends_.push_back({start, text_.size(), bracket});
   }
   template <class OnLine>
   void ForEach(OnLine onLine) const {
     const TextView all(text_);
-    for (const auto& [begin, end] : ends_) onLine(TrimLeftView(all.substr(begin, end - begin)));
+    for (const Span& s : ends_) onLine(Line{TrimLeftView(all.substr(s.begin, s.end - s.begin)), s.bracket});
   }
 
  private:
+  struct Span {
+    size_t begin, end;
+    bool bracket;
+  };
   std::u16string text_;
-  std::vector<std::pair<size_t, size_t>> ends_;  // each line's first and past-last unit
+  std::vector<Span> ends_;
 };
 
 constexpr TextView kLightHeader = u"[Light";
 constexpr TextView kLightsmithHeader = u"[Lightsmith";
 
-// Where a section header text stands in the line; both begin with "[", which
-// most lines lack, so those are passed over at once.
-size_t FindHeader(TextView line, TextView header) {
-  return line.find(u'[') == TextView::npos ? TextView::npos : line.find(header);
+// Where a section header text stands in the line; both begin with "[", so
+// lines without one are passed over at once.
+size_t FindHeader(const SetLines::Line& line, TextView header) {
+  return line.bracket ? line.text.find(header) : TextView::npos;
 }
 
 bool StartsWith(TextView line, char16_t c) { return !line.empty() && line.front() == c; }
@@ -206,8 +224,9 @@ void ReadLightLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
     return;
   }
   int32_t section = 0;
-  lines.ForEach([&](TextView line) {
-    size_t at = FindHeader(line, kLightHeader);
+  lines.ForEach([&](const SetLines::Line& l) {
+    const TextView line = l.text;
+    size_t at = FindHeader(l, kLightHeader);
     if (at != TextView::npos) {
       section = SectionNumber(line, at, kLightHeader.size());
       return;
@@ -229,8 +248,9 @@ void ReadLightsmithLines(ElvoraDialog& d, const SetLines& lines, int32_t index) 
     return;
   }
   int32_t section = 0;
-  lines.ForEach([&](TextView line) {
-    size_t at = FindHeader(line, kLightsmithHeader);
+  lines.ForEach([&](const SetLines::Line& l) {
+    const TextView line = l.text;
+    size_t at = FindHeader(l, kLightsmithHeader);
     if (at != TextView::npos) {
       section = SectionNumber(line, at, kLightsmithHeader.size());
       return;
@@ -279,11 +299,12 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
   const SetLines lines(byteCount, readBuffer, wholeFile);
   int32_t lights = 0, lightsmiths = 0;
-  lines.ForEach([&](TextView line) {
+  lines.ForEach([&](const SetLines::Line& l) {
+    const TextView line = l.text;
     // Headers are recognised before comments: a commented header still counts.
-    if (FindHeader(line, kLightsmithHeader) != TextView::npos)
+    if (FindHeader(l, kLightsmithHeader) != TextView::npos)
       ++lightsmiths;
-    else if (FindHeader(line, kLightHeader) != TextView::npos)
+    else if (FindHeader(l, kLightHeader) != TextView::npos)
       ++lights;
     if (StartsWith(line, u'[')) return;
     ForKeyLine(line, kHeaderKeys,
