@@ -38,7 +38,9 @@ test-clang: deps
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
-demo: build
+# Only what the demo runs: the host, the plug-ins and the tools.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect
 	scripts/demo $(BUILD)
 
 bench: build
