@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "container_json.h"
+#include "json_number.h"
 #include "json_parse.h"
 #include "node_path.h"
 #include "node_state.h"
@@ -183,9 +184,11 @@ struct Reader {
   }
 
   void Fill(const nlohmann::json& j, NodeState* n) {
-    if (j.contains("id")) byId[j["id"].get<int>()] = n;
+    // Numbers are taken only as whole numbers in range: converting any other
+    // (1e300, say) to an integer is undefined.
+    if (j.contains("id")) byId[host::WholeValue(j["id"], "\"id\"")] = n;
     if (j.contains("name")) n->name = HostString(j["name"].get<std::string>());
-    n->bits = j.value("bits", 0u);
+    if (j.contains("bits")) n->bits = static_cast<uint32_t>(host::WholeValue(j["bits"], "\"bits\"", 0, UINT32_MAX));
     if (n->kind == NodeKind::Object) {
       n->editorMode = ModeFromName(j.value("editorMode", "default"));
       n->renderMode = ModeFromName(j.value("renderMode", "default"));
@@ -213,7 +216,9 @@ struct Reader {
       ParamContainer c;
       std::string why;
       auto link = [this](const nlohmann::json& v) {
-        auto it = v.is_number_integer() ? byId.find(v.get<int>()) : byId.end();
+        const bool id = (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) ||
+                        (v.is_number_unsigned() && v.get<uint64_t>() <= INT32_MAX);
+        auto it = id ? byId.find(static_cast<int32_t>(v.get<int64_t>())) : byId.end();
         return it == byId.end() ? NodeLink{} : NodeLink{it->second->serial};
       };
       if (!ContainerFromJson(*params, &c, &why, link)) throw LoadError{"the parameters of \"" + n->name.ToUtf8() + "\": " + why};
@@ -287,7 +292,7 @@ Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::st
         const auto& rs = json["renderSettings"];
         NodeState* settings = s->RenderSettingsNode();
         if (rs.contains("name")) settings->name = HostString(rs["name"].get<std::string>());
-        if (rs.contains("id")) r.byId[rs["id"].get<int>()] = settings;
+        if (rs.contains("id")) r.byId[host::WholeValue(rs["id"], "\"id\"")] = settings;
         if (rs.contains("parameters")) r.pendingParams.emplace_back(settings, &rs["parameters"]);
         for (const auto& pe : ListOf(rs, "postEffects"))
           ListInsertAfter(settings->postEffects, r.Node(pe, NodeKind::PostEffect), settings->postEffects.last);
