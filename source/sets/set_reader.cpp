@@ -213,52 +213,49 @@ void ForKeyLine(TextView line, const KeyField<Record> (&table)[N], OnKey onKey) 
     onKey(HostString(std::u16string(key)), HostString(std::u16string(ValueOfLineView(line))));
 }
 
-// The light pass: allocates the record's light block and fills it.
-void ReadLightLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
-  PresetData* record = d.Record(index);
-  if (!record) return;
-  record->lights = SharedBlock<LightData>::Make(record->lightCount);
-  if (!record->lights) {
-    ConsolePrint("Elvora Loader: failed to allocate memory for light data.");
-    record->lightCount = 0;
+// A section pass: allocates the record's block of `count` elements and fills
+// it from the keys under each numbered header; a block that cannot be had
+// leaves the count at 0 with the console line `noMemory`.
+template <class Element, size_t N, class ReadKey>
+void ReadSectionLines(const SetLines& lines, SharedBlock<Element>& block, int32_t& count, TextView header,
+                      const KeyField<Element> (&keys)[N], const char* noMemory, ReadKey readKey) {
+  block = SharedBlock<Element>::Make(count);
+  if (!block) {
+    ConsolePrint(noMemory);
+    count = 0;
     return;
   }
   int32_t section = 0;
   lines.ForEach([&](const SetLines::Line& l) {
-    const TextView line = l.text;
-    size_t at = FindHeader(l, kLightHeader);
+    const size_t at = FindHeader(l, header);
     if (at != TextView::npos) {
-      section = SectionNumber(line, at, kLightHeader.size());
+      section = SectionNumber(l.text, at, header.size());
       return;
     }
-    ForKeyLine(line, kLightKeys, [&](const HostString& key, const HostString& value) {
-      d.ReadLightKey(key, value, index, ElementOf(section));
-    });
+    ForKeyLine(l.text, keys,
+               [&](const HostString& key, const HostString& value) { readKey(key, value, ElementOf(section)); });
   });
 }
 
-// The Lightsmith pass: allocates the record's Lightsmith block and fills it.
+// The light pass and the Lightsmith pass.
+void ReadLightLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
+  PresetData* record = d.Record(index);
+  if (!record) return;
+  ReadSectionLines(lines, record->lights, record->lightCount, kLightHeader, kLightKeys,
+                   "Elvora Loader: failed to allocate memory for light data.",
+                   [&](const HostString& key, const HostString& value, int32_t element) {
+                     d.ReadLightKey(key, value, index, element);
+                   });
+}
+
 void ReadLightsmithLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
   PresetData* record = d.Record(index);
   if (!record) return;
-  record->lightsmiths = SharedBlock<LightsmithData>::Make(record->lightsmithCount);
-  if (!record->lightsmiths) {
-    ConsolePrint("Elvora Loader: failed to allocate memory for Lightsmith data.");
-    record->lightsmithCount = 0;
-    return;
-  }
-  int32_t section = 0;
-  lines.ForEach([&](const SetLines::Line& l) {
-    const TextView line = l.text;
-    size_t at = FindHeader(l, kLightsmithHeader);
-    if (at != TextView::npos) {
-      section = SectionNumber(line, at, kLightsmithHeader.size());
-      return;
-    }
-    ForKeyLine(line, kLightsmithKeys, [&](const HostString& key, const HostString& value) {
-      d.ReadLightsmithKey(key, value, index, ElementOf(section));
-    });
-  });
+  ReadSectionLines(lines, record->lightsmiths, record->lightsmithCount, kLightsmithHeader, kLightsmithKeys,
+                   "Elvora Loader: failed to allocate memory for Lightsmith data.",
+                   [&](const HostString& key, const HostString& value, int32_t element) {
+                     d.ReadLightsmithKey(key, value, index, element);
+                   });
 }
 
 }  // namespace
