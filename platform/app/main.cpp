@@ -11,6 +11,9 @@
 
 #include "host_control.h"
 #include "script_runner.h"
+#ifdef ELVORA_GUI
+#include "gui_app.h"
+#endif
 
 namespace {
 
@@ -30,6 +33,7 @@ const char* kUsage =
     "                      (memory, file, bitmap, browser, register, prefs, document, object, tag,\n"
     "                      material, shader, posteffect)\n"
     "  --script FILE       run the actions of FILE ('-': standard input); see docs/host.md\n"
+    "  --gui               open the desktop window (after the script, if one is given)\n"
     "  --help              this text\n";
 
 bool ParseInt(const std::string& text, int* out) {
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
   host::Options options;
   std::vector<Fault> faults;
   std::string script;
+  bool gui = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string* out) {
@@ -90,6 +95,12 @@ int main(int argc, char** argv) {
       if (!value(&v) || !ParseInt(v, &options.version)) return Fail("--version needs a number");
     } else if (arg == "--script") {
       if (!value(&script)) return Fail("--script needs a file or -");
+    } else if (arg == "--gui") {
+#ifdef ELVORA_GUI
+      gui = true;
+#else
+      return Fail("this c4dhost was built without its window (ELVORA_GUI=OFF)");
+#endif
     } else if (arg == "--dry-run") {
       options.dryRunPrograms = true;
     } else if (arg == "--fail") {
@@ -118,6 +129,9 @@ int main(int argc, char** argv) {
   host::LoadPlugins();
   int status = 0;
   if (!script.empty()) status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
+#ifdef ELVORA_GUI
+  if (gui && status == 0) status = gui::RunGui(argv[0]);
+#endif
   host::Shutdown();
   return status;
 }

@@ -12,6 +12,8 @@ bool g_echo = true;
 std::vector<BoxRecord> g_boxes;
 std::deque<int32_t> g_answers;
 std::vector<StatusRecord> g_status;
+BoxAsker g_asker;
+StatusWatcher g_statusWatcher;
 }  // namespace
 
 const std::vector<std::string>& ConsoleLog() { return g_console; }
@@ -19,6 +21,12 @@ void ClearConsoleLog() { g_console.clear(); }
 const std::vector<BoxRecord>& MessageBoxes() { return g_boxes; }
 const std::vector<StatusRecord>& StatusLog() { return g_status; }
 void QueueBoxAnswer(int32_t answer) { g_answers.push_back(answer); }
+void SetBoxAsker(BoxAsker asker) {
+  g_asker = std::move(asker);
+}
+void SetStatusWatcher(StatusWatcher watcher) {
+  g_statusWatcher = std::move(watcher);
+}
 
 namespace internal {
 void ResetConsole(bool echo) {
@@ -29,6 +37,7 @@ void ResetConsole(bool echo) {
 void LogStatus(int32_t gadget, const std::string& text) {
   if (g_status.size() >= 1000) g_status.erase(g_status.begin(), g_status.begin() + 500);
   g_status.push_back({gadget, text});
+  if (g_statusWatcher) g_statusWatcher(gadget, text);
 }
 void ResetBoxes() {
   g_boxes.clear();
@@ -49,7 +58,11 @@ void ConsolePrint(const HostString& line) {
 
 int32_t ShowMessageBox(int32_t style, const HostString& text) {
   int32_t answer = style == kBoxQuestionYesNo ? kBoxAnswerNo : kBoxAnswerOk;
-  if (!host::g_answers.empty()) {
+  if (host::g_asker) {
+    // A copy: the asker may replace itself while its box is up.
+    host::BoxAsker asker = host::g_asker;
+    answer = asker(style, text.ToUtf8());
+  } else if (!host::g_answers.empty()) {
     answer = host::g_answers.front();
     host::g_answers.pop_front();
   }

@@ -52,5 +52,9 @@ struct DrawnText {
   bool operator==(const DrawnText& o) const { return text == o.text && x == o.x && y == o.y; }
 };
 std::vector<DrawnText> DrawnTexts(const GeUserArea& area);
+// Gives a user area the size a window's layout made for it: its raster takes
+// that size and the area draws again when next looked at. False for a gadget
+// that is no attached user area or a size below one pixel.
+bool ResizeUserArea(GeDialog* dialog, int32_t id, int32_t width, int32_t height);
 
 }  // namespace host

@@ -76,6 +76,14 @@ struct BoxRecord {
 const std::vector<BoxRecord>& MessageBoxes();
 // Queues the answer of the next message box (empty queue: OK, or No for a question).
 void QueueBoxAnswer(int32_t answer);
+// A window answers message boxes itself: while an asker is set it gives the
+// answer instead of the queue, and the box is logged as usual.
+using BoxAsker = std::function<int32_t(int32_t style, const std::string& text)>;
+void SetBoxAsker(BoxAsker asker);
+// Told of every status line text as a dialog shows it, so a window can show
+// a long load's progress while it runs.
+using StatusWatcher = std::function<void(int32_t gadget, const std::string& text)>;
+void SetStatusWatcher(StatusWatcher watcher);
 struct ProgramRecord {
   std::string action;  // "start" or "open"
   std::string program;
@@ -109,5 +117,11 @@ void SetModalDriver(ModalDriver driver);
 bool ExecuteCommand(int32_t id);
 // Ids of the registered plug-ins, in registration order.
 std::vector<int32_t> RegisteredIds();
+// The registered commands with the names they registered, in registration order.
+struct CommandEntry {
+  int32_t id;
+  std::string name;
+};
+std::vector<CommandEntry> RegisteredCommands();
 
 }  // namespace host

@@ -86,6 +86,13 @@ std::vector<int32_t> RegisteredIds() {
   return ids;
 }
 
+std::vector<CommandEntry> RegisteredCommands() {
+  std::vector<CommandEntry> commands;
+  for (const auto& p : g_plugins)
+    if (p->command) commands.push_back({p->id, p->name});
+  return commands;
+}
+
 bool ExecuteCommand(int32_t id) {
   for (const auto& p : g_plugins)
     if (p->id == id && p->command) return p->command->Execute(GetActiveDocument());

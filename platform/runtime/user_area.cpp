@@ -183,4 +183,15 @@ std::vector<DrawnText> DrawnTexts(const GeUserArea& area) {
   return UserAreaState::Of(area)->texts;
 }
 const BaseBitmap* UserAreaRaster(const GeUserArea& area) { return AreaRaster(area); }
+
+bool ResizeUserArea(GeDialog* dialog, int32_t id, int32_t width, int32_t height) {
+  GadgetState* g = dialog ? DialogState::Of(dialog)->Find(id) : nullptr;
+  if (!g || !g->area || width < 1 || height < 1) return false;
+  UserAreaState* s = UserAreaState::Of(*g->area);
+  if (!s->raster) return false;
+  if (s->raster->GetWidth() == width && s->raster->GetHeight() == height) return true;
+  s->raster->Init(width, height);
+  DrawArea(*g->area);
+  return true;
+}
 }  // namespace host

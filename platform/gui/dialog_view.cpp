@@ -1,0 +1,125 @@
+#include "dialog_view.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "dialog_state.h"
+#include "session.h"
+
+namespace gui {
+
+DialogView::DialogView(GeDialog* dialog, QWidget* parent) : QWidget(parent), dialog_(dialog) {
+  auto* outer = new QVBoxLayout(this);
+  menuBar_ = new QMenuBar(this);
+  menuBar_->setNativeMenuBar(false);  // the dialog's own menus stay in its window
+  outer->setMenuBar(menuBar_);
+  body_ = new QVBoxLayout();
+  body_->setAlignment(Qt::AlignTop);
+  outer->addLayout(body_);
+  Sync();
+}
+
+DialogView::~DialogView() = default;
+
+GadgetState* DialogView::Gadget(int32_t id) const {
+  return Session::IsOpen(dialog_) ? DialogState::Of(dialog_)->Find(id) : nullptr;
+}
+
+QWidget* DialogView::WidgetOf(int32_t id) const {
+  auto it = widgets_.find(id);
+  return it == widgets_.end() ? nullptr : it->second->Widget();
+}
+
+QString DialogView::Title() const {
+  return Session::IsOpen(dialog_) ? QString::fromStdString(DialogState::Of(dialog_)->title.ToUtf8())
+                                  : QString();
+}
+
+void DialogView::Build(const GadgetState& g, GadgetWidget* container, int index) {
+  std::unique_ptr<GadgetWidget> w = MakeGadgetWidget(*this, g);
+  if (!w) return;
+  if (container)
+    container->Place(w->Widget(), g, index);
+  else
+    body_->addWidget(w->Widget());
+  GadgetWidget* raw = w.get();
+  widgets_[g.id] = std::move(w);
+  if (raw->IsContainer()) BuildChildren(raw, g);
+}
+
+void DialogView::BuildChildren(GadgetWidget* container, const GadgetState& g) {
+  container->ClearChildren();
+  const DialogState* s = DialogState::Of(dialog_);
+  int index = 0;
+  for (int32_t c : g.children)
+    if (const GadgetState* child = s->Find(c)) Build(*child, container, index++);
+  container->builtChildren = g.children;
+}
+
+void DialogView::Drop(int32_t id) {
+  auto it = widgets_.find(id);
+  if (it == widgets_.end()) return;
+  if (it->second->IsContainer())
+    for (int32_t c : it->second->builtChildren) Drop(c);
+  widgets_.erase(id);
+}
+
+void DialogView::SyncTree(const std::vector<int32_t>& ids) {
+  const DialogState* s = DialogState::Of(dialog_);
+  for (int32_t id : ids) {
+    const GadgetState* g = s->Find(id);
+    auto it = widgets_.find(id);
+    if (!g || it == widgets_.end()) continue;
+    GadgetWidget* w = it->second.get();
+    // A group the program emptied and filled again gets new widgets.
+    if (w->IsContainer() && w->builtChildren != g->children) {
+      for (int32_t c : w->builtChildren) Drop(c);
+      BuildChildren(w, *g);
+    }
+    w->Widget()->setEnabled(g->enabled);
+    w->Show(*g);
+    if (w->IsContainer()) SyncTree(g->children);
+  }
+}
+
+void DialogView::SyncMenus() {
+  const DialogState* s = DialogState::Of(dialog_);
+  std::string signature;
+  for (const auto& m : s->menus) {
+    signature += m.title.ToUtf8() + "\n";
+    for (const auto& e : m.entries)
+      signature += std::to_string(e.id) + " " + e.label.ToUtf8() + "\n";
+  }
+  if (signature == menuSignature_) return;
+  menuSignature_ = signature;
+  menuBar_->clear();
+  for (const auto& m : s->menus) {
+    QMenu* menu = menuBar_->addMenu(QString::fromStdString(m.title.ToUtf8()));
+    for (const auto& e : m.entries) {
+      if (e.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromStdString(e.label.ToUtf8()));
+      action->setObjectName(QString("menu-%1").arg(e.id));
+      const int32_t id = e.id;
+      connect(action, &QAction::triggered, this, [this, id] { Session::Get().Press(dialog_, id); });
+    }
+  }
+  menuBar_->setVisible(!s->menus.empty());
+}
+
+void DialogView::Sync() {
+  if (!Session::IsOpen(dialog_)) return;
+  const DialogState* s = DialogState::Of(dialog_);
+  if (builtTop_ != s->top) {
+    for (int32_t id : builtTop_) Drop(id);
+    for (int32_t id : s->top)
+      if (const GadgetState* g = s->Find(id)) Build(*g, nullptr, 0);
+    builtTop_ = s->top;
+  }
+  SyncTree(s->top);
+  SyncMenus();
+}
+
+}  // namespace gui

@@ -1,0 +1,454 @@
+// Widgets of the standard gadget kinds, one class per kind, and the table
+// that picks one for a gadget.
+#include "gadget_widgets.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "dialog_state.h"
+#include "dialog_view.h"
+#include "session.h"
+#include "user_area_view.h"
+
+namespace gui {
+
+GadgetWidget::~GadgetWidget() {
+  // The widget may already be gone with its parent; otherwise it leaves its
+  // layout now and is deleted once control is back in the event loop (a
+  // signal of its own may be what led here).
+  if (widget_) {
+    widget_->hide();
+    widget_->setParent(nullptr);
+    widget_->deleteLater();
+  }
+}
+
+namespace {
+
+QString Text(const HostString& s) {
+  return QString::fromStdString(s.ToUtf8());
+}
+
+template <typename T>
+T ValueOr(const GadgetState& g, T fallback) {
+  const T* v = std::get_if<T>(&g.value);
+  return v ? *v : fallback;
+}
+
+void MinimumSize(QWidget* w, const GadgetState& g) {
+  if (g.minWidth > 0) w->setMinimumWidth(g.minWidth);
+  if (g.minHeight > 0) w->setMinimumHeight(g.minHeight);
+}
+
+// A group lays its children out in a row, a column or a grid. A grid the
+// program fills at run time (empty in the layout, or holding added gadgets)
+// scrolls, as it may hold thousands of thumbnails.
+class GroupWidget final : public GadgetWidget {
+ public:
+  GroupWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    QWidget* frame = g.label.IsEmpty() ? new QWidget() : new QGroupBox(Text(g.label));
+    auto* outer = new QVBoxLayout(frame);
+    outer->setContentsMargins(0, 0, 0, 0);
+    bool filledLater = std::all_of(g.children.begin(), g.children.end(), [&](int32_t c) {
+      const GadgetState* child = view.Gadget(c);
+      return child && child->dynamic;
+    });
+    QWidget* inner = frame;
+    if (g.layout == "columns" && filledLater) {
+      auto* scroll = new QScrollArea(frame);
+      scroll->setWidgetResizable(true);
+      scroll->setMinimumHeight(std::max(g.minHeight, 160));
+      inner = new QWidget();
+      scroll->setWidget(inner);
+      outer->addWidget(scroll);
+    }
+    if (g.layout == "columns") {
+      grid_ = new QGridLayout();
+      grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+      columns_ = std::max(1, g.columns);
+      layout_ = grid_;
+    } else if (g.layout == "horizontal") {
+      layout_ = new QHBoxLayout();
+    } else {
+      layout_ = new QVBoxLayout();
+      layout_->setAlignment(Qt::AlignTop);
+    }
+    layout_->setContentsMargins(2, 2, 2, 2);
+    if (inner == frame)
+      outer->addLayout(layout_);
+    else
+      inner->setLayout(layout_);
+    status_ = new QLabel(frame);
+    status_->setObjectName("status");
+    status_->hide();
+    outer->addWidget(status_);
+    MinimumSize(frame, g);
+    widget_ = frame;
+  }
+  bool IsContainer() const override { return true; }
+  void Place(QWidget* child, const GadgetState&, int index) override {
+    if (grid_)
+      grid_->addWidget(child, index / columns_, index % columns_);
+    else
+      layout_->addWidget(child);
+  }
+  void Show(const GadgetState& g) override {
+    status_->setText(Text(g.status));
+    status_->setVisible(!g.status.IsEmpty());
+  }
+
+ private:
+  QLayout* layout_ = nullptr;
+  QGridLayout* grid_ = nullptr;
+  int columns_ = 1;
+  QLabel* status_ = nullptr;
+};
+
+class PageWidget final : public GadgetWidget {
+ public:
+  PageWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    widget_ = new QWidget();
+    layout_ = new QVBoxLayout(widget_);
+    layout_->setAlignment(Qt::AlignTop);
+  }
+  bool IsContainer() const override { return true; }
+  void Place(QWidget* child, const GadgetState&, int) override { layout_->addWidget(child); }
+  void Show(const GadgetState&) override {}
+
+ private:
+  QVBoxLayout* layout_;
+};
+
+// A page group: its value is the id of the page in front.
+class TabsWidget final : public GadgetWidget {
+ public:
+  TabsWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    tabs_ = new QTabWidget();
+    QObject::connect(tabs_, &QTabWidget::currentChanged, tabs_, [this](int index) {
+      if (index < 0 || index >= static_cast<int>(builtChildren.size())) return;
+      const GadgetState* s = view_.Gadget(id_);
+      int32_t page = builtChildren[static_cast<size_t>(index)];
+      if (s && ValueOr<int32_t>(*s, 0) != page)
+        Session::Get().SetValue(view_.Dialog(), id_, std::to_string(page));
+    });
+    widget_ = tabs_;
+  }
+  bool IsContainer() const override { return true; }
+  void ClearChildren() override {
+    QSignalBlocker block(tabs_);
+    tabs_->clear();
+  }
+  void Place(QWidget* child, const GadgetState& page, int index) override {
+    QSignalBlocker block(tabs_);
+    tabs_->insertTab(index, child, Text(page.label));
+  }
+  void Show(const GadgetState& g) override {
+    auto it = std::find(builtChildren.begin(), builtChildren.end(), ValueOr<int32_t>(g, 0));
+    QSignalBlocker block(tabs_);
+    if (it != builtChildren.end())
+      tabs_->setCurrentIndex(static_cast<int>(it - builtChildren.begin()));
+  }
+
+ private:
+  QTabWidget* tabs_;
+};
+
+// A static text shows its label until the program sets another text.
+class StaticWidget final : public GadgetWidget {
+ public:
+  StaticWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    label_ = new QLabel();
+    MinimumSize(label_, g);
+    widget_ = label_;
+  }
+  void Show(const GadgetState& g) override {
+    label_->setText(Text(ValueOr<HostString>(g, g.label)));
+  }
+
+ private:
+  QLabel* label_;
+};
+
+class ButtonWidget final : public GadgetWidget {
+ public:
+  ButtonWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    auto* button = new QPushButton(Text(g.label));
+    // Return in a field only ends the edit; no button is pressed for it.
+    button->setAutoDefault(false);
+    MinimumSize(button, g);
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this] { Session::Get().Press(view_.Dialog(), id_); });
+    widget_ = button;
+  }
+  void Show(const GadgetState&) override {}
+};
+
+class CheckBoxWidget final : public GadgetWidget {
+ public:
+  CheckBoxWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    box_ = new QCheckBox(Text(g.label));
+    QObject::connect(box_, &QCheckBox::toggled, box_, [this](bool on) {
+      Session::Get().SetValue(view_.Dialog(), id_, on ? "true" : "false");
+    });
+    widget_ = box_;
+  }
+  void Show(const GadgetState& g) override {
+    QSignalBlocker block(box_);
+    box_->setChecked(ValueOr<bool>(g, false));
+  }
+
+ private:
+  QCheckBox* box_;
+};
+
+// Entries are the (value, label) pairs the program added; the value chosen
+// is sent, as a script's `set` sends it.
+class ComboBoxWidget final : public GadgetWidget {
+ public:
+  ComboBoxWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    combo_ = new QComboBox();
+    MinimumSize(combo_, g);
+    QObject::connect(combo_, &QComboBox::activated, combo_, [this](int index) {
+      Session::Get().SetValue(view_.Dialog(), id_, std::to_string(combo_->itemData(index).toInt()));
+    });
+    widget_ = combo_;
+  }
+  void Show(const GadgetState& g) override {
+    QSignalBlocker block(combo_);
+    if (g.entries != shown_) {
+      combo_->clear();
+      for (const auto& [value, label] : g.entries) combo_->addItem(Text(label), value);
+      shown_ = g.entries;
+    }
+    combo_->setCurrentIndex(combo_->findData(ValueOr<int32_t>(g, 0)));
+  }
+
+ private:
+  QComboBox* combo_;
+  std::vector<std::pair<int32_t, HostString>> shown_;
+};
+
+// Its value is the id of the radio button chosen; the buttons are its children.
+class RadioGroupWidget final : public GadgetWidget {
+ public:
+  RadioGroupWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    widget_ = new QWidget();
+    layout_ = new QVBoxLayout(widget_);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    buttons_ = new QButtonGroup(widget_);
+    QObject::connect(buttons_, &QButtonGroup::idClicked, widget_, [this](int child) {
+      Session::Get().SetValue(view_.Dialog(), id_, std::to_string(child));
+    });
+  }
+  void Show(const GadgetState& g) override {
+    if (g.children != builtChildren) {
+      for (QAbstractButton* b : buttons_->buttons()) delete b;
+      for (int32_t child : g.children) {
+        const GadgetState* c = view_.Gadget(child);
+        auto* button = new QRadioButton(c ? Text(c->label) : QString());
+        button->setObjectName(QString("gadget-%1").arg(child));
+        buttons_->addButton(button, child);
+        layout_->addWidget(button);
+      }
+      builtChildren = g.children;
+    }
+    for (int32_t child : g.children) {
+      const GadgetState* c = view_.Gadget(child);
+      if (c) buttons_->button(child)->setEnabled(c->enabled);
+    }
+    QSignalBlocker block(buttons_);
+    if (QAbstractButton* chosen = buttons_->button(ValueOr<int32_t>(g, 0)))
+      chosen->setChecked(true);
+  }
+
+ private:
+  QVBoxLayout* layout_;
+  QButtonGroup* buttons_;
+};
+
+class TextFieldWidget final : public GadgetWidget {
+ public:
+  TextFieldWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    edit_ = new QLineEdit();
+    MinimumSize(edit_, g);
+    QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
+      const GadgetState* s = view_.Gadget(id_);
+      std::string text = edit_->text().toStdString();
+      if (s && ValueOr<HostString>(*s, HostString()).ToUtf8() != text)
+        Session::Get().SetValue(view_.Dialog(), id_, text);
+    });
+    widget_ = edit_;
+  }
+  void Show(const GadgetState& g) override {
+    QString text = Text(ValueOr<HostString>(g, HostString()));
+    if (edit_->text() != text) edit_->setText(text);
+  }
+
+ private:
+  QLineEdit* edit_;
+};
+
+class IntFieldWidget final : public GadgetWidget {
+ public:
+  IntFieldWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    spin_ = new QSpinBox();
+    spin_->setKeyboardTracking(false);  // one value when the person is done typing
+    MinimumSize(spin_, g);
+    QObject::connect(spin_, &QSpinBox::valueChanged, spin_, [this](int v) {
+      Session::Get().SetValue(view_.Dialog(), id_, std::to_string(v));
+    });
+    widget_ = spin_;
+  }
+  void Show(const GadgetState& g) override {
+    QSignalBlocker block(spin_);
+    auto bound = [](double v) {
+      return static_cast<int>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+    };
+    spin_->setRange(bound(g.min), bound(std::max(g.min, g.max)));
+    spin_->setSingleStep(std::max(1, bound(g.step)));
+    spin_->setValue(ValueOr<int32_t>(g, 0));
+  }
+
+ private:
+  QSpinBox* spin_;
+};
+
+// Float and meter fields: a number the program bounds with its range.
+class FloatFieldWidget final : public GadgetWidget {
+ public:
+  FloatFieldWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    spin_ = new QDoubleSpinBox();
+    spin_->setKeyboardTracking(false);
+    spin_->setDecimals(4);
+    MinimumSize(spin_, g);
+    QObject::connect(spin_, &QDoubleSpinBox::valueChanged, spin_, [this](double v) {
+      Session::Get().SetValue(view_.Dialog(), id_, QString::number(v, 'g', 17).toStdString());
+    });
+    widget_ = spin_;
+  }
+  void Show(const GadgetState& g) override {
+    QSignalBlocker block(spin_);
+    if (g.max > g.min)
+      spin_->setRange(g.min, g.max);
+    else
+      spin_->setRange(-1e12, 1e12);
+    if (g.step > 0) spin_->setSingleStep(g.step);
+    spin_->setValue(ValueOr<double>(g, 0.0));
+  }
+
+ private:
+  QDoubleSpinBox* spin_;
+};
+
+// Rows by their number; choosing one selects it in the model.
+class ListViewWidget final : public GadgetWidget {
+ public:
+  ListViewWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    list_ = new QListWidget();
+    MinimumSize(list_, g);
+    QObject::connect(list_, &QListWidget::itemSelectionChanged, list_, [this] {
+      QListWidgetItem* item = list_->currentItem();
+      if (!item || !item->isSelected()) return;
+      Session::Get().SelectRow(view_.Dialog(), id_, item->data(Qt::UserRole).toInt());
+    });
+    widget_ = list_;
+  }
+  void Show(const GadgetState& g) override {
+    QSignalBlocker block(list_);
+    std::vector<std::pair<int32_t, std::string>> rows;
+    for (const auto& [row, data] : g.rows)
+      rows.emplace_back(row, data.GetString(kListColumnName).ToUtf8());
+    if (rows != shown_) {
+      list_->clear();
+      for (const auto& [row, name] : rows) {
+        auto* item = new QListWidgetItem(QString::fromStdString(name), list_);
+        item->setData(Qt::UserRole, row);
+      }
+      shown_ = std::move(rows);
+    }
+    list_->clearSelection();
+    for (int i = 0; i < list_->count(); ++i) {
+      QListWidgetItem* item = list_->item(i);
+      int32_t row = item->data(Qt::UserRole).toInt();
+      if (std::find(g.selection.begin(), g.selection.end(), row) != g.selection.end()) {
+        item->setSelected(true);
+        list_->setCurrentItem(item);
+      }
+    }
+  }
+
+ private:
+  QListWidget* list_;
+  std::vector<std::pair<int32_t, std::string>> shown_;
+};
+
+class UserAreaWidget final : public GadgetWidget {
+ public:
+  UserAreaWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    area_ = new UserAreaView(view, g);
+    widget_ = area_;
+  }
+  void Show(const GadgetState&) override { area_->update(); }
+
+ private:
+  UserAreaView* area_;
+};
+
+template <typename T>
+std::unique_ptr<GadgetWidget> Make(DialogView& view, const GadgetState& g) {
+  return std::make_unique<T>(view, g);
+}
+
+using Factory = std::function<std::unique_ptr<GadgetWidget>(DialogView&, const GadgetState&)>;
+
+// One widget per gadget kind of the layout format.
+const std::map<std::string, Factory>& Factories() {
+  static const std::map<std::string, Factory> table = {
+      {"group", Make<GroupWidget>},
+      {"tabs", Make<TabsWidget>},
+      {"page", Make<PageWidget>},
+      {"static", Make<StaticWidget>},
+      {"button", Make<ButtonWidget>},
+      {"checkbox", Make<CheckBoxWidget>},
+      {"combobox", Make<ComboBoxWidget>},
+      {"radiogroup", Make<RadioGroupWidget>},
+      {"textfield", Make<TextFieldWidget>},
+      {"intfield", Make<IntFieldWidget>},
+      {"floatfield", Make<FloatFieldWidget>},
+      {"meterfield", Make<FloatFieldWidget>},
+      {"listview", Make<ListViewWidget>},
+      {"userarea", Make<UserAreaWidget>},
+      {"customgui", MakeCustomGuiWidget},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::unique_ptr<GadgetWidget> MakeGadgetWidget(DialogView& view, const GadgetState& g) {
+  auto it = Factories().find(g.kind);
+  if (it == Factories().end()) return nullptr;
+  std::unique_ptr<GadgetWidget> w = it->second(view, g);
+  if (w && w->Widget()) w->Widget()->setObjectName(QString("gadget-%1").arg(g.id));
+  return w;
+}
+
+}  // namespace gui
