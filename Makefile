@@ -10,7 +10,7 @@ GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds in other build folders reuse objects through ccache when it is there.
 LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 
-.PHONY: deps configure build test test-asan test-clang demo bench fuzz clean
+.PHONY: deps configure build test test-asan test-clang demo gui bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -28,13 +28,13 @@ test: build test-asan test-clang
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_SANITIZE=ON -DELVORA_BENCH=OFF
+	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_SANITIZE=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
 # The whole tree built with clang, so it keeps compiling there; its unit tests run.
 test-clang: deps
-	@test -f $(CLANG_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_BENCH=OFF
+	@test -f $(CLANG_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
 
@@ -43,12 +43,17 @@ demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect
 	scripts/demo $(BUILD)
 
+# The desktop window on the sample collection (needs a display).
+gui: configure
+	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn
+	scripts/gui $(BUILD)
+
 bench: build
 	scripts/bench $(BUILD)
 
 fuzz:
 	scripts/install-deps --fuzz
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_FUZZ=ON -DELVORA_BENCH=OFF
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_FUZZ=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

@@ -74,6 +74,7 @@ class PictureButton final : public QAbstractButton {
     GadgetState* g = view_.Gadget(id_);
     const ButtonPicture* p = g ? ButtonImage(g) : nullptr;
     if (p) {
+      view_.PicturePainted(id_);
       QImage image(p->rgb.data(), p->width, p->height, p->width * 3, QImage::Format_RGB888);
       QRect place(QPoint(0, 0), image.size().scaled(size(), Qt::KeepAspectRatio));
       place.moveCenter(rect().center());

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include "dialog_control.h"
 #include "dialog_state.h"
 #include "session.h"
 
@@ -33,6 +34,18 @@ QWidget* DialogView::WidgetOf(int32_t id) const {
 QString DialogView::Title() const {
   return Session::IsOpen(dialog_) ? QString::fromStdString(DialogState::Of(dialog_)->title.ToUtf8())
                                   : QString();
+}
+
+void DialogView::PicturePainted(int32_t id) {
+  auto at = paintedAt_.find(id);
+  if (at != paintedAt_.end()) painted_.erase(at->second);
+  paintedAt_[id] = painted_.insert(painted_.end(), id);
+  while (painted_.size() > kKeptPictures) {
+    int32_t oldest = painted_.front();
+    painted_.pop_front();
+    paintedAt_.erase(oldest);
+    host::ForgetButtonPicture(dialog_, oldest);
+  }
 }
 
 void DialogView::Build(const GadgetState& g, GadgetWidget* container, int index) {

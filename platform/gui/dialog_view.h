@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -29,6 +30,11 @@ class DialogView final : public QWidget {
   // The widget made for a gadget, or none (tests find gadgets through it).
   QWidget* WidgetOf(int32_t id) const;
   QString Title() const;
+  // A bitmap button painted its picture. The pictures of the buttons painted
+  // longest ago are dropped (decoded again when they come back into view), so
+  // scrolling through thousands of thumbnails keeps memory bounded.
+  void PicturePainted(int32_t id);
+  static constexpr size_t kKeptPictures = 400;
 
   // Shows the model again: new or removed gadgets get or lose their widgets,
   // every widget shows its gadget's state, menus and title follow.
@@ -47,6 +53,8 @@ class DialogView final : public QWidget {
   std::vector<int32_t> builtTop_;
   std::map<int32_t, std::unique_ptr<GadgetWidget>> widgets_;
   std::string menuSignature_;
+  std::list<int32_t> painted_;  // most recently painted last
+  std::map<int32_t, std::list<int32_t>::iterator> paintedAt_;
 };
 
 }  // namespace gui

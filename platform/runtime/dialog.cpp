@@ -5,10 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "dialog_control.h"
 #include "dialog_state.h"
-#include "image_library.h"
 #include "host_control.h"
 #include "host_services.h"
+#include "image_library.h"
 #include "json_number.h"
 #include "node_state.h"
 
@@ -543,6 +544,15 @@ bool SimpleListView::SetSelection(const ListSelection& selection) {
 void SimpleListView::DataChanged() {}
 
 namespace host {
+bool ForgetButtonPicture(GeDialog* dialog, int32_t id) {
+  GadgetState* g = dialog ? DialogState::Of(dialog)->Find(id) : nullptr;
+  if (!g || g->guiType != kGuiBitmapButton || g->picture.width == 0) return false;
+  if (g->imageSource.empty() || g->imageSource == "bitmap") return false;
+  g->imageFile = g->imageSource;
+  g->picture = ButtonPicture();
+  return true;
+}
+
 void SetModalDriver(ModalDriver driver) { Driver() = std::move(driver); }
 std::vector<GeDialog*> OpenDialogs() { return OpenList(); }
 }  // namespace host

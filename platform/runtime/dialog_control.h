@@ -56,5 +56,10 @@ std::vector<DrawnText> DrawnTexts(const GeUserArea& area);
 // that size and the area draws again when next looked at. False for a gadget
 // that is no attached user area or a size below one pixel.
 bool ResizeUserArea(GeDialog* dialog, int32_t id, int32_t width, int32_t height);
+// Lets a bitmap button whose image came from a file drop its decoded picture
+// (a window does so for buttons long out of view); the file is decoded again
+// when the picture is next needed. False when there is nothing to drop or the
+// picture could not be read again (one copied from a bitmap).
+bool ForgetButtonPicture(GeDialog* dialog, int32_t id);
 
 }  // namespace host

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "dialog_control.h"
+#include "dialog_state.h"
 #include "dialog_view.h"
 #include "ge_dialog.h"
 #include "host_control.h"
@@ -337,6 +338,34 @@ TEST_F(GadgetTable, AGroupTheProgramRefillsGetsNewWidgets) {
   QTest::mouseClick(As<QAbstractButton>(view_->WidgetOf(3102)), Qt::LeftButton);
   Settle();
   EXPECT_EQ(dialog_->commands, std::vector<int32_t>{3102});
+}
+
+TEST_F(GadgetTable, ThumbnailsLongOutOfViewGiveTheirPicturesBack) {
+  const std::string png = scratch_.str() + "/thumb.png";
+  QImage blue(16, 12, QImage::Format_RGB888);
+  blue.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(blue.save(QString::fromStdString(png)));
+  ASSERT_TRUE(dialog_->LayoutFlushGroup(3070));
+  const int32_t count = static_cast<int32_t>(gui::DialogView::kKeptPictures) + 2;
+  ParamContainer settings;
+  for (int32_t i = 0; i < count; ++i) {
+    CustomGui* b =
+        dialog_->AddCustomGui(4000 + i, kGuiBitmapButton, HostString(), 0, 16, 12, settings);
+    ASSERT_TRUE(b && b->SetImageFile(FilePath(png)));
+  }
+  view_->Sync();
+  auto decoded = [&](int32_t id) {
+    return DialogState::Of(dialog_.get())->Find(id)->picture.width > 0;
+  };
+  for (int32_t i = 0; i < count; ++i) view_->WidgetOf(4000 + i)->grab();
+  EXPECT_FALSE(decoded(4000));
+  EXPECT_FALSE(decoded(4001));
+  EXPECT_TRUE(decoded(4002));
+  EXPECT_TRUE(decoded(4000 + count - 1));
+  // Back in view, it is decoded again and paints as before.
+  QImage again = view_->WidgetOf(4000)->grab().toImage();
+  EXPECT_TRUE(decoded(4000));
+  EXPECT_EQ(again.pixelColor(8, 6), QColor(0, 0, 255));
 }
 
 }  // namespace
