@@ -13,7 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -26,6 +25,7 @@
 #include "dialog_state.h"
 #include "dialog_view.h"
 #include "session.h"
+#include "thumbnail_grid.h"
 #include "user_area_view.h"
 
 namespace gui {
@@ -58,28 +58,13 @@ void MinimumSize(QWidget* w, const GadgetState& g) {
   if (g.minHeight > 0) w->setMinimumHeight(g.minHeight);
 }
 
-// A group lays its children out in a row, a column or a grid. A grid the
-// program fills at run time (empty in the layout, or holding added gadgets)
-// scrolls, as it may hold thousands of thumbnails.
+// A group lays its children out in a row, a column or a grid.
 class GroupWidget final : public GadgetWidget {
  public:
   GroupWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
     QWidget* frame = g.label.IsEmpty() ? new QWidget() : new QGroupBox(Text(g.label));
     auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
-    bool filledLater = std::all_of(g.children.begin(), g.children.end(), [&](int32_t c) {
-      const GadgetState* child = view.Gadget(c);
-      return child && child->dynamic;
-    });
-    QWidget* inner = frame;
-    if (g.layout == "columns" && filledLater) {
-      auto* scroll = new QScrollArea(frame);
-      scroll->setWidgetResizable(true);
-      scroll->setMinimumHeight(std::max(g.minHeight, 160));
-      inner = new QWidget();
-      scroll->setWidget(inner);
-      outer->addWidget(scroll);
-    }
     if (g.layout == "columns") {
       grid_ = new QGridLayout();
       grid_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -92,10 +77,7 @@ class GroupWidget final : public GadgetWidget {
       layout_->setAlignment(Qt::AlignTop);
     }
     layout_->setContentsMargins(2, 2, 2, 2);
-    if (inner == frame)
-      outer->addLayout(layout_);
-    else
-      inner->setLayout(layout_);
+    outer->addLayout(layout_);
     status_ = new QLabel(frame);
     status_->setObjectName("status");
     status_->hide();
@@ -121,6 +103,34 @@ class GroupWidget final : public GadgetWidget {
   int columns_ = 1;
   QLabel* status_ = nullptr;
 };
+
+// A grid the program fills at run time with bitmap buttons (empty in the
+// layout, or holding only added buttons): it may hold thousands of
+// thumbnails, so one scrolling widget paints the buttons in view.
+class ThumbnailGridWidget final : public GadgetWidget {
+ public:
+  ThumbnailGridWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
+    grid_ = new ThumbnailGrid(view, g.columns);
+    widget_ = grid_;
+  }
+  static bool Fits(DialogView& view, const GadgetState& g) {
+    return g.layout == "columns" &&
+           std::all_of(g.children.begin(), g.children.end(), [&](int32_t c) {
+             const GadgetState* child = view.Gadget(c);
+             return child && child->dynamic && child->guiType == kGuiBitmapButton;
+           });
+  }
+  void Show(const GadgetState& g) override { grid_->SetButtons(g.children); }
+
+ private:
+  ThumbnailGrid* grid_;
+};
+
+std::unique_ptr<GadgetWidget> MakeGroup(DialogView& view, const GadgetState& g) {
+  if (g.id > 0 && ThumbnailGridWidget::Fits(view, g))
+    return std::make_unique<ThumbnailGridWidget>(view, g);
+  return std::make_unique<GroupWidget>(view, g);
+}
 
 class PageWidget final : public GadgetWidget {
  public:
@@ -422,7 +432,7 @@ using Factory = std::function<std::unique_ptr<GadgetWidget>(DialogView&, const G
 // One widget per gadget kind of the layout format.
 const std::map<std::string, Factory>& Factories() {
   static const std::map<std::string, Factory> table = {
-      {"group", Make<GroupWidget>},
+      {"group", MakeGroup},
       {"tabs", Make<TabsWidget>},
       {"page", Make<PageWidget>},
       {"static", Make<StaticWidget>},

@@ -33,6 +33,7 @@
 #include "scene_json.h"
 #include "screenshot.h"
 #include "session.h"
+#include "thumbnail_grid.h"
 
 namespace {
 
@@ -73,6 +74,13 @@ class ManagerWindow : public testing_support::HostTest {
     ASSERT_NE(w, nullptr) << id;
     // Near the left edge: a check box takes clicks on its box and text only.
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, w->height() / 2));
+    Settle();
+  }
+  void ClickThumbnail(int32_t id) {
+    auto* grid = qobject_cast<gui::ThumbnailGrid*>(Gadget(gadget::kThumbnailGroup));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_FALSE(grid->CellRect(id).isEmpty()) << id;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(id).center());
     Settle();
   }
   void ShowPage(int32_t tabs, int index) {
@@ -127,7 +135,7 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
   const std::vector<int32_t> thumbnails = Thumbnails();
   ASSERT_EQ(thumbnails.size(), 4u);
 
-  ClickGadget(thumbnails[1]);
+  ClickThumbnail(thumbnails[1]);
   GeDialog* manager = window_->WindowFor(ids::kLoaderPlugin)->Dialog();
   EXPECT_EQ(host::GadgetToDump(manager, gadget::kSetList)["selection"], nlohmann::json::array({1}));
   auto* list = qobject_cast<QListWidget*>(Gadget(gadget::kSetList));
@@ -194,7 +202,7 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
 TEST_F(ManagerWindow, ClosingTheWindowsLeavesWhatTheHeadlessHostLeaves) {
   OpenManagerWithSamples();
   const int32_t thumbnail = Thumbnails()[2];
-  ClickGadget(thumbnail);
+  ClickThumbnail(thumbnail);
   window_->close();
   Settle();
   EXPECT_EQ(window_->WindowFor(ids::kLoaderPlugin), nullptr);
