@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   host::Options options;
   std::vector<Fault> faults;
   std::string script;
-  bool gui = false;
+  [[maybe_unused]] bool gui = false;  // read only when the window is built
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string* out) {

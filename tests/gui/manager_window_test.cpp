@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -253,6 +254,25 @@ TEST_F(ManagerWindow, AFailedMenuActionIsToldAndChangesNothing) {
   EXPECT_EQ(GetActiveDocument(), before);
   QTest::keySequence(window_.get(), QKeySequence::Undo);
   EXPECT_EQ(window_->statusBar()->currentMessage(), "There is nothing to undo.");
+}
+
+TEST_F(ManagerWindow, ALongLoadShowsItsProgressInTheStatusLineAndABar) {
+  window_->CommandAction(ids::kLoaderPlugin)->trigger();
+  Settle();
+  GeDialog* manager = window_->WindowFor(ids::kLoaderPlugin)->Dialog();
+  auto status = [&](const char* text) {
+    ParamContainer msg(kStatusMessage);
+    msg.SetString(kStatusText, HostString(text));
+    manager->SendStatus(gadget::kStatusGroup, msg);
+  };
+  status("Reading sets: 2,500 of 10,000");
+  EXPECT_EQ(window_->statusBar()->currentMessage(), "Reading sets: 2,500 of 10,000");
+  EXPECT_TRUE(window_->Progress()->isVisible());
+  EXPECT_EQ(window_->Progress()->value(), 250);
+  status("10,000 preset(s) loaded");
+  Settle();
+  EXPECT_EQ(window_->statusBar()->currentMessage(), "10,000 preset(s) loaded");
+  EXPECT_FALSE(window_->Progress()->isVisible()) << "the load is over";
 }
 
 TEST_F(ManagerWindow, AMessageBoxIsARealBoxAndItsAnswerGoesBack) {
