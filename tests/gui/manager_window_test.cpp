@@ -138,7 +138,7 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
 
   ClickThumbnail(thumbnails[1]);
   GeDialog* manager = window_->WindowFor(ids::kLoaderPlugin)->Dialog();
-  EXPECT_EQ(host::GadgetToDump(manager, gadget::kSetList)["selection"], nlohmann::json::array({1}));
+  EXPECT_EQ(host::GadgetToDump(manager, gadget::kSetList)["selection"], nlohmann::ordered_json::array({1}));
   auto* list = qobject_cast<QListWidget*>(Gadget(gadget::kSetList));
   EXPECT_EQ(list->currentRow(), 1) << "the model's selection shows in the list";
   testing_support::ExpectLooksLike(window_->WindowFor(ids::kLoaderPlugin)->grab().toImage(),
