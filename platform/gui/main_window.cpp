@@ -127,6 +127,7 @@ void MainWindow::Sync() {
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (Session::IsOpen(it->first)) {
       it->second->Sync();
+      if (!it->second->isVisible()) it->second->show();  // closed, then opened again
       ++it;
     } else {
       it->second->hide();

@@ -7,6 +7,7 @@
 #include "dialog_control.h"
 #include "dialog_state.h"
 #include "dialog_view.h"
+#include "session.h"
 
 namespace gui {
 
@@ -40,7 +41,10 @@ QImage UserAreaView::Picture() const {
 
 void UserAreaView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QImage picture = Picture();
+  // Drawing runs the plug-in's own code: not while it is inside another call
+  // (a long load lets the window paint its progress).
+  if (!Session::Get().Busy()) shown_ = Picture();
+  const QImage& picture = shown_;
   if (picture.isNull()) {
     painter.fillRect(rect(), QColor(51, 51, 51));
     return;

@@ -30,6 +30,7 @@ class UserAreaView final : public QWidget {
  private:
   DialogView& view_;
   int32_t id_;
+  QImage shown_;  // the last picture, painted again while the plug-in is busy
 };
 
 // An RGB image of a host bitmap (components 0 to 1 to 8 bits).
