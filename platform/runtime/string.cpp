@@ -127,19 +127,23 @@ bool NumericPrefix(const std::u16string& u, bool allowFraction, std::string& out
     while (j < u.size() && IsDigit(u[j])) ++j;
     if (j > expDigits) exponentEnd = j;
   }
-  out.clear();
-  const auto append = [&](size_t from, size_t to) {
-    for (size_t k = from; k < to; ++k) out.push_back(static_cast<char>(u[k]));
+  const bool negative = u[sign] == '-';
+  const bool fraction = fractionEnd > fractionFrom, exponent = exponentEnd > exponentFrom;
+  out.resize(negative + (digitsEnd - integer) + (fraction ? 1 + fractionEnd - fractionFrom : 0) +
+             (exponent ? exponentEnd - exponentFrom : 0));
+  char* to = out.data();
+  const auto copy = [&](size_t from, size_t end) {
+    for (size_t k = from; k < end; ++k) *to++ = static_cast<char>(u[k]);
   };
-  if (u[sign] == '-') out.push_back('-');
-  append(integer, digitsEnd);
-  if (fractionEnd > fractionFrom) {
-    out.push_back('.');
-    append(fractionFrom, fractionEnd);
+  if (negative) *to++ = '-';
+  copy(integer, digitsEnd);
+  if (fraction) {
+    *to++ = '.';
+    copy(fractionFrom, fractionEnd);
   }
-  if (exponentEnd > exponentFrom) {
-    out.push_back('e');
-    append(exponentFrom + 1, exponentEnd);
+  if (exponent) {
+    *to++ = 'e';
+    copy(exponentFrom + 1, exponentEnd);
   }
   return true;
 }
