@@ -3,15 +3,7 @@
 // own renderer that is the sky the scene is lit by, through its material and
 // texture tag; for Vray for C4D the post effect's environment slot. Lights are
 // marked where they shine from.
-//
-// Directions: +Y is up and +Z is north. An object's rotation (heading,
-// pitch, bank) turns it by bank about Z, then pitch about X, then heading
-// about Y; a light shines along its +Z axis, which points at
-// (-sin H cos P, sin P, cos H cos P). A sky maps the direction (x, y, z) to
-// u = atan2(z, x) / 2pi (wrapped into 0..1) and v = acos(y) / pi.
-// The picture is laid out so that an unturned sky whose texture mirrors u
-// shows its image as it is: the picture's u is 1 - the sky's u, so north
-// lies three quarters across.
+// Directions and turns are those of world_directions.h.
 #include "environment_png.h"
 
 #include <cmath>
@@ -20,11 +12,19 @@
 #include "latlong_picture.h"
 #include "node_data.h"
 #include "scene.h"
+#include "world_directions.h"
 
 namespace host {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using world::AboutY;
+using world::DirectionOfPicture;
+using world::Mat3;
+using world::PictureCoordinate;
+using world::Placement;
+using world::Rendered;
+using world::SkyCoordinate;
+using world::WorldPlacement;
 
 // The ids the picture reads: the host's own and those of the Vray for C4D
 // engine, whose render-engine value is its post effect's type.
@@ -50,88 +50,6 @@ constexpr int32_t kLightOmni = 0;
 constexpr int32_t kLightSun = 3;
 constexpr int32_t kLightEnvironment = 8;  // lights from everywhere: no one place to mark
 }  // namespace id
-
-struct Mat3 {
-  double m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  Vec3 operator*(const Vec3& v) const {
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-  }
-  Mat3 operator*(const Mat3& o) const {
-    Mat3 r;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        r.m[i][j] = m[i][0] * o.m[0][j] + m[i][1] * o.m[1][j] + m[i][2] * o.m[2][j];
-    return r;
-  }
-  Mat3 Transposed() const {
-    Mat3 r;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) r.m[i][j] = m[j][i];
-    return r;
-  }
-};
-
-Mat3 AboutY(double a) {
-  Mat3 r;
-  r.m[0][0] = std::cos(a), r.m[0][2] = -std::sin(a);
-  r.m[2][0] = std::sin(a), r.m[2][2] = std::cos(a);
-  return r;
-}
-Mat3 AboutX(double a) {
-  Mat3 r;
-  r.m[1][1] = std::cos(a), r.m[1][2] = std::sin(a);
-  r.m[2][1] = -std::sin(a), r.m[2][2] = std::cos(a);
-  return r;
-}
-Mat3 AboutZ(double a) {
-  Mat3 r;
-  r.m[0][0] = std::cos(a), r.m[0][1] = -std::sin(a);
-  r.m[1][0] = std::sin(a), r.m[1][1] = std::cos(a);
-  return r;
-}
-Mat3 Rotation(const Vec3& hpb) {
-  return AboutY(hpb.x) * AboutX(hpb.y) * AboutZ(hpb.z);
-}
-
-struct Placement {
-  Mat3 rotation;
-  Vec3 position;
-};
-
-// Where an object stands in the world: its parents' turns and moves first.
-Placement WorldPlacement(const SceneObject* o) {
-  if (!o) return {};
-  Placement parent = WorldPlacement(o->GetUp());
-  const Vec3 p = parent.rotation * o->GetRelPos();
-  return {parent.rotation * Rotation(o->GetRelRot()),
-          {parent.position.x + p.x, parent.position.y + p.y, parent.position.z + p.z}};
-}
-
-// An object renders unless it, or the nearest parent that decides, is off.
-bool Rendered(const SceneObject* o) {
-  for (; o; o = o->GetUp()) {
-    if (o->GetRenderMode() == kModeOff) return false;
-    if (o->GetRenderMode() == kModeOn) return true;
-  }
-  return true;
-}
-
-double Wrap(double t) {
-  return t - std::floor(t);
-}
-
-Vec3 DirectionOfPixel(double u, double v) {
-  const double theta = 2.0 * kPi * (1.0 - u), phi = kPi * v;
-  return {std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-}
-// The sky's own coordinate of a direction (before its texture's mirroring).
-void SkyCoordinate(const Vec3& d, double* u, double* v) {
-  const double length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  *u = Wrap(std::atan2(d.z, d.x) / (2.0 * kPi));
-  *v = std::acos(std::fmax(-1.0, std::fmin(1.0, d.y / length))) / kPi;
-}
 
 // A shader prepared for sampling and released at the end of the picture.
 class Prepared final {
@@ -227,8 +145,8 @@ void DrawInbuilt(Document* doc, picture::LatLongPicture* picture) {
     for (int32_t x = 0; x < picture->Width(); ++x) {
       double u, v;
       SkyCoordinate(
-          toSky * DirectionOfPixel((x + 0.5) / picture->Width(), (y + 0.5) / picture->Height()), &u,
-          &v);
+          toSky * DirectionOfPicture((x + 0.5) / picture->Width(), (y + 0.5) / picture->Height()),
+          &u, &v);
       u /= lengthU;
       Vec3 c;
       if (colourOn) c = colour ? colour.Sample(u, v) : plain;
@@ -274,7 +192,7 @@ void DrawVray(Document* doc, picture::LatLongPicture* picture) {
     for (int32_t x = 0; x < picture->Width(); ++x) {
       double u, v;
       SkyCoordinate(
-          toSlot * DirectionOfPixel((x + 0.5) / picture->Width(), (y + 0.5) / picture->Height()),
+          toSlot * DirectionOfPicture((x + 0.5) / picture->Width(), (y + 0.5) / picture->Height()),
           &u, &v);
       const Vec3 c = shader.Sample(u, v);
       picture->SetRadiance(x, y, {c.x * multiplier, c.y * multiplier, c.z * multiplier}, 1.0);
@@ -299,12 +217,11 @@ void MarkLights(Document* doc, picture::LatLongPicture* picture) {
       from = {-axis.x, -axis.y, -axis.z};
     }
     double u, v;
-    SkyCoordinate(from, &u, &v);
-    const double pictureU = Wrap(1.0 - u);
+    PictureCoordinate(from, &u, &v);
     if (type == id::kLightSun)
-      picture->MarkSun(pictureU, v, o->GetName().ToUtf8());
+      picture->MarkSun(u, v, o->GetName().ToUtf8());
     else
-      picture->MarkLight(pictureU, v, o->GetName().ToUtf8());
+      picture->MarkLight(u, v, o->GetName().ToUtf8());
   });
 }
 
@@ -320,7 +237,7 @@ bool WriteEnvironmentPng(Document* doc, const std::string& path, int32_t width,
     DrawVray(doc, &picture);
   else
     DrawInbuilt(doc, &picture);
-  picture.MarkNorth(0.75);  // +Z
+  picture.MarkNorth(world::kNorthPictureU);
   MarkLights(doc, &picture);
   if (!picture.WritePng(path)) {
     *error = "cannot write " + path;
