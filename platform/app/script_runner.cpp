@@ -10,6 +10,7 @@
 #include "canonical_json.h"
 #include "container_json.h"
 #include "dialog_control.h"
+#include "environment_png.h"
 #include "host_control.h"
 #include "scene.h"
 #include "scene_json.h"
@@ -252,8 +253,15 @@ class Runner {
         Check(host::WriteDialogPng(Current(), w[2], &error), error);
       } else if (w.size() == 4 && w[1] == "area") {
         Check(host::WriteUserAreaPng(Current(), Number(w[2]), w[3], &error), error);
+      } else if ((w.size() == 3 || w.size() == 4) && w[1] == "environment") {
+        const int32_t width = w.size() == 4 ? Number(w[3]) : host::kEnvironmentPngDefaultWidth;
+        const int32_t least = host::kEnvironmentPngMinWidth, most = host::kEnvironmentPngMaxWidth;
+        if (width < least || width > most)
+          throw Failure{"the width must be from " + std::to_string(least) + " to " +
+                        std::to_string(most) + " pixels"};
+        Check(host::WriteEnvironmentPng(Doc(), w[2], width, &error), error);
       } else {
-        throw Failure{"usage: png dialog FILE | png area ID FILE"};
+        throw Failure{"usage: png dialog FILE | png area ID FILE | png environment FILE [WIDTH]"};
       }
     } else if (verb == "echo") {
       std::string text;

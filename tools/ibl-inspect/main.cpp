@@ -9,6 +9,7 @@
 
 #include "elvora.h"
 #include "host_control.h"
+#include "preview.h"
 
 namespace {
 
@@ -95,12 +96,14 @@ int Usage() {
   std::fputs("usage: ibl-inspect PATH [--no-sun-from-light]\n"
              "Reads one set file with the plug-in's reader and prints the record as JSON.\n",
              stderr);
+  std::fputs(kPreviewUsage, stderr);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--preview") return RunPreview({argv + 2, argv + argc});
   std::string path;
   bool sunFromLight = true;
   for (int i = 1; i < argc; ++i) {
