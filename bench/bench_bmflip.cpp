@@ -47,7 +47,8 @@ Scene& TheScene() {
 
 std::vector<ChannelData> Coordinates() {
   std::vector<ChannelData> cds;
-  for (int i = 0; i < 1024; ++i) cds.push_back(ChannelData{{(i * 37 % 1000) / 1000.0, (i * 91 % 1000) / 1000.0, 0}});
+  for (int i = 0; i < 1024; ++i)
+    cds.push_back(ChannelData{{(i * 37 % 1000) / 1000.0, (i * 91 % 1000) / 1000.0, 0}});
   return cds;
 }
 
