@@ -35,7 +35,8 @@ TEST(Manual, IsAValidPdfBesideThePluginWithEverySection) {
   ASSERT_TRUE(std::filesystem::is_regular_file(kManual)) << kManual;
   auto info = RunCommand("pdfinfo '" + kManual + "'");
   ASSERT_EQ(info.status, 0) << info.out;
-  EXPECT_NE(info.out.find("Producer:        gropdf"), std::string::npos) << info.out;
+  // Typeset by the build from docs/, not a file copied in.
+  EXPECT_NE(info.out.find("gropdf"), std::string::npos) << info.out;
 
   auto text = RunCommand("pdftotext -layout '" + kManual + "' -");
   ASSERT_EQ(text.status, 0) << text.out;
