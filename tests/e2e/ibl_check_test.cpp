@@ -157,4 +157,11 @@ TEST_F(CheckLibrary, ExitCodesAndTheTextForm) {
   EXPECT_EQ(empty.status, 0) << "a folder without sets holds no problems";
 }
 
+TEST(CheckSamples, TheSampleCollectionHoldsNoProblem) {
+  // Its suns and lights stand where its images are bright.
+  auto run = RunCommand(Check(SAMPLE_COLLECTION));
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out, "");
+}
+
 }  // namespace

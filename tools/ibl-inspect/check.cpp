@@ -16,42 +16,44 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first file of `folder` with the suffix "ibl", as the collection walk
-// takes it; empty when the folder holds none.
-FilePath FirstSetFile(const FilePath& folder) {
-  FilePath found;
+// takes it; empty when the folder holds none. False when the host gave no browser.
+bool FirstSetFile(const FilePath& folder, FilePath* found) {
   FolderBrowser* browser = FolderBrowser::Alloc();
-  if (!browser) return found;
+  if (!browser) return false;
   browser->Init(folder);
   while (browser->GetNext())
     if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
-      found = browser->GetFilename();
+      *found = browser->GetFilename();
       break;
     }
   FolderBrowser::Free(browser);
-  return found;
+  return true;
 }
 
-// Reads one set file into a list of one record.
-void ReadOne(ElvoraDialog& reader, const FilePath& folder, const FilePath& file) {
+// Reads one set file into a list of one record; false when memory is short.
+bool ReadOne(ElvoraDialog& reader, const FilePath& folder, const FilePath& file) {
   reader.presetArray = HostNewArray<PresetData>(1);
-  if (!reader.presetArray) return;
+  if (!reader.presetArray) return false;
   reader.presetCount = 1;
   reader.presetArray[0].setFolder = folder;
   reader.presetArray[0].iblFile = file;
   reader.ResetPresetDefaults(0);
   std::vector<char> buffer(kReadBufferSize);
   reader.ReadPresetFile(folder, file, 0, buffer.data());
+  return true;
 }
 
-// Reads every set of a collection folder, in the order the plug-in walks them.
-void ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
+// Reads every set of a collection folder, in the order the plug-in walks
+// them; false when memory is short.
+bool ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
   reader.collectionCount = 1;  // the collection loader reads only with a collection registered
   const int32_t count = reader.CountSets(folder);
-  if (count <= 0) return;
+  if (count <= 0) return true;
   reader.presetArray = HostNewArray<PresetData>(count);
-  if (!reader.presetArray) return;
+  if (!reader.presetArray) return false;
   reader.presetCount = count;
   reader.ReadCollectionSets(folder, 0);
+  return true;
 }
 
 CheckedSet CheckRecord(const PresetData& set, std::string label) {
@@ -112,12 +114,17 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   ElvoraDialog reader;
   // A set file is shown as given; a set of a folder by its folder's name.
   const bool givenFile = !folder;
-  if (givenFile) {
-    ReadOne(reader, full.GetDirectory(), full.GetFileName());
-  } else if (const FilePath file = FirstSetFile(full); !file.IsEmpty()) {
-    ReadOne(reader, full, file);
-  } else {
-    ReadCollection(reader, full);
+  FilePath setFile;
+  if (!givenFile && !FirstSetFile(full, &setFile)) {
+    result->error = "the host could not walk " + path;
+    return false;
+  }
+  const bool read = givenFile            ? ReadOne(reader, full.GetDirectory(), full.GetFileName())
+                    : !setFile.IsEmpty() ? ReadOne(reader, full, setFile)
+                                         : ReadCollection(reader, full);
+  if (!read) {
+    result->error = "not enough memory to read the sets of " + path;
+    return false;
   }
   for (int32_t i = 0; i < reader.presetCount; ++i) {
     const PresetData& set = reader.presetArray[i];

@@ -8,6 +8,8 @@
 //   make-art set FOLDER SEED the images of a sample set: thumbnail and preview
 //                           JPEGs, background JPEG, environment and
 //                           reflection Radiance HDRs
+//   make-art sample FOLDER WORLD.exr the images of a sample set made from a
+//                           real lat-long world image
 #include <OpenImageIO/imageio.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "font5x7.h"
+#include "sample_set.h"
 
 namespace {
 
@@ -95,7 +98,9 @@ bool Write(const Image& img, const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make-art icon|banner|about FILE | make-art set FOLDER SEED\n");
+    std::fprintf(stderr,
+                 "usage: make-art icon|banner|about FILE | make-art set FOLDER SEED\n"
+                 "       make-art sample FOLDER WORLD.exr\n");
     return 2;
   }
   std::string what = argv[1];
@@ -116,6 +121,12 @@ int main(int argc, char** argv) {
     Text(img, "ELVORA", 24, 30, 5);
     Text(img, "image-based lighting sets", 24, 80, 2);
     return Write(img, argv[2]) ? 0 : 1;
+  }
+  if (what == "sample" && argc == 4) {
+    std::string error;
+    if (make_art::WriteSampleSet(argv[2], argv[3], &error)) return 0;
+    std::fprintf(stderr, "make-art: %s\n", error.c_str());
+    return 1;
   }
   if (what == "set" && argc == 4) {
     // Each seed gives its own time of day: the sun's place and height.
