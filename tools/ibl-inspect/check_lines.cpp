@@ -2,12 +2,12 @@
 // walks them (the same 25,000 bytes, the same text conversion, the same
 // section headers), so every key is judged where the reader would put it.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string_view>
 
 #include "check_set.h"
@@ -24,12 +24,21 @@ constexpr std::string_view kCoordinateKeys[] = {"sunu", "sunv", "lightu", "light
 // Keys whose files are named in cut lines are listed up to this many.
 constexpr size_t kCutKeysListed = 6;
 
+bool Ascii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 128; });
+}
+
+// Keys and most values are ASCII: those are converted without the host.
 std::string Utf8(std::u16string_view text) {
+  if (Ascii(text)) return std::string(text.begin(), text.end());
   return HostString(std::u16string(text)).ToUtf8();
 }
 
 std::string Lower(std::u16string_view text) {
-  return HostString(std::u16string(text)).ToLower().ToUtf8();
+  if (!Ascii(text)) return HostString(std::u16string(text)).ToLower().ToUtf8();
+  std::string lower(text.begin(), text.end());
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
 }
 
 std::string Grouped(int64_t n) {
@@ -72,12 +81,14 @@ std::vector<Line> SplitLines(std::u16string_view text, int firstNumber) {
 // The host's text of some bytes, without zero bytes (they add nothing).
 std::u16string Decode(std::string_view bytes, bool* utf8) {
   std::string kept;
-  kept.reserve(bytes.size());
-  for (char c : bytes)
-    if (c != 0) kept.push_back(c);
-  std::u16string units = HostString::FromBytes(kept.data(), kept.size()).Units();
+  if (bytes.find('\0') != std::string_view::npos) {
+    for (char c : bytes)
+      if (c != 0) kept.push_back(c);
+    bytes = kept;
+  }
+  std::u16string units = HostString::FromBytes(bytes.data(), bytes.size()).Units();
   // Read byte for byte, the text has one unit per byte; read as UTF-8, fewer.
-  *utf8 = units.size() != kept.size();
+  *utf8 = units.size() != bytes.size();
   return units;
 }
 
@@ -87,25 +98,58 @@ int SectionNumber(std::u16string_view line, size_t at, size_t skip) {
   return HostString(std::u16string(rest)).ToInt();
 }
 
-const SetKey* FindKey(const std::vector<SetKey>& keys, const std::string& lower) {
-  for (const SetKey& k : keys)
-    if (Utf8(k.name) == lower) return &k;
+// The reader's keys with their names as UTF-8, made once.
+struct NamedKey {
+  std::string name;
+  SetKey key;
+};
+const std::vector<NamedKey>& NamedKeys() {
+  static const std::vector<NamedKey> keys = [] {
+    std::vector<NamedKey> named;
+    for (const SetKey& k : SetFileKeys()) named.push_back({Utf8(k.name), k});
+    return named;
+  }();
+  return keys;
+}
+
+const SetKey* FindKey(const std::string& lower) {
+  for (const NamedKey& k : NamedKeys())
+    if (k.name == lower) return &k.key;
   return nullptr;
 }
 
-bool StrictNumber(const std::string& text) {
-  static const std::regex number(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)");
-  return std::regex_match(text, number);
+// Digits, at most one point, an optional exponent: what a set author means by
+// a number. Whole numbers take digits only. Either may have a sign.
+bool StrictNumber(const std::string& text, bool whole = false) {
+  size_t i = 0, digits = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+      ++digits;
+    } else if (text[i] == '.' && !point && !whole) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && !whole && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1, exponent = 0;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j, ++exponent;
+    if (exponent > 0) i = j;
+  }
+  return i == text.size();
 }
 
 bool StrictWholeNumber(const std::string& text) {
-  static const std::regex whole(R"([+-]?\d+)");
-  return std::regex_match(text, whole);
+  return StrictNumber(text, true);
 }
 
 class LineChecker {
  public:
-  LineChecker(std::vector<Finding>& findings) : findings_(findings), keys_(SetFileKeys()) {}
+  explicit LineChecker(std::vector<Finding>& findings) : findings_(findings) {}
 
   void Add(std::string key, std::string problem, int line) {
     findings_.push_back({std::move(key), std::move(problem), line, {}});
@@ -261,7 +305,7 @@ class LineChecker {
         continue;
       }
       const std::string written = Utf8(key), lower = Lower(key);
-      const SetKey* known = FindKey(keys_, lower);
+      const SetKey* known = FindKey(lower);
       if (!known) {
         Add(written, "unknown key, skipped (nearest known key: " + NearestKey(written) + ")",
             l.number);
@@ -303,7 +347,7 @@ class LineChecker {
     for (const Line& l : lines) {
       if (l.text.empty() || l.text.front() == u';' || l.text.front() == u'[') continue;
       const std::u16string_view key = KeyOfLineView(l.text);
-      if (!key.empty() && FindKey(keys_, Lower(key))) lost.push_back(Utf8(key));
+      if (!key.empty() && FindKey(Lower(key))) lost.push_back(Utf8(key));
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
                           Grouped(kReadBufferSize) + " are read: ";
@@ -324,7 +368,6 @@ class LineChecker {
 
  private:
   std::vector<Finding>& findings_;
-  std::vector<SetKey> keys_;
 };
 
 }  // namespace
@@ -349,7 +392,7 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
   if (utf8) {
     // Show the first line that reads differently from byte for byte.
     for (const Line& l : SplitLines(text, 1)) {
-      if (std::all_of(l.text.begin(), l.text.end(), [](char16_t c) { return c < 128; })) continue;
+      if (Ascii(l.text)) continue;
       checker.Add("file",
                   "the text is UTF-8 and reads as UTF-8, line " + std::to_string(l.number) +
                       " as \"" + Utf8(l.text) + "\"",
@@ -373,8 +416,8 @@ std::string NearestKey(const std::string& key) {
   const std::string lower = HostString(key).ToLower().ToUtf8();
   std::string best;
   size_t bestDistance = SIZE_MAX;
-  for (const SetKey& k : SetFileKeys()) {
-    const std::string name = Utf8(k.name);
+  for (const NamedKey& k : NamedKeys()) {
+    const std::string& name = k.name;
     // Edit distance: insertions, deletions and substitutions, one row at a time.
     std::vector<size_t> row(name.size() + 1);
     for (size_t j = 0; j <= name.size(); ++j) row[j] = j;
