@@ -96,6 +96,8 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
         {"[Light2]", "no section is numbered 2"}}},
       {"not-a-number", {{"North", "\"0,5\" is not a number; it reads as 0"}}},
       {"uv-out-of-range", {{"[Light1] LIGHTu", "1.5 is outside 0..1"}}},
+      {"set-key-in-section",
+       {{"Name", "stands in a section but is a key of the whole set: it sets the set's name"}}},
       {"colour-out-of-range", {{"SUNcolor", "colour component 300 is outside 0..255"}}},
       {"multiplier-missing", {{"[Light1] lightmulti", "brightness stays 0"}}},
       {"utf8", {{"file", "reads as UTF-8, line 1 as \"Name = \"Z\xC3\xBCrich\"\""}}},

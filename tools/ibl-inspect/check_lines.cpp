@@ -315,6 +315,12 @@ class LineChecker {
       if (known->section == SetKeySection::Header) {
         result.seenKeys.push_back(lower);
         CheckValue(written, *known, value, l.number);
+        // The set's own keys count wherever they stand: one under a light or
+        // a card is most likely meant for it, and changes the whole set.
+        if (underLight || underLightsmith)
+          Add(written,
+              "stands in a section but is a key of the whole set: it sets the set's " + lower,
+              l.number);
         continue;
       }
       const bool light = known->section == SetKeySection::Light;

@@ -104,6 +104,27 @@ class WeightedLight {
   double total_ = 0.0;
 };
 
+// Images wider than this are averaged down first: a pixel of it spans a
+// third of a degree, far below the cap's size.
+constexpr int32_t kSearchWidth = 1024;
+
+// The image averaged down by a whole factor to at most `width` pixels across
+// (into `storage`), or the image itself when it is narrow enough.
+LatLongImage AtMost(const LatLongImage& image, int32_t width, std::vector<float>* storage) {
+  if (image.width <= width) return image;
+  const int32_t factor = (image.width + width - 1) / width;
+  const int32_t w = image.width / factor, h = std::max(1, image.height / factor);
+  storage->assign(static_cast<size_t>(w) * h * 3, 0.0f);
+  for (int32_t y = 0; y < h * factor; ++y)
+    for (int32_t x = 0; x < w * factor; ++x) {
+      const float* p = image.rgb + (static_cast<size_t>(y) * image.width + x) * 3;
+      float* d = &(*storage)[(static_cast<size_t>(y / factor) * w + x / factor) * 3];
+      for (int c = 0; c < 3; ++c)
+        d[c] += std::isfinite(p[c]) ? p[c] / static_cast<float>(factor * factor) : 0.0f;
+    }
+  return {w, h, storage->data()};
+}
+
 }  // namespace
 
 double DegreesBetween(double u1, double v1, double u2, double v2) {
@@ -112,9 +133,11 @@ double DegreesBetween(double u1, double v1, double u2, double v2) {
   return std::acos(dot) * 180.0 / kPi;
 }
 
-BrightRegion FindBrightRegion(const LatLongImage& image) {
+BrightRegion FindBrightRegion(const LatLongImage& original) {
   BrightRegion region;
-  if (image.width <= 0 || image.height <= 0 || !image.rgb) return region;
+  if (original.width <= 0 || original.height <= 0 || !original.rgb) return region;
+  std::vector<float> shrunk;
+  const LatLongImage image = AtMost(original, kSearchWidth, &shrunk);
   const WeightedLight light(image);
   if (!(light.Total() > 0.0)) return region;
   const double radius = kSunCapDegrees * kPi / 180.0;

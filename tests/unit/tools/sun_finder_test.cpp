@@ -84,6 +84,20 @@ TEST(SunFinder, TheColourIsTheRegionsWithItsBrightestComponentAtOne) {
   EXPECT_NEAR(found.blue, 0.25, 0.01);
 }
 
+TEST(SunFinder, AWideImageIsSearchedAveragedDown) {
+  // 4096 x 2048, searched at a quarter of its width: the disc is still found
+  // within a pixel of the original.
+  const int w = 4096, h = 2048;
+  std::vector<float> rgb(static_cast<size_t>(w) * h * 3, 0.05f);
+  for (int y = static_cast<int>(0.28 * h); y < 0.32 * h; ++y)
+    for (int x = static_cast<int>(0.68 * w); x < 0.72 * w; ++x)
+      if (check::DegreesBetween((x + 0.5) / w, (y + 0.5) / h, 0.7, 0.3) <= 1.0)
+        std::fill_n(&rgb[(static_cast<size_t>(y) * w + x) * 3], 3, 1000.0f);
+  const check::BrightRegion found = check::FindBrightRegion({w, h, rgb.data()});
+  EXPECT_TRUE(found.clearSun);
+  EXPECT_LT(check::DegreesBetween(found.u, found.v, 0.7, 0.3), 0.35);
+}
+
 TEST(SunFinder, DegreesBetweenImagePoints) {
   struct Case {
     double u1, v1, u2, v2, degrees;
