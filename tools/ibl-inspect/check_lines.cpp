@@ -21,7 +21,7 @@ constexpr std::u16string_view kLightHeader = u"[Light";
 constexpr std::u16string_view kLightsmithHeader = u"[Lightsmith";
 // Image coordinates: the places of the sun and the lights.
 constexpr std::string_view kCoordinateKeys[] = {"sunu", "sunv", "lightu", "lightv"};
-// Keys whose files are named in cut lines are listed up to this many.
+// Of the keys lost with the cut lines, this many are named.
 constexpr size_t kCutKeysListed = 6;
 
 bool Ascii(std::u16string_view text) {
