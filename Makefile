@@ -40,7 +40,7 @@ test-clang: deps
 
 # Only what the demo runs: the host, the plug-ins and the tools.
 demo: configure
-	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect
+	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect sample_collection
 	scripts/demo $(BUILD)
 
 bench: build

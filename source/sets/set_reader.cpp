@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elvora.h"
+#include "sets/set_keys.h"
 #include "sets/text_functions.h"
 
 namespace {
@@ -454,4 +455,31 @@ void ElvoraDialog::PromoteSunLight(int32_t index) {
     --record->lightCount;
     return;
   }
+}
+
+namespace {
+
+template <class Record, size_t N>
+void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section, std::vector<SetKey>& keys) {
+  for (const KeyField<Record>& field : table) {
+    SetKeyKind kind = SetKeyKind::Text;
+    switch (field.kind) {
+      case Kind::Text: kind = SetKeyKind::Text; break;
+      case Kind::Double: kind = SetKeyKind::Number; break;
+      case Kind::Int: kind = SetKeyKind::WholeNumber; break;
+      case Kind::Colour: kind = SetKeyKind::Colour; break;
+      case Kind::Shape: kind = SetKeyKind::Shape; break;
+    }
+    keys.push_back({field.key, kind, section});
+  }
+}
+
+}  // namespace
+
+std::vector<SetKey> SetFileKeys() {
+  std::vector<SetKey> keys;
+  ListKeys(kHeaderKeys, SetKeySection::Header, keys);
+  ListKeys(kLightKeys, SetKeySection::Light, keys);
+  ListKeys(kLightsmithKeys, SetKeySection::Lightsmith, keys);
+  return keys;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "elvora.h"
 #include "host_control.h"
 #include "preview.h"
@@ -93,11 +94,39 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
 }
 
 int Usage() {
-  std::fputs("usage: ibl-inspect PATH [--no-sun-from-light]\n"
-             "Reads one set file with the plug-in's reader and prints the record as JSON.\n",
-             stderr);
+  std::fputs(
+      "usage: ibl-inspect PATH [--no-sun-from-light]\n"
+      "       ibl-inspect --check PATH [--json]\n"
+      "Reads one set file with the plug-in's reader and prints the record as JSON.\n"
+      "With --check, checks a set file, a set folder or a collection folder (every set\n"
+      "in it, as the plug-in finds them) and prints one line per problem found,\n"
+      "\"SET: key: problem\", or with --json the same for tools. Exit code 0: nothing\n"
+      "found, 1: problems found, 2: the path cannot be read.\n"
+      "A set without a sun is given one when its environment image has a clear sun:\n"
+      "the brightest cap of 5 degrees radius on the sphere (pixels weighted by their\n"
+      "solid angle) holding at least 10% of the image's light, unless one of its\n"
+      "lights stands within 10 degrees of it. A set's own sun further than 10 degrees\n"
+      "from such a clear sun is reported.\n",
+      stderr);
   std::fputs(kPreviewUsage, stderr);
   return 2;
+}
+
+// ibl-inspect --check PATH [--json]
+int RunCheck(const std::string& path, bool json) {
+  host::Options options;
+  options.echoConsole = false;
+  host::Start(options);
+  check::CheckResult result;
+  const bool readable = check::CheckPath(path, &result);
+  host::Shutdown();
+  if (!readable) {
+    std::fprintf(stderr, "ibl-inspect: %s\n", result.error.c_str());
+    return 2;
+  }
+  const std::string report = json ? check::JsonReport(result) : check::TextReport(result);
+  std::fputs(report.c_str(), stdout);
+  return result.Clean() ? 0 : 1;
 }
 
 }  // namespace
@@ -106,15 +135,19 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--preview") return RunPreview({argv + 2, argv + argc});
   std::string path;
   bool sunFromLight = true;
+  bool checkPath = false, json = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-sun-from-light") sunFromLight = false;
+    else if (arg == "--check") checkPath = true;
+    else if (arg == "--json") json = true;
     else if (arg == "--help" || arg == "-h") return Usage();
     else if (!arg.empty() && arg[0] == '-') return Usage();
     else if (path.empty()) path = arg;
     else return Usage();
   }
-  if (path.empty()) return Usage();
+  if (path.empty() || (json && !checkPath)) return Usage();
+  if (checkPath) return RunCheck(path, json);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     std::fprintf(stderr, "ibl-inspect: %s is not a readable file\n", path.c_str());
