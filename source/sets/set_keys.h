@@ -9,7 +9,7 @@ enum class SetKeyKind { Text, Number, WholeNumber, Colour, Shape };
 enum class SetKeySection { Header, Light, Lightsmith };
 
 struct SetKey {
-  std::u16string_view name;  // lower case; keys match in any letter case
+  std::string_view name;  // lower-case ASCII; keys match in any letter case
   SetKeyKind kind;
   SetKeySection section;
 };

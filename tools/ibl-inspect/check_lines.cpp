@@ -106,7 +106,7 @@ struct NamedKey {
 const std::vector<NamedKey>& NamedKeys() {
   static const std::vector<NamedKey> keys = [] {
     std::vector<NamedKey> named;
-    for (const SetKey& k : SetFileKeys()) named.push_back({Utf8(k.name), k});
+    for (const SetKey& k : SetFileKeys()) named.push_back({std::string(k.name), k});
     return named;
   }();
   return keys;
@@ -177,7 +177,7 @@ class LineChecker {
         break;
       case SetKeyKind::Number:
         if (CheckNumber(key, value, line)) {
-          const std::string lower = Utf8(known.name);
+          const std::string lower(known.name);
           const bool coordinate = std::find(std::begin(kCoordinateKeys), std::end(kCoordinateKeys),
                                             lower) != std::end(kCoordinateKeys);
           const double v = value.ToDouble();
