@@ -43,7 +43,7 @@ struct Canvas {
     HostString t(utf8);
     for (int32_t i = 0; i < t.GetLength(); ++i) {
       char16_t ch = t.At(i);
-      const uint8_t* glyph = kFont5x7[(ch >= 32 && ch <= 126 ? ch : u'?') - 32];
+      const uint8_t* glyph = GlyphFor(ch);
       for (int gx = 0; gx < kGlyphWidth; ++gx)
         for (int gy = 0; gy < kGlyphHeight; ++gy)
           if ((glyph[gx] >> gy) & 1) Set(x + i * kCellWidth + gx, y + gy, c);

@@ -108,7 +108,7 @@ void GeUserArea::DrawText(const HostString& text, int32_t x, int32_t y) {
   state_->texts.push_back({text.ToUtf8(), x, y});
   for (int32_t i = 0; i < text.GetLength(); ++i) {
     char16_t c = text.At(i);
-    const uint8_t* glyph = kFont5x7[(c >= 32 && c <= 126 ? c : u'?') - 32];
+    const uint8_t* glyph = GlyphFor(c);
     int32_t cellX = x + i * kCellWidth;
     for (int32_t cy = 0; cy < kCellHeight; ++cy) {
       for (int32_t cx = 0; cx < kCellWidth; ++cx) {

@@ -1,5 +1,6 @@
 // The manager window: construction, layout, opening and closing.
 #include "elvora.h"
+#include "elvora_version.h"
 #include "ids.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool ElvoraDialog::CreateLayout() {
     ConsolePrint("Elvora Loader: could not load resource file.");
     return false;
   }
-  SetTitle("Elvora Loader for Cinema 4D, version 1.5");
+  SetTitle("Elvora Loader for Cinema 4D, version " ELVORA_VERSION);
 
   imageGadget_ = FindCustomGui(gadget::kSetImage, kGuiBitmapButton);
   if (!imageGadget_) ConsolePrint("Elvora Loader: error in creating interface, thumbnails will not be visible!");

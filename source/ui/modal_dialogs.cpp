@@ -1,5 +1,6 @@
 #include "ui/modal_dialogs.h"
 
+#include "elvora_version.h"
 #include "ids.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool AboutDialog::CreateLayout() {
     site->SetLinkText("https://quillmark.example/", "Quillmark website");
   if (CustomGui* overview = FindCustomGui(gadget::kAboutFormatLink, kGuiHyperlink))
     overview->SetLinkText("https://quillmark.example/elvora/sets", "Elvora overview");
-  versionText_ = HostString("Current version: 1.5 ") + suffix;
+  versionText_ = HostString("Current version: " ELVORA_VERSION " ") + suffix;
   SetString(gadget::kAboutVersion, versionText_);
   dateText_ = HostString("June 18th 2013");
   SetString(gadget::kAboutNotice, HostString("Elvora Loader is made by Quillmark Software. Released ") + dateText_);

@@ -7,18 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "elvora.h"
+#include "elvora_version.h"
 #include "host_control.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Colour(const Vec3& c) { return Json::array({c.x, c.y, c.z}); }
-std::string Text(const HostString& s) { return s.ToUtf8(); }
+Json Colour(const Vec3& c) {
+  return Json::array({c.x, c.y, c.z});
+}
+std::string Text(const HostString& s) {
+  return s.ToUtf8();
+}
 
 Json LightJson(const LightData& l) {
-  return {{"name", Text(l.name)}, {"color", Colour(l.color)}, {"multi", l.multi}, {"u", l.u}, {"v", l.v}};
+  return {{"name", Text(l.name)},
+          {"color", Colour(l.color)},
+          {"multi", l.multi},
+          {"u", l.u},
+          {"v", l.v}};
 }
 
 Json LightsmithJson(const LightsmithData& s) {
@@ -42,7 +52,8 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
   Json lights = Json::array();
   for (int64_t i = 0; i < p.lights.capacity(); ++i) lights.push_back(LightJson(p.lights[i]));
   Json cards = Json::array();
-  for (int64_t i = 0; i < p.lightsmiths.capacity(); ++i) cards.push_back(LightsmithJson(p.lightsmiths[i]));
+  for (int64_t i = 0; i < p.lightsmiths.capacity(); ++i)
+    cards.push_back(LightsmithJson(p.lightsmiths[i]));
   return {{"bytesRead", bytes},
           {"setFolder", p.setFolder.Path()},
           {"iblFile", p.iblFile.Path()},
@@ -91,10 +102,14 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
           {"lightsmiths", cards}};
 }
 
-int Usage() {
-  std::fputs("usage: ibl-inspect PATH [--no-sun-from-light]\n"
-             "Reads one set file with the plug-in's reader and prints the record as JSON.\n",
-             stderr);
+const char* kUsage =
+    "usage: ibl-inspect PATH [--no-sun-from-light] | --version | --help\n"
+    "Reads one set file with the plug-in's reader and prints the record as JSON.\n"
+    "Exit codes: 0 done, 1 the file cannot be read, 2 a usage error.\n";
+
+// A usage error: what was wrong, then the usage, on standard error.
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "ibl-inspect: %s\n%s", why.c_str(), kUsage);
   return 2;
 }
 
@@ -103,15 +118,24 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string path;
   bool sunFromLight = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--no-sun-from-light") sunFromLight = false;
-    else if (arg == "--help" || arg == "-h") return Usage();
-    else if (!arg.empty() && arg[0] == '-') return Usage();
-    else if (path.empty()) path = arg;
-    else return Usage();
+  for (const std::string& arg : CommandWords(argc, argv)) {
+    if (arg == "--no-sun-from-light") {
+      sunFromLight = false;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("ibl-inspect " ELVORA_VERSION);
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage("unknown option " + arg);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return Usage("one set file at a time, not also " + arg);
+    }
   }
-  if (path.empty()) return Usage();
+  if (path.empty()) return Usage("which set file?");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     std::fprintf(stderr, "ibl-inspect: %s is not a readable file\n", path.c_str());
