@@ -83,7 +83,11 @@ class Runner {
         // the line that queued it, once the dialog has gone.
         if (modalError_) throw *modalError_;
       } catch (const Failure& f) {
-        Report(errors, name, modalError_ ? modalErrorLine_ : number_, f.text);
+        // The modal failure came first, whatever the line then ran into.
+        if (modalError_)
+          Report(errors, name, modalErrorLine_, modalError_->text);
+        else
+          Report(errors, name, number_, f.text);
         status = 1;
         break;
       }
