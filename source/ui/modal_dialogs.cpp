@@ -17,7 +17,9 @@ bool LoadLayout(GeDialog& dialog, PluginResource& resource, bool& tried, int32_t
 
 }  // namespace
 
-void PreviewDialog::SetImage(const FilePath& file) { imagePath_ = FileExists(file) ? file : FilePath(); }
+void PreviewDialog::SetImage(const FilePath& file) {
+  imagePath_ = FileExists(file) ? file : FilePath();
+}
 
 bool PreviewDialog::CreateLayout() {
   if (!GeModalDialog::CreateLayout()) return false;
@@ -47,7 +49,8 @@ bool AboutDialog::CreateLayout() {
   const HostString version = HostString::FromInt(HostVersion()).Left(2);
   HostString suffix;
   for (const char* release : {"12", "13", "14"})
-    if (version == HostString(release)) suffix = HostString(" (for Cinema 4D R") + version + HostString(")");
+    if (version == HostString(release))
+      suffix = HostString(" (for Cinema 4D R") + version + HostString(")");
   if (!GeModalDialog::CreateLayout()) return false;
   if (!LoadLayout(*this, resource_, resourceTried_, ids::kAboutDialog)) {
     ConsolePrint("Elvora Loader: could not load resource file for About box.");
@@ -61,7 +64,8 @@ bool AboutDialog::CreateLayout() {
   versionText_ = HostString("Current version: " ELVORA_VERSION " ") + suffix;
   SetString(gadget::kAboutVersion, versionText_);
   dateText_ = HostString("June 18th 2013");
-  SetString(gadget::kAboutNotice, HostString("Elvora Loader is made by Quillmark Software. Released ") + dateText_);
+  SetString(gadget::kAboutNotice,
+            HostString("Elvora Loader is made by Quillmark Software. Released ") + dateText_);
   SetTitle("About Elvora Loader");
   return true;
 }
