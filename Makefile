@@ -40,12 +40,12 @@ test-clang: deps
 
 # Only what the demo runs: the host, the plug-ins and the tools.
 demo: configure
-	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect
+	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect sample_collection
 	scripts/demo $(BUILD)
 
 # The desktop window on the sample collection (needs a display).
 gui: configure
-	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn
+	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn sample_collection
 	scripts/gui $(BUILD)
 
 bench: build

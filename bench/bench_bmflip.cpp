@@ -9,7 +9,7 @@
 #include "c4d.h"
 #include "host_control.h"
 #include "shader/bmflip.h"
-#include "test_image_writer.h"
+#include "test_images.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Scene {
     c4d_main(kActionAttach, &handle, nullptr, nullptr);
     c4d_main(kActionMessage, reinterpret_cast<void*>(intptr_t{1}), nullptr, nullptr);
     RegisterBitmapFlip();
-    bench_support::WriteGradient(image.string(), 256, 128);
+    testing_support::WriteGradient(image.string(), 256, 128);
     Material* m = Material::Alloc(kTypeStandardMaterial);
     GetActiveDocument()->InsertMaterial(m);
     flip = Shader::Alloc(1025517);
@@ -47,7 +47,8 @@ Scene& TheScene() {
 
 std::vector<ChannelData> Coordinates() {
   std::vector<ChannelData> cds;
-  for (int i = 0; i < 1024; ++i) cds.push_back(ChannelData{{(i * 37 % 1000) / 1000.0, (i * 91 % 1000) / 1000.0, 0}});
+  for (int i = 0; i < 1024; ++i)
+    cds.push_back(ChannelData{{(i * 37 % 1000) / 1000.0, (i * 91 % 1000) / 1000.0, 0}});
   return cds;
 }
 

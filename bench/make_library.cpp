@@ -9,11 +9,11 @@
 #include <string>
 
 #include "set_files.h"
-#include "test_image_writer.h"
+#include "test_images.h"
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--image")
-    return bench_support::WriteGradient(argv[2], std::atoi(argv[3]), std::atoi(argv[4])) ? 0 : 1;
+    return testing_support::WriteGradient(argv[2], std::atoi(argv[3]), std::atoi(argv[4])) ? 0 : 1;
   if (argc < 3) {
     std::fprintf(stderr, "usage: make_library FOLDER COUNT [--thumbnails]\n");
     return 2;
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   // One thumbnail, copied into every set: each set has a file of its own.
   const std::filesystem::path thumb = folder / "template_thumb.jpg";
-  if (thumbnails && !bench_support::WriteGradient(thumb.string(), 128, 96)) return 1;
+  if (thumbnails && !testing_support::WriteGradient(thumb.string(), 128, 96)) return 1;
   for (int i = 0; i < count; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "set%05d", i);

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <filesystem>
 #include <string>
 
+#include "command_line.h"
+#include "elvora_version.h"
 #include "host_control.h"
 #include "script_runner.h"
 #ifdef ELVORA_GUI
@@ -21,20 +23,25 @@ const char* kUsage =
     "usage: c4dhost [options]\n"
     "\n"
     "Starts the host headless, loads the plug-ins, runs a script of a person's\n"
-    "actions if one is given, and ends the plug-ins again.\n"
+    "actions if one is given, and ends the plug-ins again. Every option that\n"
+    "takes a value may also be written --option=value.\n"
     "\n"
     "  --plugins DIR       a folder scanned for *.cdl64 plug-ins (repeatable;\n"
     "                      default: the plugins folder beside bin/)\n"
     "  --prefs FILE        the preferences file (default: none, kept in memory)\n"
     "  --os N              the operating system the host reports: 1 Windows, 2 macOS, 3 Linux\n"
-    "  --version N         the host version the host reports (default 14034)\n"
+    "  --host-version N    the host version the host reports (default 14034)\n"
     "  --dry-run           log programs and opened files instead of starting them\n"
     "  --fail KIND:N[:K]   make N allocations of KIND fail after K succeed\n"
-    "                      (memory, file, bitmap, browser, register, prefs, document, object, tag,\n"
+    "                      (memory, file, bitmap, browser, register, prefs, document, object, "
+    "tag,\n"
     "                      material, shader, posteffect)\n"
     "  --script FILE       run the actions of FILE ('-': standard input); see docs/host.md\n"
     "  --gui               open the desktop window (after the script, if one is given)\n"
-    "  --help              this text\n";
+    "  --version           the program's version\n"
+    "  --help              this text\n"
+    "\n"
+    "Exit codes: 0 done, 1 a script line could not be done, 2 a usage error.\n";
 
 bool ParseInt(const std::string& text, int* out) {
   try {
@@ -71,16 +78,24 @@ int main(int argc, char** argv) {
   std::vector<Fault> faults;
   std::string script;
   [[maybe_unused]] bool gui = false;  // read only when the window is built
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
+  const std::vector<std::string> words = CommandWords(argc, argv);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& arg = words[i];
     auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
+      if (i + 1 >= words.size()) return false;
+      *out = words[++i];
       return true;
     };
     std::string v;
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      // Once this option set the host version: say where that went rather
+      // than run a script under a version it did not ask for.
+      if (i + 1 < words.size() && words[i + 1].rfind("-", 0) != 0)
+        return Fail("--version takes no value; the host version is set with --host-version N");
+      std::puts("c4dhost " ELVORA_VERSION);
       return 0;
     } else if (arg == "--plugins") {
       if (!value(&v)) return Fail("--plugins needs a folder");
@@ -91,8 +106,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--os") {
       if (!value(&v) || !ParseInt(v, &options.os) || options.os < 1 || options.os > 3)
         return Fail("--os needs 1, 2 or 3");
-    } else if (arg == "--version") {
-      if (!value(&v) || !ParseInt(v, &options.version)) return Fail("--version needs a number");
+    } else if (arg == "--host-version") {
+      if (!value(&v) || !ParseInt(v, &options.version))
+        return Fail("--host-version needs a number");
     } else if (arg == "--script") {
       if (!value(&script)) return Fail("--script needs a file or -");
     } else if (arg == "--gui") {
@@ -108,9 +124,12 @@ int main(int argc, char** argv) {
       Fault f{};
       size_t c1 = v.find(':');
       size_t c2 = c1 == std::string::npos ? c1 : v.find(':', c1 + 1);
-      std::string count = c1 == std::string::npos ? "" : v.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
+      std::string count = c1 == std::string::npos
+                              ? ""
+                              : v.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
       std::string after = c2 == std::string::npos ? "0" : v.substr(c2 + 1);
-      if (!host::KindFromName(v.substr(0, c1), &f.kind) || !ParseInt(count, &f.count) || !ParseInt(after, &f.after))
+      if (!host::KindFromName(v.substr(0, c1), &f.kind) || !ParseInt(count, &f.count) ||
+          !ParseInt(after, &f.after))
         return Fail("--fail " + v + ": expected KIND:N[:K] with a known kind");
       faults.push_back(f);
     } else {
@@ -118,17 +137,18 @@ int main(int argc, char** argv) {
     }
   }
   if (options.pluginFolders.empty()) options.pluginFolders.push_back(DefaultPluginFolder());
-
-  host::Start(options);
-  for (const Fault& f : faults) host::FailNext(f.kind, f.count, f.after);
   std::ifstream file;
   if (!script.empty() && script != "-") {
     file.open(script);
     if (!file) return Fail("cannot read the script " + script);
   }
+
+  host::Start(options);
+  for (const Fault& f : faults) host::FailNext(f.kind, f.count, f.after);
   host::LoadPlugins();
   int status = 0;
-  if (!script.empty()) status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
+  if (!script.empty())
+    status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
 #ifdef ELVORA_GUI
   if (gui && status == 0) status = gui::RunGui(argv[0]);
 #endif

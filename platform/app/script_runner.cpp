@@ -4,12 +4,14 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "canonical_json.h"
 #include "container_json.h"
 #include "dialog_control.h"
+#include "environment_png.h"
 #include "host_control.h"
 #include "scene.h"
 #include "scene_json.h"
@@ -34,7 +36,8 @@ bool Words(const std::string& line, std::vector<std::string>* out, std::string* 
       word = line.substr(i + 1, end - i - 1);
       i = end + 1;
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        word += line[i++];
     }
     out->push_back(word);
   }
@@ -44,6 +47,15 @@ bool Words(const std::string& line, std::vector<std::string>* out, std::string* 
 struct Failure {
   std::string text;
 };
+
+// An action queued for the next modal dialog, with the script line that queued it.
+struct Queued {
+  std::vector<std::string> words;
+  int line;
+};
+
+const char* const kModalUsage =
+    "usage: modal set|press|click|select|drop|close|cancel ... | modal png FILE";
 
 int32_t Number(const std::string& word) {
   try {
@@ -60,24 +72,30 @@ class Runner {
   int Run(std::istream& in, const std::string& name, std::FILE* errors) {
     host::SetModalDriver([this](GeDialog* d) { DriveModal(d); });
     std::string line;
-    int number = 0;
     int status = 0;
     while (std::getline(in, line)) {
-      ++number;
+      ++number_;
       std::vector<std::string> w;
       std::string error;
       try {
         if (!Words(line, &w, &error)) throw Failure{error};
         if (!w.empty()) Do(w);
+        // A queued action that failed inside a modal dialog is reported at
+        // the line that queued it, once the dialog has gone.
+        if (modalError_) throw *modalError_;
       } catch (const Failure& f) {
-        std::fprintf(errors, "c4dhost: %s, line %d: %s\n", name.c_str(), number, f.text.c_str());
+        // The modal failure came first, whatever the line then ran into.
+        if (modalError_)
+          Report(errors, name, modalErrorLine_, modalError_->text);
+        else
+          Report(errors, name, number_, f.text);
         status = 1;
         break;
       }
     }
     if (status == 0 && !modal_.empty()) {
-      std::fprintf(errors, "c4dhost: %s: %zu modal action(s) were queued but no modal dialog opened\n", name.c_str(),
-                   modal_.size());
+      Report(errors, name, modal_.front().line,
+             "this modal action was queued, but no modal dialog opened");
       status = 1;
     }
     host::SetModalDriver(nullptr);
@@ -85,8 +103,17 @@ class Runner {
   }
 
  private:
-  std::deque<std::vector<std::string>> modal_;  // actions for the next modal dialog
-  int32_t chosen_ = 0;                          // plug-in or resource id chosen with "dialog"
+  std::deque<Queued> modal_;           // actions for the next modal dialog
+  int32_t chosen_ = 0;                 // plug-in or resource id chosen with "dialog"
+  int number_ = 0;                     // the line being run
+  std::optional<Failure> modalError_;  // a queued action that could not be done
+  int modalErrorLine_ = 0;             // the line that queued it
+
+  // FILE:LINE: message, the form editors jump to.
+  static void Report(std::FILE* errors, const std::string& name, int line,
+                     const std::string& text) {
+    std::fprintf(errors, "%s:%d: %s\n", name.c_str(), line, text.c_str());
+  }
 
   static void Need(const std::vector<std::string>& w, size_t n, const char* usage) {
     if (w.size() != n) throw Failure{std::string("usage: ") + usage};
@@ -96,7 +123,8 @@ class Runner {
     auto open = host::OpenDialogs();
     if (chosen_ != 0) {
       for (auto it = open.rbegin(); it != open.rend(); ++it)
-        if (host::DialogPluginId(*it) == chosen_ || host::DialogResourceId(*it) == chosen_) return *it;
+        if (host::DialogPluginId(*it) == chosen_ || host::DialogResourceId(*it) == chosen_)
+          return *it;
       throw Failure{"no open dialog has the id " + std::to_string(chosen_)};
     }
     if (open.empty()) throw Failure{"no dialog is open"};
@@ -134,16 +162,31 @@ class Runner {
     return true;
   }
 
+  // Runs inside the plug-in's call that opened the dialog: nothing may be
+  // thrown through it. A failure is kept, the rest of the queue dropped, and
+  // the dialog left to the host, which closes it as its close button would.
   void DriveModal(GeDialog* d) {
-    while (!modal_.empty() && d->IsOpen()) {
-      std::vector<std::string> w = modal_.front();
+    while (!modal_.empty() && d->IsOpen() && !modalError_) {
+      Queued q = modal_.front();
       modal_.pop_front();
-      if (w[0] == "cancel") {
-        host::UserClose(d);
-        return;
+      const std::vector<std::string>& w = q.words;
+      try {
+        if (w[0] == "cancel") {
+          host::UserClose(d);
+          return;
+        }
+        if (w[0] == "png") {
+          std::string error;
+          Check(host::WriteDialogPng(d, w[1], &error), error);
+        } else if (!DialogAction(d, w)) {
+          throw Failure{"unknown modal action " + w[0]};
+        }
+        if (w[0] == "close") return;
+      } catch (const Failure& f) {
+        modalError_ = f;
+        modalErrorLine_ = q.line;
+        modal_.clear();
       }
-      if (!DialogAction(d, w)) throw Failure{"unknown modal action " + w[0]};
-      if (w[0] == "close") return;
     }
   }
 
@@ -177,18 +220,22 @@ class Runner {
       return;
     }
     if (w.size() < 2 || w.size() > 3)
-      throw Failure{"usage: dump console|boxes|programs|dialog|document|outline|prefs|host|status [FILE] | dump gadget ID [FILE]"};
+      throw Failure{
+          "usage: dump console|boxes|programs|dialog|document|outline|prefs|host|status [FILE] | "
+          "dump gadget ID [FILE]"};
     const std::string& what = w[1];
     Json j;
     if (what == "console") {
       j = host::ConsoleLog();
     } else if (what == "boxes") {
       j = Json::array();
-      for (const auto& b : host::MessageBoxes()) j.push_back({{"style", b.style}, {"text", b.text}, {"answer", b.answer}});
+      for (const auto& b : host::MessageBoxes())
+        j.push_back({{"style", b.style}, {"text", b.text}, {"answer", b.answer}});
     } else if (what == "programs") {
       j = Json::array();
       for (const auto& p : host::ProgramLog())
-        j.push_back({{"action", p.action}, {"program", p.program}, {"argument", p.argument}, {"ok", p.ok}});
+        j.push_back(
+            {{"action", p.action}, {"program", p.program}, {"argument", p.argument}, {"ok", p.ok}});
     } else if (what == "dialog") {
       j = host::DialogToDump(Current());
     } else if (what == "document") {
@@ -201,7 +248,8 @@ class Runner {
     } else if (what == "host") {
       j = {{"imageLibraryLoaded", host::ImageLibraryLoaded()}, {"live", Json::object()}};
       for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k)
-        j["live"][host::KindName(static_cast<host::Kind>(k))] = host::Live(static_cast<host::Kind>(k));
+        j["live"][host::KindName(static_cast<host::Kind>(k))] =
+            host::Live(static_cast<host::Kind>(k));
     } else {
       throw Failure{"cannot dump \"" + what + "\""};
     }
@@ -219,12 +267,14 @@ class Runner {
       chosen_ = w.size() == 2 ? Number(w[1]) : 0;
       Current();
     } else if (verb == "modal") {
-      if (w.size() < 2) throw Failure{"usage: modal set|press|select|drop|close|cancel ..."};
+      if (w.size() < 2) throw Failure{kModalUsage};
       std::vector<std::string> action(w.begin() + 1, w.end());
       const std::string& a = action[0];
-      if (a != "set" && a != "press" && a != "click" && a != "select" && a != "drop" && a != "close" && a != "cancel")
-        throw Failure{"unknown modal action " + a};
-      modal_.push_back(action);
+      if (a != "set" && a != "press" && a != "click" && a != "select" && a != "drop" &&
+          a != "close" && a != "cancel" && a != "png")
+        throw Failure{"unknown modal action \"" + a + "\"; " + kModalUsage};
+      if (a == "png" && action.size() != 2) throw Failure{"usage: modal png FILE"};
+      modal_.push_back({action, number_});
     } else if (verb == "answer") {
       Need(w, 2, "answer ok|yes|no|NUMBER");
       host::QueueBoxAnswer(w[1] == "ok" ? 1 : w[1] == "yes" ? 6 : w[1] == "no" ? 7 : Number(w[1]));
@@ -252,15 +302,22 @@ class Runner {
         Check(host::WriteDialogPng(Current(), w[2], &error), error);
       } else if (w.size() == 4 && w[1] == "area") {
         Check(host::WriteUserAreaPng(Current(), Number(w[2]), w[3], &error), error);
+      } else if ((w.size() == 3 || w.size() == 4) && w[1] == "environment") {
+        const int32_t width = w.size() == 4 ? Number(w[3]) : host::kEnvironmentPngDefaultWidth;
+        const int32_t least = host::kEnvironmentPngMinWidth, most = host::kEnvironmentPngMaxWidth;
+        if (width < least || width > most)
+          throw Failure{"the width must be from " + std::to_string(least) + " to " +
+                        std::to_string(most) + " pixels"};
+        Check(host::WriteEnvironmentPng(Doc(), w[2], width, &error), error);
       } else {
-        throw Failure{"usage: png dialog FILE | png area ID FILE"};
+        throw Failure{"usage: png dialog FILE | png area ID FILE | png environment FILE [WIDTH]"};
       }
     } else if (verb == "echo") {
       std::string text;
       for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
       Output(text + "\n", {}, 1);
-    } else if (verb == "set" || verb == "press" || verb == "click" || verb == "select" || verb == "drop" ||
-               verb == "close") {
+    } else if (verb == "set" || verb == "press" || verb == "click" || verb == "select" ||
+               verb == "drop" || verb == "close") {
       DialogAction(Current(), w);
     } else {
       throw Failure{"unknown command \"" + verb + "\""};

@@ -1,6 +1,6 @@
 // The environment picture of the set in the scene, shown after each apply.
-// The picture comes from a painter given to the dock, so the renderer that
-// draws it stays outside the window.
+// The picture comes from a painter given to the dock (the host's renderer in
+// the program, a stand-in in tests).
 #pragma once
 
 #include <QDockWidget>
@@ -23,10 +23,17 @@ class EnvironmentDock final : public QDockWidget {
   void SetPainter(EnvironmentPainter painter);
   // Asks the painter again (after a change of the scene).
   void Refresh();
+  // The picture shown, or a null image.
+  QImage Shown() const { return shown_; }
 
  private:
   QLabel* picture_;
   EnvironmentPainter painter_;
+  QImage shown_;
 };
+
+// The host's own environment picture of the active document (what lights it,
+// with the lights marked), 512 pixels wide; a null image without a document.
+QImage HostEnvironmentPicture();
 
 }  // namespace gui

@@ -33,6 +33,7 @@ MainWindow::MainWindow() {
   scene_ = new SceneDock(this);
   console_ = new ConsoleDock(this);
   environment_ = new EnvironmentDock(this);
+  environment_->SetPainter(HostEnvironmentPicture);
   addDockWidget(Qt::LeftDockWidgetArea, scene_);
   addDockWidget(Qt::RightDockWidgetArea, environment_);
   addDockWidget(Qt::BottomDockWidgetArea, console_);

@@ -18,7 +18,19 @@ bool Fail(std::string* error, const std::string& text) {
   return false;
 }
 
-GadgetState* Gadget(const GeDialog* d, int32_t id) { return d ? DialogState::Of(d)->Find(id) : nullptr; }
+// Names the entries a person may choose, so a wrong value can be put right.
+std::string EntryList(const GadgetState& g) {
+  if (g.entries.empty()) return "it has no entries";
+  std::string list = "its entries are";
+  for (size_t i = 0; i < g.entries.size(); ++i)
+    list += (i == 0 ? " " : ", ") + std::to_string(g.entries[i].first) + " \"" +
+            g.entries[i].second.ToUtf8() + "\"";
+  return list;
+}
+
+GadgetState* Gadget(const GeDialog* d, int32_t id) {
+  return d ? DialogState::Of(d)->Find(id) : nullptr;
+}
 
 bool ParseInt(const std::string& s, int32_t* out) {
   try {
@@ -57,7 +69,8 @@ bool MenuHas(const DialogState* s, int32_t id) {
 Json ValueJson(const ParamContainer::Value& v) {
   if (const bool* b = std::get_if<bool>(&v)) return *b;
   if (const int32_t* i = std::get_if<int32_t>(&v)) return *i;
-  if (const double* d = std::get_if<double>(&v)) return std::isfinite(*d) ? Json(*d) : Json(std::to_string(*d));
+  if (const double* d = std::get_if<double>(&v))
+    return std::isfinite(*d) ? Json(*d) : Json(std::to_string(*d));
   if (const HostString* s = std::get_if<HostString>(&v)) return s->ToUtf8();
   if (const FilePath* f = std::get_if<FilePath>(&v)) return BytesToJson(f->Path());
   return nullptr;
@@ -71,12 +84,14 @@ Json GadgetJson(const DialogState* s, const GadgetState* g) {
   // A static text shows its label until the program sets another text.
   const HostString* text = std::get_if<HostString>(&g->value);
   bool labelOnly = g->kind == "static" && text && *text == g->label;
-  if (!std::holds_alternative<std::monostate>(g->value) && !labelOnly) j["value"] = ValueJson(g->value);
+  if (!std::holds_alternative<std::monostate>(g->value) && !labelOnly)
+    j["value"] = ValueJson(g->value);
   j["enabled"] = g->enabled;
   if (g->dynamic) j["added"] = true;
   if (g->kind == "combobox" || g->kind == "radiogroup") {
     Json entries = Json::array();
-    for (const auto& [value, label] : g->entries) entries.push_back(Json::array({value, label.ToUtf8()}));
+    for (const auto& [value, label] : g->entries)
+      entries.push_back(Json::array({value, label.ToUtf8()}));
     j["entries"] = entries;
   }
   if (!g->status.IsEmpty()) j["status"] = g->status.ToUtf8();
@@ -84,10 +99,13 @@ Json GadgetJson(const DialogState* s, const GadgetState* g) {
     Json gui;
     gui["type"] = g->guiType;
     switch (g->guiType) {
-      case kGuiFileName: gui["file"] = BytesToJson(g->file.Path()); break;
+      case kGuiFileName:
+        gui["file"] = BytesToJson(g->file.Path());
+        break;
       case kGuiBitmapButton:
         gui["image"] = g->imageSource.empty() ? Json(nullptr) : Json(BytesToJson(g->imageSource));
-        if (g->settings.Has(kBitmapButtonTooltip)) gui["tooltip"] = g->settings.GetString(kBitmapButtonTooltip).ToUtf8();
+        if (g->settings.Has(kBitmapButtonTooltip))
+          gui["tooltip"] = g->settings.GetString(kBitmapButtonTooltip).ToUtf8();
         if (g->dynamic) {
           gui["border"] = g->settings.GetInt(kBitmapButtonBorder);
           gui["button"] = g->settings.GetBool(kBitmapButtonIsButton);
@@ -107,7 +125,8 @@ Json GadgetJson(const DialogState* s, const GadgetState* g) {
   }
   if (g->kind == "listview") {
     Json rows = Json::array();
-    for (const auto& [row, data] : g->rows) rows.push_back(Json::array({row, data.GetString(kListColumnName).ToUtf8()}));
+    for (const auto& [row, data] : g->rows)
+      rows.push_back(Json::array({row, data.GetString(kListColumnName).ToUtf8()}));
     j["rows"] = rows;
     j["selection"] = g->selection;
   }
@@ -128,28 +147,37 @@ bool UserSetValue(GeDialog* d, int32_t id, const std::string& text, std::string*
   if (!g->enabled) return Fail(error, "gadget " + std::to_string(id) + " is disabled");
   const std::string& k = g->kind;
   if (k == "checkbox") {
-    if (text == "true" || text == "on" || text == "1") g->value = true;
-    else if (text == "false" || text == "off" || text == "0") g->value = false;
-    else return Fail(error, "a check box takes true or false, not \"" + text + "\"");
+    if (text == "true" || text == "on" || text == "1")
+      g->value = true;
+    else if (text == "false" || text == "off" || text == "0")
+      g->value = false;
+    else
+      return Fail(error, "a check box takes true or false, not \"" + text + "\"");
   } else if (k == "combobox") {
     int32_t v = 0;
-    if (!ParseInt(text, &v)) return Fail(error, "a combo box takes an entry's value, not \"" + text + "\"");
+    if (!ParseInt(text, &v))
+      return Fail(error, "a combo box takes an entry's value, not \"" + text + "\"");
     bool known = false;
     for (const auto& e : g->entries) known |= e.first == v;
-    if (!known) return Fail(error, "combo box " + std::to_string(id) + " has no entry " + text);
+    if (!known)
+      return Fail(error, "combo box " + std::to_string(id) + " has no entry " + text + "; " +
+                             EntryList(*g));
     g->value = v;
   } else if (k == "radiogroup" || k == "tabs") {
     int32_t v = 0;
-    if (!ParseInt(text, &v) || std::find(g->children.begin(), g->children.end(), v) == g->children.end())
+    if (!ParseInt(text, &v) ||
+        std::find(g->children.begin(), g->children.end(), v) == g->children.end())
       return Fail(error, "gadget " + std::to_string(id) + " has no choice " + text);
     g->value = v;
   } else if (k == "intfield") {
     int32_t v = 0;
-    if (!ParseInt(text, &v)) return Fail(error, "an integer field takes a whole number, not \"" + text + "\"");
+    if (!ParseInt(text, &v))
+      return Fail(error, "an integer field takes a whole number, not \"" + text + "\"");
     g->value = static_cast<int32_t>(std::clamp<double>(v, g->min, std::max(g->min, g->max)));
   } else if (k == "floatfield" || k == "meterfield") {
     double v = 0;
-    if (!ParseDouble(text, &v)) return Fail(error, "a number field takes a number, not \"" + text + "\"");
+    if (!ParseDouble(text, &v))
+      return Fail(error, "a number field takes a number, not \"" + text + "\"");
     g->value = g->max > g->min ? std::clamp(v, g->min, g->max) : v;
   } else if (k == "textfield") {
     g->value = HostString(text);
@@ -165,8 +193,10 @@ bool UserPress(GeDialog* d, int32_t id, std::string* error) {
   if (!d) return Fail(error, "no dialog is open");
   GadgetState* g = Gadget(d, id);
   if (g) {
-    bool pressable = g->kind == "button" || (g->kind == "customgui" && g->guiType == kGuiBitmapButton);
-    if (!pressable) return Fail(error, "gadget " + std::to_string(id) + " (" + g->kind + ") cannot be pressed");
+    bool pressable =
+        g->kind == "button" || (g->kind == "customgui" && g->guiType == kGuiBitmapButton);
+    if (!pressable)
+      return Fail(error, "gadget " + std::to_string(id) + " (" + g->kind + ") cannot be pressed");
     if (!g->enabled) return Fail(error, "gadget " + std::to_string(id) + " is disabled");
     return RunCommand(d, id, ParamContainer());
   }
@@ -176,8 +206,10 @@ bool UserPress(GeDialog* d, int32_t id, std::string* error) {
 
 bool UserSelectRow(GeDialog* d, int32_t id, int32_t row, std::string* error) {
   GadgetState* g = Gadget(d, id);
-  if (!g || g->kind != "listview") return Fail(error, "the dialog has no list view " + std::to_string(id));
-  if (!g->rows.count(row)) return Fail(error, "list view " + std::to_string(id) + " has no row " + std::to_string(row));
+  if (!g || g->kind != "listview")
+    return Fail(error, "the dialog has no list view " + std::to_string(id));
+  if (!g->rows.count(row))
+    return Fail(error, "list view " + std::to_string(id) + " has no row " + std::to_string(row));
   g->selection = {row};
   ParamContainer msg;
   msg.SetInt(kListMessageKey, kListRowSelected);
@@ -187,7 +219,8 @@ bool UserSelectRow(GeDialog* d, int32_t id, int32_t row, std::string* error) {
 
 bool UserDropObject(GeDialog* d, int32_t id, const std::string& name, std::string* error) {
   GadgetState* g = Gadget(d, id);
-  if (!g || g->guiType != kGuiLinkBox) return Fail(error, "the dialog has no link box " + std::to_string(id));
+  if (!g || g->guiType != kGuiLinkBox)
+    return Fail(error, "the dialog has no link box " + std::to_string(id));
   Document* doc = GetActiveDocument();
   SceneObject* obj = doc ? doc->SearchObject(HostString(name)) : nullptr;
   if (!obj) return Fail(error, "the document has no object named \"" + name + "\"");
@@ -195,10 +228,16 @@ bool UserDropObject(GeDialog* d, int32_t id, const std::string& name, std::strin
   return RunCommand(d, id, ParamContainer());
 }
 
-bool UserClose(GeDialog* d) { return d && d->Close(); }
+bool UserClose(GeDialog* d) {
+  return d && d->Close();
+}
 
-int32_t DialogPluginId(const GeDialog* d) { return DialogState::Of(d)->pluginId; }
-int32_t DialogResourceId(const GeDialog* d) { return DialogState::Of(d)->resourceId; }
+int32_t DialogPluginId(const GeDialog* d) {
+  return DialogState::Of(d)->pluginId;
+}
+int32_t DialogResourceId(const GeDialog* d) {
+  return DialogState::Of(d)->resourceId;
+}
 
 Json DialogToDump(const GeDialog* d) {
   const DialogState* s = DialogState::Of(d);
@@ -210,7 +249,8 @@ Json DialogToDump(const GeDialog* d) {
   Json menus = Json::array();
   for (const auto& m : s->menus) {
     Json entries = Json::array();
-    for (const auto& e : m.entries) entries.push_back(e.id == 0 ? Json("-") : Json::array({e.id, e.label.ToUtf8()}));
+    for (const auto& e : m.entries)
+      entries.push_back(e.id == 0 ? Json("-") : Json::array({e.id, e.label.ToUtf8()}));
     menus.push_back({{"title", m.title.ToUtf8()}, {"entries", entries}});
   }
   j["menus"] = menus;

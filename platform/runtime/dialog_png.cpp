@@ -19,7 +19,8 @@ constexpr int kLine = kCellHeight + 6;
 struct Canvas {
   int w, h;
   std::vector<float> px;
-  Canvas(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 3) {}
+  Canvas(int width, int height)
+      : w(width), h(height), px(static_cast<size_t>(width) * height * 3) {}
   void Set(int x, int y, Vec3 c) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
     float* p = &px[(static_cast<size_t>(y) * w + x) * 3];
@@ -43,7 +44,7 @@ struct Canvas {
     HostString t(utf8);
     for (int32_t i = 0; i < t.GetLength(); ++i) {
       char16_t ch = t.At(i);
-      const uint8_t* glyph = kFont5x7[(ch >= 32 && ch <= 126 ? ch : u'?') - 32];
+      const uint8_t* glyph = GlyphFor(ch);
       for (int gx = 0; gx < kGlyphWidth; ++gx)
         for (int gy = 0; gy < kGlyphHeight; ++gy)
           if ((glyph[gx] >> gy) & 1) Set(x + i * kCellWidth + gx, y + gy, c);
@@ -64,10 +65,12 @@ struct Canvas {
   }
 };
 
-const Vec3 kBack{0.2, 0.2, 0.2}, kBox{0.28, 0.28, 0.28}, kEdge{0.45, 0.45, 0.45}, kInk{0.87, 0.87, 0.87},
-    kDim{0.5, 0.5, 0.5}, kAccent{0.9, 0.6, 0.2};
+const Vec3 kBack{0.2, 0.2, 0.2}, kBox{0.28, 0.28, 0.28}, kEdge{0.45, 0.45, 0.45},
+    kInk{0.87, 0.87, 0.87}, kDim{0.5, 0.5, 0.5}, kAccent{0.9, 0.6, 0.2};
 
-int TextWidth(const std::string& s) { return HostString(s).GetLength() * kCellWidth; }
+int TextWidth(const std::string& s) {
+  return HostString(s).GetLength() * kCellWidth;
+}
 
 std::string ValueText(const GadgetState* g) {
   const auto& v = g->value;
@@ -121,7 +124,8 @@ struct Layout {
       for (int cw : grid.colW) w += cw + kPad;
       h = kPad;
       for (int rh : grid.rowH) h += rh + kPad;
-      if (!g->status.IsEmpty()) h += kLine, w = std::max(w, TextWidth(g->status.ToUtf8()) + 2 * kPad);
+      if (!g->status.IsEmpty())
+        h += kLine, w = std::max(w, TextWidth(g->status.ToUtf8()) + 2 * kPad);
     } else if (k == "tabs") {
       int headers = kPad;
       for (int32_t c : g->children) headers += TextWidth(s->Find(c)->label.ToUtf8()) + 3 * kPad;
@@ -134,10 +138,12 @@ struct Layout {
       h = g->minHeight;
     } else if (k == "listview") {
       w = 120;
-      for (const auto& [row, data] : g->rows) w = std::max(w, TextWidth(data.GetString(kListColumnName).ToUtf8()) + 2 * kPad);
+      for (const auto& [row, data] : g->rows)
+        w = std::max(w, TextWidth(data.GetString(kListColumnName).ToUtf8()) + 2 * kPad);
       h = std::max<int>(kLine * 3, kLine * static_cast<int>(g->rows.size()) + kPad);
     } else if (k == "customgui" && g->guiType == kGuiBitmapButton) {
-      const ButtonPicture* picture = ButtonImage(const_cast<GadgetState*>(g));  // decoded when first pictured
+      const ButtonPicture* picture =
+          ButtonImage(const_cast<GadgetState*>(g));  // decoded when first pictured
       w = picture ? picture->width + 2 : 32;
       h = picture ? picture->height + 2 : 32;
     } else if (k == "checkbox") {
@@ -160,7 +166,8 @@ struct Layout {
     Vec3 ink = g->enabled ? kInk : kDim;
     if (k == "group" || k == "page" || k == "radiogroup") {
       Grid grid = GridOf(g);
-      const int cols = static_cast<int>(grid.colW.size()), rows = static_cast<int>(grid.rowH.size());
+      const int cols = static_cast<int>(grid.colW.size()),
+                rows = static_cast<int>(grid.rowH.size());
       const auto& colW = grid.colW;
       const auto& rowH = grid.rowH;
       int cy = y + kPad;
@@ -228,7 +235,8 @@ struct Layout {
   }
 };
 
-bool WritePng(const std::string& path, int w, int h, const std::vector<float>& px, std::string* error) {
+bool WritePng(const std::string& path, int w, int h, const std::vector<float>& px,
+              std::string* error) {
   std::vector<uint8_t> bytes(px.size());
   std::transform(px.begin(), px.end(), bytes.begin(), [](float v) { return image::Byte(v); });
   if (!image::WriteRgb8(path, w, h, bytes)) {

@@ -1,9 +1,12 @@
 // File names, files and folder walking.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "file_path.h"
 #include "runtime_state.h"
@@ -69,19 +72,41 @@ BaseFile::~BaseFile() { Close(); }
 
 bool BaseFile::Open(const FilePath& path, int32_t mode, int32_t, int32_t, int32_t, int32_t) {
   Close();
-  if (mode != kFileRead || !FileExists(path)) return false;
-  handle_ = std::fopen(path.Path().c_str(), "rb");
-  return handle_ != nullptr;
+  if (mode != kFileRead || path.IsEmpty()) return false;
+  // Opened without waiting, so a pipe or device under a file's name cannot
+  // hold the caller up; only a regular file stays open.
+  const int fd = ::open(path.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  left_ = st.st_size > 0 ? static_cast<int64_t>(st.st_size) : -1;
+  return true;
 }
 
 int64_t BaseFile::ReadBytes(void* buffer, int64_t count) {
-  if (!handle_ || !buffer || count <= 0) return 0;
-  return static_cast<int64_t>(std::fread(buffer, 1, static_cast<size_t>(count), handle_));
+  if (fd_ < 0 || !buffer || count <= 0) return 0;
+  auto* out = static_cast<char*>(buffer);
+  int64_t total = 0;
+  // A file read to the size it had when opened needs no further call to
+  // learn that it ends there.
+  while (total < count && left_ != 0) {
+    const ssize_t n = ::read(fd_, out + total, static_cast<size_t>(count - total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += n;
+    if (left_ > 0) left_ = std::max<int64_t>(left_ - n, 0);
+  }
+  return total;
 }
 
 void BaseFile::Close() {
-  if (handle_) std::fclose(handle_);
-  handle_ = nullptr;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  left_ = -1;
 }
 
 FolderBrowser* FolderBrowser::Alloc() {

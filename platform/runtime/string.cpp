@@ -102,36 +102,50 @@ char16_t Lower(char16_t c) {
   return c;
 }
 
-// The longest prefix (after blanks) that reads as a number, as ASCII text.
-std::string NumericPrefix(const std::u16string& u, bool allowFraction) {
+// The longest prefix (after blanks) that reads as a number, as ASCII text
+// in `out` (a "+" sign left out, a point without digits after it dropped).
+// Answers false when there is no number.
+bool NumericPrefix(const std::u16string& u, bool allowFraction, std::string& out) {
   size_t i = 0;
   while (i < u.size() && IsBlank(u[i])) ++i;
-  std::string out;
-  if (i < u.size() && (u[i] == '-' || u[i] == '+')) {
-    if (u[i] == '-') out.push_back('-');
-    ++i;
-  }
-  size_t digits = 0;
-  while (i < u.size() && IsDigit(u[i])) out.push_back(static_cast<char>(u[i++])), ++digits;
+  const size_t sign = i;
+  if (i < u.size() && (u[i] == '-' || u[i] == '+')) ++i;
+  const size_t integer = i;
+  while (i < u.size() && IsDigit(u[i])) ++i;
+  size_t digitsEnd = i, fractionFrom = i, fractionEnd = i;
   if (allowFraction && i < u.size() && u[i] == '.') {
-    size_t save = out.size();
-    out.push_back('.');
-    ++i;
-    size_t fraction = 0;
-    while (i < u.size() && IsDigit(u[i])) out.push_back(static_cast<char>(u[i++])), ++fraction;
-    if (fraction == 0) out.resize(save);
-    digits += fraction;
+    fractionFrom = ++i;
+    while (i < u.size() && IsDigit(u[i])) ++i;
+    fractionEnd = i;
   }
-  if (digits == 0) return {};
+  if (digitsEnd == integer && fractionEnd == fractionFrom) return false;
+  size_t exponentFrom = i, exponentEnd = i;
   if (allowFraction && i < u.size() && (u[i] == 'e' || u[i] == 'E')) {
     size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < u.size() && (u[j] == '-' || u[j] == '+')) exponent.push_back(static_cast<char>(u[j++]));
-    size_t expDigits = 0;
-    while (j < u.size() && IsDigit(u[j])) exponent.push_back(static_cast<char>(u[j++])), ++expDigits;
-    if (expDigits > 0) out += exponent;
+    if (j < u.size() && (u[j] == '-' || u[j] == '+')) ++j;
+    const size_t expDigits = j;
+    while (j < u.size() && IsDigit(u[j])) ++j;
+    if (j > expDigits) exponentEnd = j;
   }
-  return out;
+  const bool negative = u[sign] == '-';
+  const bool fraction = fractionEnd > fractionFrom, exponent = exponentEnd > exponentFrom;
+  out.resize(negative + (digitsEnd - integer) + (fraction ? 1 + fractionEnd - fractionFrom : 0) +
+             (exponent ? exponentEnd - exponentFrom : 0));
+  char* to = out.data();
+  const auto copy = [&](size_t from, size_t end) {
+    for (size_t k = from; k < end; ++k) *to++ = static_cast<char>(u[k]);
+  };
+  if (negative) *to++ = '-';
+  copy(integer, digitsEnd);
+  if (fraction) {
+    *to++ = '.';
+    copy(fractionFrom, fractionEnd);
+  }
+  if (exponent) {
+    *to++ = 'e';
+    copy(exponentFrom + 1, exponentEnd);
+  }
+  return true;
 }
 
 std::string TrimmedFixed(double value, int decimals) {
@@ -184,9 +198,7 @@ HostString HostString::FromBytes(const char* bytes, size_t count) {
   // so every 8-bit text reads as it always did.
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
   if (IsUtf8Text(b, count)) return HostString(DecodeUtf8(std::string(bytes, count)));
-  std::u16string u(count, u'\0');
-  for (size_t i = 0; i < count; ++i) u[i] = b[i];
-  return HostString(std::move(u));
+  return HostString(std::u16string(b, b + count));
 }
 
 HostString HostString::FromInt(int64_t value) { return HostString(std::to_string(value)); }
@@ -275,8 +287,8 @@ int HostString::Compare(const HostString& other) const {
 }
 
 double HostString::ToDouble() const {
-  std::string prefix = NumericPrefix(units_, true);
-  if (prefix.empty()) return 0.0;
+  std::string prefix;
+  if (!NumericPrefix(units_, true, prefix)) return 0.0;
   double v = 0.0;
   auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
@@ -289,8 +301,8 @@ double HostString::ToDouble() const {
 }
 
 int32_t HostString::ToInt() const {
-  std::string prefix = NumericPrefix(units_, false);
-  if (prefix.empty()) return 0;
+  std::string prefix;
+  if (!NumericPrefix(units_, false, prefix)) return 0;
   long long v = 0;
   auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
   if (res.ec == std::errc::result_out_of_range || v > INT32_MAX || v < INT32_MIN)

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialog_control.h"
 #include "dialog_state.h"
 #include "font5x7.h"
-#include "dialog_control.h"
 #include "runtime_state.h"
 
 struct UserAreaState {
@@ -14,7 +14,7 @@ struct UserAreaState {
   Vec3 textFg{1, 1, 1};
   Vec3 textBg{-1, -1, -1};  // negative: transparent
   int32_t redraws = 0;
-  bool stale = false;  // a drawing was asked for and has not been made yet
+  bool stale = false;                  // a drawing was asked for and has not been made yet
   std::vector<host::DrawnText> texts;  // what the last drawing wrote
   static UserAreaState* Of(const GeUserArea& a) { return a.state_; }
 };
@@ -24,9 +24,12 @@ namespace {
 // The host's interface colours.
 Vec3 InterfaceColour(int32_t id) {
   switch (id) {
-    case kColorBackground: return {0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0};
-    case kColorText: return {0xDD / 255.0, 0xDD / 255.0, 0xDD / 255.0};
-    default: return {0.5, 0.5, 0.5};
+    case kColorBackground:
+      return {0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0};
+    case kColorText:
+      return {0xDD / 255.0, 0xDD / 255.0, 0xDD / 255.0};
+    default:
+      return {0.5, 0.5, 0.5};
   }
 }
 
@@ -48,14 +51,24 @@ GeUserArea::~GeUserArea() {
   delete state_;
 }
 
-bool GeUserArea::Init() { return true; }
+bool GeUserArea::Init() {
+  return true;
+}
 void GeUserArea::DrawMsg(int32_t, int32_t, int32_t, int32_t, const ParamContainer&) {}
 
-int32_t GeUserArea::GetWidth() const { return state_->raster ? state_->raster->GetWidth() : 0; }
-int32_t GeUserArea::GetHeight() const { return state_->raster ? state_->raster->GetHeight() : 0; }
+int32_t GeUserArea::GetWidth() const {
+  return state_->raster ? state_->raster->GetWidth() : 0;
+}
+int32_t GeUserArea::GetHeight() const {
+  return state_->raster ? state_->raster->GetHeight() : 0;
+}
 
-void GeUserArea::DrawSetPen(const Vec3& colour) { state_->pen = colour; }
-void GeUserArea::DrawSetPen(int32_t interfaceColour) { state_->pen = InterfaceColour(interfaceColour); }
+void GeUserArea::DrawSetPen(const Vec3& colour) {
+  state_->pen = colour;
+}
+void GeUserArea::DrawSetPen(int32_t interfaceColour) {
+  state_->pen = InterfaceColour(interfaceColour);
+}
 
 void GeUserArea::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   BaseBitmap* r = state_->raster;
@@ -70,8 +83,8 @@ void GeUserArea::DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     for (int32_t x = x1; x <= x2; ++x) r->SetPixel(x, y, state_->pen);
 }
 
-void GeUserArea::DrawBitmap(const BaseBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
-                            int32_t srcY, int32_t srcW, int32_t srcH, int32_t mode) {
+void GeUserArea::DrawBitmap(const BaseBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, int32_t mode) {
   BaseBitmap* r = state_->raster;
   if (!r || !bitmap || w <= 0 || h <= 0 || srcW <= 0 || srcH <= 0) return;
   for (int32_t dy = 0; dy < h; ++dy) {
@@ -108,7 +121,7 @@ void GeUserArea::DrawText(const HostString& text, int32_t x, int32_t y) {
   state_->texts.push_back({text.ToUtf8(), x, y});
   for (int32_t i = 0; i < text.GetLength(); ++i) {
     char16_t c = text.At(i);
-    const uint8_t* glyph = kFont5x7[(c >= 32 && c <= 126 ? c : u'?') - 32];
+    const uint8_t* glyph = GlyphFor(c);
     int32_t cellX = x + i * kCellWidth;
     for (int32_t cy = 0; cy < kCellHeight; ++cy) {
       for (int32_t cx = 0; cx < kCellWidth; ++cx) {
@@ -122,8 +135,12 @@ void GeUserArea::DrawText(const HostString& text, int32_t x, int32_t y) {
   }
 }
 
-int32_t GeUserArea::DrawGetTextWidth(const HostString& text) const { return text.GetLength() * kCellWidth; }
-int32_t GeUserArea::DrawGetFontHeight() const { return kCellHeight; }
+int32_t GeUserArea::DrawGetTextWidth(const HostString& text) const {
+  return text.GetLength() * kCellWidth;
+}
+int32_t GeUserArea::DrawGetFontHeight() const {
+  return kCellHeight;
+}
 
 void GeUserArea::GetColorRGB(int32_t interfaceColour, int32_t* r, int32_t* g, int32_t* b) const {
   Vec3 c = InterfaceColour(interfaceColour);
@@ -175,14 +192,18 @@ const BaseBitmap* AreaRaster(const GeUserArea& area) {
 // Headless, nobody looks at an area until it is pictured or its texts are
 // read, so the drawing is made then: an area whose picture is never needed
 // never decodes the images it draws.
-void DrawArea(GeUserArea& area) { UserAreaState::Of(area)->stale = true; }
+void DrawArea(GeUserArea& area) {
+  UserAreaState::Of(area)->stale = true;
+}
 
 namespace host {
 std::vector<DrawnText> DrawnTexts(const GeUserArea& area) {
   DrawIfStale(area);
   return UserAreaState::Of(area)->texts;
 }
-const BaseBitmap* UserAreaRaster(const GeUserArea& area) { return AreaRaster(area); }
+const BaseBitmap* UserAreaRaster(const GeUserArea& area) {
+  return AreaRaster(area);
+}
 
 bool ResizeUserArea(GeDialog* dialog, int32_t id, int32_t width, int32_t height) {
   GadgetState* g = dialog ? DialogState::Of(dialog)->Find(id) : nullptr;

@@ -60,7 +60,8 @@ class BaseFile final {
  private:
   BaseFile() = default;
   ~BaseFile();
-  std::FILE* handle_ = nullptr;
+  int fd_ = -1;
+  int64_t left_ = -1;  // bytes left to read as of opening; -1 when unknown
 };
 
 // Walks the entries of one folder in byte order of their names.

@@ -1,24 +1,52 @@
 // Finding, reading, sorting and re-reading the sets of the collections.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "elvora.h"
 #include "ids.h"
 
 namespace {
 
-// Sorts records by name, letter case distinguished, on the host's heap sort.
+// Sorts the positions of records by their names, letter case distinguished,
+// on the host's heap sort; the records themselves then move once each.
 class PresetSort final : public GeSortAndSearchEx {
+ public:
+  explicit PresetSort(const PresetData* records) : records_(records) {}
+
  protected:
   int32_t Compare(void* a, void* b, void*) override {
-    int c = static_cast<PresetData*>(a)->name.Compare(static_cast<PresetData*>(b)->name);
+    int c = records_[*static_cast<int32_t*>(a)].name.Compare(records_[*static_cast<int32_t*>(b)].name);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
-  // Records hold strings and shared blocks: exchanged as values, never as bytes.
-  void Exchange(void* a, void* b, size_t) override {
-    std::swap(*static_cast<PresetData*>(a), *static_cast<PresetData*>(b));
-  }
+
+ private:
+  const PresetData* records_;
 };
+
+// Puts the records in name order. Sorting positions gives the same order as
+// sorting the records (the same comparisons, the same exchanges) at a
+// fraction of the moves.
+void SortByName(PresetData* records, int32_t count) {
+  std::vector<int32_t> order(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+  PresetSort(records).Sort(order.data(), count, sizeof(int32_t));
+  // Each cycle of the permutation moves round once through one spare record.
+  std::vector<bool> placed(static_cast<size_t>(count));
+  for (int32_t start = 0; start < count; ++start) {
+    if (placed[static_cast<size_t>(start)] || order[static_cast<size_t>(start)] == start) continue;
+    PresetData spare = std::move(records[start]);
+    int32_t to = start;
+    for (;;) {
+      placed[static_cast<size_t>(to)] = true;
+      const int32_t from = order[static_cast<size_t>(to)];
+      if (from == start) break;
+      records[to] = std::move(records[from]);
+      to = from;
+    }
+    records[to] = std::move(spare);
+  }
+}
 
 // Walks the sets of a collection folder: each subfolder whose first entry
 // with the suffix "ibl" makes it a set; files directly in the folder and
@@ -151,7 +179,7 @@ void ElvoraDialog::LoadPresets(bool show) {
       ReadAllCollectionSets();
     else
       ReadCollectionSets(collections[currentCollection].folder, 0);
-    PresetSort().Sort(presetArray, count, sizeof(PresetData));
+    SortByName(presetArray, count);
   }
   if (show) ShowPresets(count, " preset(s) loaded");
   presetCount = count;

@@ -1,99 +1,127 @@
-// The set file reader: one file, read once into the caller's buffer, then
-// walked three times (header keys and section counts, Lightsmith sections,
-// light sections).
+// The set file reader: one file, read once into the caller's buffer and
+// split into lines once; a look at the section headers sizes the light and
+// Lightsmith blocks, then one pass stores every known key.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "elvora.h"
+#include "sets/set_keys.h"
 #include "sets/text_functions.h"
 
 namespace {
 
-// The buffer's lines as text, made once per file and walked by every pass.
-// Carriage return and line feed each end a line; zero bytes add nothing; the
-// rest is the host's 8-bit text (encoding 0). Bytes after the last line end
+using Bytes = std::string_view;
+
+bool IsAscii(Bytes text) {
+  // Eight bytes at a time: any high bit makes the text more than ASCII.
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
+  }
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+// The buffer's lines, made once per file and walked by every pass. Carriage
+// return and line feed each end a line; zero bytes add nothing; the rest is
+// the host's 8-bit text (encoding 0). Plain ASCII is used as it stands; any
+// other text is read by the host once, as a whole, and kept as UTF-8, so each
+// value reads as it does in the whole file. Bytes after the last line end
 // count as a last line only when the buffer holds the whole file; a file cut
 // at the buffer's size loses the line cut through. Every line is left-trimmed.
 class SetLines {
  public:
-  // A line, and whether it holds a "[" (section headers all do, most lines not).
-  struct Line {
-    TextView text;
-    bool bracket;
-  };
   SetLines(int64_t byteCount, const char* buffer, bool wholeFile) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer);
     size_t used = static_cast<size_t>(std::max<int64_t>(byteCount, 0));
     if (!wholeFile)
-      while (used > 0 && bytes[used - 1] != 13 && bytes[used - 1] != 10) --used;
+      while (used > 0 && buffer[used - 1] != 13 && buffer[used - 1] != 10) --used;
+    Bytes text(buffer, used);
     if (std::memchr(buffer, 0, used)) {
-      std::string kept;
-      kept.reserve(used);
-      for (size_t i = 0; i < used; ++i)
-        if (bytes[i] != 0) kept.push_back(static_cast<char>(bytes[i]));
-      text_ = HostString::FromBytes(kept.data(), kept.size()).Units();
-    } else {
-      text_ = HostString::FromBytes(buffer, used).Units();
+      kept_.reserve(used);
+      for (char c : text)
+        if (c != 0) kept_.push_back(c);
+      text = kept_;
     }
+    ascii_ = IsAscii(text);
+    if (!ascii_) {
+      std::string utf8 = HostString::FromBytes(text.data(), text.size()).ToUtf8();
+      kept_ = std::move(utf8);
+      text = kept_;
+    }
+    lines_.reserve(128);
+    // Each line end and each "[" is searched for once across the text, not
+    // line by line: most lines hold no "[", and only section headers need one.
+    Ahead lineFeed(text, '\n'), carriageReturn(text, '\r'), bracket(text, '[');
     size_t start = 0;
-    bool bracket = false;
-    for (size_t i = 0; i < text_.size(); ++i) {
-      const char16_t c = text_[i];
-      if (c == u'[') bracket = true;
-      if (c != 13 && c != 10) continue;
-      ends_.push_back({start, i, bracket});
-      start = i + 1;
-      bracket = false;
+    while (start < text.size()) {
+      const size_t end = std::min({lineFeed.From(start), carriageReturn.From(start), text.size()});
+      lines_.push_back({TrimLeftView(text.substr(start, end - start)), bracket.From(start) < end});
+      start = end + 1;
     }
-    if (start < text_.size()) ends_.push_back({start, text_.size(), bracket});
   }
-  template <class OnLine>
-  void ForEach(OnLine onLine) const {
-    const TextView all(text_);
-    for (const Span& s : ends_) onLine(Line{TrimLeftView(all.substr(s.begin, s.end - s.begin)), s.bracket});
+  // A line, and whether it holds a "[" (section headers all do, most lines not).
+  struct Line {
+    Bytes text;
+    bool bracket;
+  };
+  const std::vector<Line>& Lines() const { return lines_; }
+  // A part of a line as host text.
+  HostString Text(Bytes part) const {
+    // ASCII reads the same either way, so it skips the host's encoding test.
+    if (ascii_) return HostString(std::u16string(part.begin(), part.end()));
+    return HostString::FromBytes(part.data(), part.size());
   }
 
  private:
-  struct Span {
-    size_t begin, end;
-    bool bracket;
+  // The next place of one byte at or after a position that only grows.
+  class Ahead {
+   public:
+    Ahead(Bytes text, char c) : text_(text), c_(c) {}
+    size_t From(size_t start) {
+      if (at_ < start || at_ == kUnsearched) at_ = text_.find(c_, start);
+      return at_;
+    }
+
+   private:
+    static constexpr size_t kUnsearched = Bytes::npos - 1;
+    Bytes text_;
+    char c_;
+    size_t at_ = kUnsearched;
   };
-  std::u16string text_;
-  std::vector<Span> ends_;
+  std::string kept_;
+  bool ascii_ = true;
+  std::vector<Line> lines_;
 };
 
-constexpr TextView kLightHeader = u"[Light";
-constexpr TextView kLightsmithHeader = u"[Lightsmith";
-
-// Where a section header text stands in the line; both begin with "[", so
-// lines without one are passed over at once.
-size_t FindHeader(const SetLines::Line& line, TextView header) {
-  return line.bracket ? line.text.find(header) : TextView::npos;
-}
-
-bool StartsWith(TextView line, char16_t c) { return !line.empty() && line.front() == c; }
+constexpr Bytes kLightHeader = "[Light";
+constexpr Bytes kLightsmithHeader = "[Lightsmith";
 
 // The section number after a header text such as "[Light": the rest of the
 // line without one trailing "]", read as an integer ("smith1" reads as 0).
-int32_t SectionNumber(TextView line, size_t matchPos, size_t skip) {
-  TextView rest = line.substr(matchPos + skip);
-  if (!rest.empty() && rest.back() == u']') rest.remove_suffix(1);
-  return HostString(std::u16string(rest)).ToInt();
+int32_t SectionNumber(Bytes line, size_t matchPos, size_t skip) {
+  Bytes rest = line.substr(matchPos + skip);
+  if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
+  return HostString::FromBytes(rest.data(), rest.size()).ToInt();
 }
 
 // The element a section number addresses: sections count from 1, and a
 // number below that (saturated ones included) addresses none.
 int32_t ElementOf(int32_t section) { return section > 0 ? section - 1 : -1; }
 
-bool EqualsLowered(TextView units, TextView lowerName) {
+template <class Char>
+bool EqualsLowered(std::basic_string_view<Char> units, Bytes lowerName) {
   if (units.size() != lowerName.size()) return false;
   for (size_t i = 0; i < units.size(); ++i) {
-    char16_t c = units[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    if (c != lowerName[i]) return false;
+    Char c = units[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c + 32);
+    if (c != static_cast<unsigned char>(lowerName[i])) return false;
   }
   return true;
 }
@@ -102,7 +130,7 @@ enum class Kind { Text, Double, Int, Colour, Shape };
 
 template <class Record>
 struct KeyField {
-  std::u16string_view key;  // lower case
+  Bytes key;  // lower case
   Kind kind;
   HostString Record::*text;
   double Record::*number;
@@ -111,151 +139,215 @@ struct KeyField {
 };
 
 template <class Record>
-constexpr KeyField<Record> TextKey(std::u16string_view k, HostString Record::*f) {
+constexpr KeyField<Record> TextKey(Bytes k, HostString Record::*f) {
   return {k, Kind::Text, f, nullptr, nullptr, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> DoubleKey(std::u16string_view k, double Record::*f) {
+constexpr KeyField<Record> DoubleKey(Bytes k, double Record::*f) {
   return {k, Kind::Double, nullptr, f, nullptr, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> IntKey(std::u16string_view k, int32_t Record::*f, Kind kind = Kind::Int) {
+constexpr KeyField<Record> IntKey(Bytes k, int32_t Record::*f, Kind kind = Kind::Int) {
   return {k, kind, nullptr, nullptr, f, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> ColourKey(std::u16string_view k, Vec3 Record::*f) {
+constexpr KeyField<Record> ColourKey(Bytes k, Vec3 Record::*f) {
   return {k, Kind::Colour, nullptr, nullptr, nullptr, f};
 }
 
 using P = PresetData;
 const KeyField<P> kHeaderKeys[] = {
-    TextKey<P>(u"icofile", &P::icoFile),    TextKey<P>(u"previewfile", &P::previewFile),
-    TextKey<P>(u"name", &P::name),          TextKey<P>(u"author", &P::author),
-    TextKey<P>(u"location", &P::location),  TextKey<P>(u"comment", &P::comment),
-    TextKey<P>(u"geolat", &P::geoLat),      TextKey<P>(u"geolong", &P::geoLong),
-    TextKey<P>(u"link", &P::link),          TextKey<P>(u"date", &P::date),
-    TextKey<P>(u"time", &P::time),          DoubleKey<P>(u"height", &P::height),
-    DoubleKey<P>(u"north", &P::north),      TextKey<P>(u"bgfile", &P::bgFile),
-    IntKey<P>(u"bgmap", &P::bgMap),         DoubleKey<P>(u"bgu", &P::bgU),
-    DoubleKey<P>(u"bgv", &P::bgV),          IntKey<P>(u"bgheight", &P::bgHeight),
-    TextKey<P>(u"evfile", &P::evFile),      IntKey<P>(u"evmap", &P::evMap),
-    DoubleKey<P>(u"evu", &P::evU),          DoubleKey<P>(u"evv", &P::evV),
-    IntKey<P>(u"evheight", &P::evHeight),   DoubleKey<P>(u"evmulti", &P::evMulti),
-    DoubleKey<P>(u"evgamma", &P::evGamma),  TextKey<P>(u"reffile", &P::refFile),
-    IntKey<P>(u"refmap", &P::refMap),       DoubleKey<P>(u"refu", &P::refU),
-    DoubleKey<P>(u"refv", &P::refV),        IntKey<P>(u"refheight", &P::refHeight),
-    DoubleKey<P>(u"refmulti", &P::refMulti), DoubleKey<P>(u"refgamma", &P::refGamma),
-    ColourKey<P>(u"suncolor", &P::sunColor), DoubleKey<P>(u"sunmulti", &P::sunMulti),
-    DoubleKey<P>(u"sunu", &P::sunU),        DoubleKey<P>(u"sunv", &P::sunV),
+    TextKey<P>("icofile", &P::icoFile),    TextKey<P>("previewfile", &P::previewFile),
+    TextKey<P>("name", &P::name),          TextKey<P>("author", &P::author),
+    TextKey<P>("location", &P::location),  TextKey<P>("comment", &P::comment),
+    TextKey<P>("geolat", &P::geoLat),      TextKey<P>("geolong", &P::geoLong),
+    TextKey<P>("link", &P::link),          TextKey<P>("date", &P::date),
+    TextKey<P>("time", &P::time),          DoubleKey<P>("height", &P::height),
+    DoubleKey<P>("north", &P::north),      TextKey<P>("bgfile", &P::bgFile),
+    IntKey<P>("bgmap", &P::bgMap),         DoubleKey<P>("bgu", &P::bgU),
+    DoubleKey<P>("bgv", &P::bgV),          IntKey<P>("bgheight", &P::bgHeight),
+    TextKey<P>("evfile", &P::evFile),      IntKey<P>("evmap", &P::evMap),
+    DoubleKey<P>("evu", &P::evU),          DoubleKey<P>("evv", &P::evV),
+    IntKey<P>("evheight", &P::evHeight),   DoubleKey<P>("evmulti", &P::evMulti),
+    DoubleKey<P>("evgamma", &P::evGamma),  TextKey<P>("reffile", &P::refFile),
+    IntKey<P>("refmap", &P::refMap),       DoubleKey<P>("refu", &P::refU),
+    DoubleKey<P>("refv", &P::refV),        IntKey<P>("refheight", &P::refHeight),
+    DoubleKey<P>("refmulti", &P::refMulti), DoubleKey<P>("refgamma", &P::refGamma),
+    ColourKey<P>("suncolor", &P::sunColor), DoubleKey<P>("sunmulti", &P::sunMulti),
+    DoubleKey<P>("sunu", &P::sunU),        DoubleKey<P>("sunv", &P::sunV),
 };
 
 using L = LightData;
 const KeyField<L> kLightKeys[] = {
-    TextKey<L>(u"lightname", &L::name), ColourKey<L>(u"lightcolor", &L::color),
-    DoubleKey<L>(u"lightmulti", &L::multi), DoubleKey<L>(u"lightu", &L::u),
-    DoubleKey<L>(u"lightv", &L::v),
+    TextKey<L>("lightname", &L::name), ColourKey<L>("lightcolor", &L::color),
+    DoubleKey<L>("lightmulti", &L::multi), DoubleKey<L>("lightu", &L::u),
+    DoubleKey<L>("lightv", &L::v),
 };
 
 using S = LightsmithData;
 const KeyField<S> kLightsmithKeys[] = {
-    TextKey<S>(u"lsname", &S::name),
-    TextKey<S>(u"lsfile", &S::file),
-    TextKey<S>(u"lsmaskfile", &S::maskFile),
-    DoubleKey<S>(u"lswidth", &S::width),
-    DoubleKey<S>(u"lsheight", &S::height),
-    DoubleKey<S>(u"lsareawidth", &S::areaWidth),
-    DoubleKey<S>(u"lsareaheight", &S::areaHeight),
-    ColourKey<S>(u"lscolor", &S::color),
-    DoubleKey<S>(u"lsmulti", &S::multi),
-    TextKey<S>(u"lsobjectfile", &S::objectFile),
-    TextKey<S>(u"lsframefile", &S::frameFile),
-    ColourKey<S>(u"lsframecolor", &S::frameColor),
-    DoubleKey<S>(u"lsscale", &S::scale),
-    IntKey<S>(u"lsshape", &S::shape, Kind::Shape),
+    TextKey<S>("lsname", &S::name),
+    TextKey<S>("lsfile", &S::file),
+    TextKey<S>("lsmaskfile", &S::maskFile),
+    DoubleKey<S>("lswidth", &S::width),
+    DoubleKey<S>("lsheight", &S::height),
+    DoubleKey<S>("lsareawidth", &S::areaWidth),
+    DoubleKey<S>("lsareaheight", &S::areaHeight),
+    ColourKey<S>("lscolor", &S::color),
+    DoubleKey<S>("lsmulti", &S::multi),
+    TextKey<S>("lsobjectfile", &S::objectFile),
+    TextKey<S>("lsframefile", &S::frameFile),
+    ColourKey<S>("lsframecolor", &S::frameColor),
+    DoubleKey<S>("lsscale", &S::scale),
+    IntKey<S>("lsshape", &S::shape, Kind::Shape),
 };
 
-// Looks the lower-cased key up in `table` (first match wins) and stores the
-// converted value. Answers the field's kind, or false when the key is unknown.
+// Stores the converted value in the field's member of `record`.
+template <class Record>
+void StoreValue(const KeyField<Record>& field, HostString value, Record& record) {
+  switch (field.kind) {
+    case Kind::Text: record.*field.text = std::move(value); break;
+    case Kind::Double: record.*field.number = value.ToDouble(); break;
+    case Kind::Int: record.*field.integer = value.ToInt(); break;
+    case Kind::Colour: record.*field.colour = ParseColor(std::move(value)); break;
+    // Exactly "Circular" is circular; anything else, "circular" too, is square.
+    case Kind::Shape: record.*field.integer = value.Units() == u"Circular" ? kShapeCircular : kShapeSquare; break;
+  }
+}
+
+// Looks the key up in `table`, letter case ignored (first match wins), and
+// stores the converted value. Answers the field, or null for an unknown key.
 template <class Record, size_t N>
 const KeyField<Record>* StoreKey(const KeyField<Record> (&table)[N], const HostString& key,
                                  const HostString& value, Record& record) {
-  // The table's names are lower-case ASCII, so lowering A to Z is enough.
   for (const KeyField<Record>& field : table) {
-    if (!EqualsLowered(key.Units(), field.key)) continue;
-    switch (field.kind) {
-      case Kind::Text: record.*field.text = value; break;
-      case Kind::Double: record.*field.number = value.ToDouble(); break;
-      case Kind::Int: record.*field.integer = value.ToInt(); break;
-      case Kind::Colour: record.*field.colour = ParseColor(value); break;
-      // Exactly "Circular" is circular; anything else, "circular" too, is square.
-      case Kind::Shape: record.*field.integer = value.Units() == u"Circular" ? kShapeCircular : kShapeSquare; break;
-    }
+    if (!EqualsLowered(TextView(key.Units()), field.key)) continue;
+    StoreValue(field, value, record);
     return &field;
   }
   return nullptr;
 }
 
-template <class Record, size_t N>
-bool KnownKey(const KeyField<Record> (&table)[N], TextView key) {
-  for (const KeyField<Record>& field : table)
-    if (EqualsLowered(key, field.key)) return true;
-  return false;
-}
+// Every known key of the three sections in one hash table, so a line's key
+// is found with one look whatever section it belongs to. No two sections
+// share a key.
+enum class Section { Header, Light, Lightsmith };
+struct KnownKey {
+  Bytes name;
+  Section section;
+  size_t field;  // in the section's table
+};
 
-// Calls `onKey(key, value)` for a line that holds a key of `table`: not
-// empty, not a comment, and with a known key before its first "=". Only
-// those lines become host texts; a pass skips the others' keys unread.
-template <class Record, size_t N, class OnKey>
-void ForKeyLine(TextView line, const KeyField<Record> (&table)[N], OnKey onKey) {
-  if (line.empty() || StartsWith(line, u';')) return;
-  TextView key = KeyOfLineView(line);
-  if (!key.empty() && KnownKey(table, key))
-    onKey(HostString(std::u16string(key)), HostString(std::u16string(ValueOfLineView(line))));
-}
-
-// A section pass: allocates the record's block of `count` elements and fills
-// it from the keys under each numbered header; a block that cannot be had
-// leaves the count at 0 with the console line `noMemory`.
-template <class Element, size_t N, class ReadKey>
-void ReadSectionLines(const SetLines& lines, SharedBlock<Element>& block, int32_t& count, TextView header,
-                      const KeyField<Element> (&keys)[N], const char* noMemory, ReadKey readKey) {
-  block = SharedBlock<Element>::Make(count);
-  if (!block) {
-    ConsolePrint(noMemory);
-    count = 0;
-    return;
+class KnownKeyTable final {
+ public:
+  KnownKeyTable() {
+    Add(kHeaderKeys, Section::Header);
+    Add(kLightKeys, Section::Light);
+    Add(kLightsmithKeys, Section::Lightsmith);
   }
-  int32_t section = 0;
-  lines.ForEach([&](const SetLines::Line& l) {
-    const size_t at = FindHeader(l, header);
-    if (at != TextView::npos) {
-      section = SectionNumber(l.text, at, header.size());
-      return;
+  // The known key a line's key names, letter case ignored, or null.
+  const KnownKey* Find(Bytes key) const {
+    char lowered[kLongest];
+    if (key.empty() || key.size() > kLongest) return nullptr;
+    for (size_t i = 0; i < key.size(); ++i) {
+      const char c = key[i];
+      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     }
-    ForKeyLine(l.text, keys,
-               [&](const HostString& key, const HostString& value) { readKey(key, value, ElementOf(section)); });
-  });
+    const Bytes name(lowered, key.size());
+    for (size_t slot = Hash(name);; slot = (slot + 1) % kSlots) {
+      if (slots_[slot].name.empty()) return nullptr;
+      if (slots_[slot].name == name) return &slots_[slot];
+    }
+  }
+
+ private:
+  static constexpr size_t kLongest = 16;  // longer than any known key
+  static constexpr size_t kSlots = 256;   // well over twice the keys, so looks stay short
+  static size_t Hash(Bytes name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h % kSlots;
+  }
+  template <class Record, size_t N>
+  void Add(const KeyField<Record> (&table)[N], Section section) {
+    for (size_t i = 0; i < N; ++i) {
+      size_t slot = Hash(table[i].key);
+      while (!slots_[slot].name.empty()) slot = (slot + 1) % kSlots;
+      slots_[slot] = {table[i].key, section, i};
+    }
+  }
+  std::array<KnownKey, kSlots> slots_{};
+};
+
+const KnownKey* FindKnownKey(Bytes key) {
+  static const KnownKeyTable table;
+  return table.Find(key);
 }
 
-// The light pass and the Lightsmith pass.
-void ReadLightLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
-  PresetData* record = d.Record(index);
-  if (!record) return;
-  ReadSectionLines(lines, record->lights, record->lightCount, kLightHeader, kLightKeys,
-                   "Elvora Loader: failed to allocate memory for light data.",
-                   [&](const HostString& key, const HostString& value, int32_t element) {
-                     d.ReadLightKey(key, value, index, element);
-                   });
+// Which sections a key pass fills.
+enum Passes : unsigned { kHeaderPass = 1, kLightPass = 2, kLightsmithPass = 4 };
+
+// The counts of "[Lightsmith" and other "[Light" headers; headers are
+// recognised before comments, so a commented header still counts.
+void CountSections(const SetLines& lines, int32_t& lights, int32_t& lightsmiths) {
+  lights = lightsmiths = 0;
+  for (const SetLines::Line& line : lines.Lines()) {
+    if (!line.bracket) continue;
+    if (line.text.find(kLightsmithHeader) != Bytes::npos)
+      ++lightsmiths;
+    else if (line.text.find(kLightHeader) != Bytes::npos)
+      ++lights;
+  }
 }
 
-void ReadLightsmithLines(ElvoraDialog& d, const SetLines& lines, int32_t index) {
-  PresetData* record = d.Record(index);
-  if (!record) return;
-  ReadSectionLines(lines, record->lightsmiths, record->lightsmithCount, kLightsmithHeader, kLightsmithKeys,
-                   "Elvora Loader: failed to allocate memory for Lightsmith data.",
-                   [&](const HostString& key, const HostString& value, int32_t element) {
-                     d.ReadLightsmithKey(key, value, index, element);
-                   });
+// A fresh block of `count` elements for a section; a block that cannot be had
+// leaves the count at 0 with the console line `noMemory`.
+template <class Element>
+void AllocateSections(SharedBlock<Element>& block, int32_t& count, const char* noMemory) {
+  block = SharedBlock<Element>::Make(count);
+  if (block) return;
+  ConsolePrint(noMemory);
+  count = 0;
+}
+
+constexpr const char* kNoLightMemory = "Elvora Loader: failed to allocate memory for light data.";
+constexpr const char* kNoLightsmithMemory = "Elvora Loader: failed to allocate memory for Lightsmith data.";
+
+// The key pass: every line that is not empty, not a comment and holds a known
+// key before its first "=" stores its value. Header keys count anywhere;
+// light and Lightsmith keys go to the element of the last numbered header of
+// their kind and are ignored on a header line of that kind. A sun colour
+// gives the set its sun.
+void ReadKeyLines(const SetLines& lines, PresetData& record, unsigned passes) {
+  int32_t lightSection = 0, lightsmithSection = 0;
+  for (const SetLines::Line& l : lines.Lines()) {
+    const Bytes line = l.text;
+    // "[Lightsmith" holds "[Light": such a line is a header of both kinds.
+    const size_t light = l.bracket ? line.find(kLightHeader) : Bytes::npos;
+    const size_t card = light == Bytes::npos ? Bytes::npos : line.find(kLightsmithHeader);
+    if (light != Bytes::npos) lightSection = SectionNumber(line, light, kLightHeader.size());
+    if (card != Bytes::npos) lightsmithSection = SectionNumber(line, card, kLightsmithHeader.size());
+    if (line.empty() || line.front() == ';') continue;
+    const KnownKey* key = FindKnownKey(KeyOfLineView(line));
+    if (!key) continue;
+    switch (key->section) {
+      case Section::Header:
+        if (!(passes & kHeaderPass)) break;
+        StoreValue(kHeaderKeys[key->field], lines.Text(ValueOfLineView(line)), record);
+        if (kHeaderKeys[key->field].colour == &PresetData::sunColor) record.hasSun = 1;
+        break;
+      case Section::Light:
+        if (!(passes & kLightPass) || light != Bytes::npos) break;
+        if (LightData* l = record.lights.at(ElementOf(lightSection)))
+          StoreValue(kLightKeys[key->field], lines.Text(ValueOfLineView(line)), *l);
+        break;
+      case Section::Lightsmith:
+        if (!(passes & kLightsmithPass) || card != Bytes::npos) break;
+        if (LightsmithData* c = record.lightsmiths.at(ElementOf(lightsmithSection)))
+          StoreValue(kLightsmithKeys[key->field], lines.Text(ValueOfLineView(line)), *c);
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -296,36 +388,32 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
   const SetLines lines(byteCount, readBuffer, wholeFile);
   int32_t lights = 0, lightsmiths = 0;
-  lines.ForEach([&](const SetLines::Line& l) {
-    const TextView line = l.text;
-    // Headers are recognised before comments: a commented header still counts.
-    if (FindHeader(l, kLightsmithHeader) != TextView::npos)
-      ++lightsmiths;
-    else if (FindHeader(l, kLightHeader) != TextView::npos)
-      ++lights;
-    if (StartsWith(line, u'[')) return;
-    ForKeyLine(line, kHeaderKeys,
-               [&](const HostString& key, const HostString& value) { ReadHeaderKey(key, value, index); });
-  });
-
+  CountSections(lines, lights, lightsmiths);
   // Fresh blocks replace whatever the record held; an old block simply goes
   // when nothing refers to it any more.
   record->lightsmiths.reset();
   record->lightsmithCount = lightsmiths;
-  if (lightsmiths > 0) ReadLightsmithLines(*this, lines, index);
+  if (lightsmiths > 0) AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
   record->lights.reset();
   record->lightCount = lights;
-  if (lights > 0) ReadLightLines(*this, lines, index);
+  if (lights > 0) AllocateSections(record->lights, record->lightCount, kNoLightMemory);
+  ReadKeyLines(lines, *record, kHeaderPass | kLightPass | kLightsmithPass);
   if (sunFromLight) PromoteSunLight(index);
 }
 
 void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile) {
-  ReadLightLines(*this, SetLines(byteCount, readBuffer, wholeFile), index);
+  PresetData* record = Record(index);
+  if (!record) return;
+  AllocateSections(record->lights, record->lightCount, kNoLightMemory);
+  if (record->lights) ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile), *record, kLightPass);
 }
 
 void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
                                           bool wholeFile) {
-  ReadLightsmithLines(*this, SetLines(byteCount, readBuffer, wholeFile), index);
+  PresetData* record = Record(index);
+  if (!record) return;
+  AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
+  if (record->lightsmiths) ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile), *record, kLightsmithPass);
 }
 
 void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {
@@ -367,4 +455,31 @@ void ElvoraDialog::PromoteSunLight(int32_t index) {
     --record->lightCount;
     return;
   }
+}
+
+namespace {
+
+template <class Record, size_t N>
+void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section, std::vector<SetKey>& keys) {
+  for (const KeyField<Record>& field : table) {
+    SetKeyKind kind = SetKeyKind::Text;
+    switch (field.kind) {
+      case Kind::Text: kind = SetKeyKind::Text; break;
+      case Kind::Double: kind = SetKeyKind::Number; break;
+      case Kind::Int: kind = SetKeyKind::WholeNumber; break;
+      case Kind::Colour: kind = SetKeyKind::Colour; break;
+      case Kind::Shape: kind = SetKeyKind::Shape; break;
+    }
+    keys.push_back({field.key, kind, section});
+  }
+}
+
+}  // namespace
+
+std::vector<SetKey> SetFileKeys() {
+  std::vector<SetKey> keys;
+  ListKeys(kHeaderKeys, SetKeySection::Header, keys);
+  ListKeys(kLightKeys, SetKeySection::Light, keys);
+  ListKeys(kLightsmithKeys, SetKeySection::Lightsmith, keys);
+  return keys;
 }

@@ -20,11 +20,43 @@ HostString KeyOfLine(const HostString& line);
 HostString ValueOfLine(const HostString& line);
 
 using TextView = std::u16string_view;
-TextView TrimLeftView(TextView text);
-TextView TrimRightView(TextView text);
-TextView StripQuotesView(TextView text);
-TextView KeyOfLineView(TextView line);
-TextView ValueOfLineView(TextView line);
+
+// The view forms work on host text units and on the reader's bytes alike.
+template <class Char>
+bool IsBlankUnit(Char c) {
+  return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+template <class Char>
+std::basic_string_view<Char> TrimLeftView(std::basic_string_view<Char> text) {
+  size_t start = 0;
+  while (start < text.size() && IsBlankUnit(text[start])) ++start;
+  return text.substr(start);
+}
+template <class Char>
+std::basic_string_view<Char> TrimRightView(std::basic_string_view<Char> text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlankUnit(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+template <class Char>
+std::basic_string_view<Char> StripQuotesView(std::basic_string_view<Char> text) {
+  size_t start = 0;
+  while (start < text.size() && text[start] == '"') ++start;
+  size_t end = text.size();
+  while (end > start && text[end - 1] == '"') --end;
+  return text.substr(start, end - start);
+}
+template <class Char>
+std::basic_string_view<Char> KeyOfLineView(std::basic_string_view<Char> line) {
+  size_t pos = line.find(Char('='));
+  return pos == line.npos ? std::basic_string_view<Char>() : TrimRightView(line.substr(0, pos));
+}
+template <class Char>
+std::basic_string_view<Char> ValueOfLineView(std::basic_string_view<Char> line) {
+  size_t pos = line.find(Char('='));
+  return pos == line.npos ? std::basic_string_view<Char>()
+                          : StripQuotesView(TrimRightView(TrimLeftView(line.substr(pos + 1))));
+}
 
 // "r, g, b" with components from 0 to 255, answered from 0 to 1 and never
 // clamped. A component whose comma is missing is 1.0: without any comma red

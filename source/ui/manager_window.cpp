@@ -1,5 +1,6 @@
 // The manager window: construction, layout, opening and closing.
 #include "elvora.h"
+#include "elvora_version.h"
 #include "ids.h"
 
 namespace {
@@ -22,7 +23,9 @@ ElvoraDialog::ElvoraDialog() {
   currentCollection = -1;
 }
 
-ElvoraDialog::~ElvoraDialog() { ReleaseAll(); }
+ElvoraDialog::~ElvoraDialog() {
+  ReleaseAll();
+}
 
 bool ElvoraDialog::CreateLayout() {
   vrayInstalled = FindPlugin(ids::kVrayPostEffect, kPluginPostEffect) != nullptr;
@@ -35,12 +38,14 @@ bool ElvoraDialog::CreateLayout() {
     ConsolePrint("Elvora Loader: could not load resource file.");
     return false;
   }
-  SetTitle("Elvora Loader for Cinema 4D, version 1.5");
+  SetTitle("Elvora Loader for Cinema 4D, version " ELVORA_VERSION);
 
   imageGadget_ = FindCustomGui(gadget::kSetImage, kGuiBitmapButton);
-  if (!imageGadget_) ConsolePrint("Elvora Loader: error in creating interface, thumbnails will not be visible!");
+  if (!imageGadget_)
+    ConsolePrint("Elvora Loader: error in creating interface, thumbnails will not be visible!");
   linkGadget_ = FindCustomGui(gadget::kSetLink, kGuiHyperlink);
-  if (!linkGadget_) ConsolePrint("Elvora Loader: error in creating interface, hyperlinks will not be visible!");
+  if (!linkGadget_)
+    ConsolePrint("Elvora Loader: error in creating interface, hyperlinks will not be visible!");
   editorFolderGadget_ = FindCustomGui(gadget::kEditorFolder, kGuiFileName);
   listView_.AttachListView(this, gadget::kSetList);
   AttachUserArea(banner_, gadget::kBanner, kUserAreaFlags);
@@ -68,16 +73,27 @@ bool ElvoraDialog::CreateLayout() {
   MenuFinished();
 
   FillCombo(*this, gadget::kPreviewSize,
-            {{7000, "Default"}, {7001, "64 x 64"}, {7002, "128 x 128"}, {7003, "256 x 256"}, {7004, "512 x 512"},
-             {7005, "1024 x 1024"}, {7006, "2048 x 2048"}, {7007, "4096 x 4096"}, {7008, "8192 x 8192"}});
+            {{7000, "Default"},
+             {7001, "64 x 64"},
+             {7002, "128 x 128"},
+             {7003, "256 x 256"},
+             {7004, "512 x 512"},
+             {7005, "1024 x 1024"},
+             {7006, "2048 x 2048"},
+             {7007, "4096 x 4096"},
+             {7008, "8192 x 8192"}});
   FillCombo(*this, gadget::kLightKind, {{0, "Spots"}, {1, "Omnis"}});
   FillCombo(*this, gadget::kRenderEngine, {{0, "Inbuilt renderer"}});
   if (vrayInstalled) AddChild(gadget::kRenderEngine, 1, "Vray for C4D");
   FillCombo(*this, gadget::kColorMapping,
-            {{0, "Do not change color mapping"}, {1, "Linear workflow disabled"}, {2, "8-bit linear workflow"},
+            {{0, "Do not change color mapping"},
+             {1, "Linear workflow disabled"},
+             {2, "8-bit linear workflow"},
              {3, "32-bit linear workflow"}});
-  FillCombo(*this, gadget::kBrdfMode, {{0, "BRDF material luminosity"}, {1, "BRDF material direct illumination"},
-                                       {2, "Mesh light (area light from the card)"}});
+  FillCombo(*this, gadget::kBrdfMode,
+            {{0, "BRDF material luminosity"},
+             {1, "BRDF material direct illumination"},
+             {2, "Mesh light (area light from the card)"}});
 
   ShowOptions();
   ResetSetDisplay();

@@ -1,5 +1,6 @@
 #include "ui/modal_dialogs.h"
 
+#include "elvora_version.h"
 #include "ids.h"
 
 namespace {
@@ -16,7 +17,9 @@ bool LoadLayout(GeDialog& dialog, PluginResource& resource, bool& tried, int32_t
 
 }  // namespace
 
-void PreviewDialog::SetImage(const FilePath& file) { imagePath_ = FileExists(file) ? file : FilePath(); }
+void PreviewDialog::SetImage(const FilePath& file) {
+  imagePath_ = FileExists(file) ? file : FilePath();
+}
 
 bool PreviewDialog::CreateLayout() {
   if (!GeModalDialog::CreateLayout()) return false;
@@ -46,7 +49,8 @@ bool AboutDialog::CreateLayout() {
   const HostString version = HostString::FromInt(HostVersion()).Left(2);
   HostString suffix;
   for (const char* release : {"12", "13", "14"})
-    if (version == HostString(release)) suffix = HostString(" (for Cinema 4D R") + version + HostString(")");
+    if (version == HostString(release))
+      suffix = HostString(" (for Cinema 4D R") + version + HostString(")");
   if (!GeModalDialog::CreateLayout()) return false;
   if (!LoadLayout(*this, resource_, resourceTried_, ids::kAboutDialog)) {
     ConsolePrint("Elvora Loader: could not load resource file for About box.");
@@ -57,10 +61,11 @@ bool AboutDialog::CreateLayout() {
     site->SetLinkText("https://quillmark.example/", "Quillmark website");
   if (CustomGui* overview = FindCustomGui(gadget::kAboutFormatLink, kGuiHyperlink))
     overview->SetLinkText("https://quillmark.example/elvora/sets", "Elvora overview");
-  versionText_ = HostString("Current version: 1.5 ") + suffix;
+  versionText_ = HostString("Current version: " ELVORA_VERSION " ") + suffix;
   SetString(gadget::kAboutVersion, versionText_);
   dateText_ = HostString("June 18th 2013");
-  SetString(gadget::kAboutNotice, HostString("Elvora Loader is made by Quillmark Software. Released ") + dateText_);
+  SetString(gadget::kAboutNotice,
+            HostString("Elvora Loader is made by Quillmark Software. Released ") + dateText_);
   SetTitle("About Elvora Loader");
   return true;
 }

@@ -14,7 +14,9 @@ namespace {
 
 using testing_support::RunHost;
 
-std::string Plugins() { return "--plugins " + std::string(TEST_PLUGINS) + "/dialogs"; }
+std::string Plugins() {
+  return "--plugins " + std::string(TEST_PLUGINS) + "/dialogs";
+}
 
 // Writes a script whose FIXTURES placeholder names the fixture folder.
 std::string Script(const testing_support::ScratchDir& dir, const std::string& text) {
@@ -24,7 +26,8 @@ std::string Script(const testing_support::ScratchDir& dir, const std::string& te
 
 TEST(DialogScripts, EveryKindOfActionReachesTheDialog) {
   testing_support::ScratchDir dir;
-  std::string script = Script(dir, testing_support::ReadFile(std::string(SCRIPTS) + "/dialogs.script"));
+  std::string script =
+      Script(dir, testing_support::ReadFile(std::string(SCRIPTS) + "/dialogs.script"));
   auto r = RunHost(Plugins() + " --script " + script);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(testing_support::CheckGolden("host/dialogs.txt", r.out), "");
@@ -33,7 +36,8 @@ TEST(DialogScripts, EveryKindOfActionReachesTheDialog) {
 TEST(DialogScripts, AUserAreaDrawsIntoItsRaster) {
   testing_support::ScratchDir dir;
   std::string png = dir.str() + "/swatch.png";
-  std::string script = Script(dir, "execute 1000200\npng area 2030 " + png + "\npng dialog " + dir.str() + "/w.png\n");
+  std::string script = Script(
+      dir, "execute 1000200\npng area 2030 " + png + "\npng dialog " + dir.str() + "/w.png\n");
   auto r = RunHost(Plugins() + " --script " + script);
   ASSERT_EQ(r.status, 0) << r.out;
   auto in = OIIO::ImageInput::open(png);
@@ -65,38 +69,82 @@ TEST(DialogScripts, AUserAreaDrawsIntoItsRaster) {
   EXPECT_TRUE(std::ifstream(dir.str() + "/w.png").good()) << "the whole dialog as a picture";
 }
 
-TEST(DialogScripts, ALineThatCannotBeDoneStopsTheRun) {
+TEST(DialogScripts, ALineThatCannotBeDoneStopsTheRunAtItsLine) {
   testing_support::ScratchDir dir;
+  const std::string script = dir.str() + "/bad.script";
   struct Case {
     const char* script;
-    const char* message;
+    std::string message;  // the whole of standard error, after FILE:
   };
   const Case cases[] = {
-      {"frobnicate\n", "line 1: unknown command \"frobnicate\""},
-      {"# nothing open\npress 10\n", "line 2: no dialog is open"},
-      {"execute 1000200\nset 9999 1\n", "line 2: the dialog has no gadget 9999"},
-      {"execute 1000200\nset 2011 maybe\n", "line 2: a check box takes true or false, not \"maybe\""},
-      {"execute 1000200\nset 2010 3\n", "line 2: combo box 2010 has no entry 3"},
-      {"execute 1000200\nselect 2020 9\n", "line 2: list view 2020 has no row 9"},
-      {"execute 1000200\ndrop 2046 Nobody\n", "line 2: the document has no object named \"Nobody\""},
-      {"execute 1000200\nset 2011 false\npress 2012\n", "line 3: gadget 2012 is disabled"},
-      {"execute 42\n", "line 1: no command plug-in 42 answered"},
-      {"echo \"open quote\n", "line 1: a quote is not closed"},
-      {"modal press 1\n", "1 modal action(s) were queued but no modal dialog opened"},
-      {"undo\n", "line 1: there is nothing to undo"},
+      {"frobnicate\n", ":1: unknown command \"frobnicate\""},
+      {"# nothing open\npress 10\n", ":2: no dialog is open"},
+      {"execute 1000200\nset 9999 1\n", ":2: the dialog has no gadget 9999"},
+      {"execute 1000200\nset 2011 maybe\n", ":2: a check box takes true or false, not \"maybe\""},
+      {"execute 1000200\nset 2010 3\n",
+       ":2: combo box 2010 has no entry 3; its entries are 0 \"Zero\", 7 \"Seven\""},
+      {"execute 1000200\nselect 2020 9\n", ":2: list view 2020 has no row 9"},
+      {"execute 1000200\ndrop 2046 Nobody\n", ":2: the document has no object named \"Nobody\""},
+      {"execute 1000200\nset 2011 false\npress 2012\n", ":3: gadget 2012 is disabled"},
+      {"execute 42\n", ":1: no command plug-in 42 answered"},
+      {"echo \"open quote\n", ":1: a quote is not closed"},
+      {"undo\n", ":1: there is nothing to undo"},
+      // Queued modal actions: a bad one is reported at the line that queued it.
+      {"modal frob\n",
+       ":1: unknown modal action \"frob\"; usage: modal set|press|click|select|drop|close|cancel "
+       "... | modal png FILE"},
+      {"modal png\n", ":1: usage: modal png FILE"},
+      {"echo a\nmodal press 1\n", ":2: this modal action was queued, but no modal dialog opened"},
+      {"execute 1000200\nmodal set 2002 Ada\nmodal set 9999 x\nmodal press 1\npress 3001\necho not "
+       "reached\n",
+       ":3: the dialog has no gadget 9999"},
+      {"execute 1000200\nmodal png /nonexistent/m.png\npress 3001\n",
+       ":2: cannot write /nonexistent/m.png"},
   };
   for (const Case& c : cases) {
-    auto r = RunHost(Plugins() + " --script " + dir.Write("bad.script", c.script));
+    dir.Write("bad.script", c.script);
+    // Standard error alone.
+    auto r = testing_support::RunCommand("(" + std::string(C4DHOST) + " " + Plugins() +
+                                         " --script " + script + " 2>&1 >/dev/null)");
     EXPECT_EQ(r.status, 1) << c.script;
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.script << "\n" << r.out;
+    EXPECT_EQ(r.out, script + c.message + "\n") << c.script;
   }
+}
+
+TEST(DialogScripts, AFailedModalActionLeavesTheDialogToItsCloseButton) {
+  // The plug-in's call that opened the dialog returns as if the person had
+  // closed it, and the run stops after it.
+  testing_support::ScratchDir dir;
+  auto r = RunHost(
+      Plugins() + " --script " +
+      dir.Write("run.script", "execute 1000200\nmodal select 2002 1\npress 3001\necho after\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("asked: cancelled\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("after"), std::string::npos) << r.out;
+}
+
+TEST(DialogScripts, AModalDialogIsPicturedAsItStandsWhenItsTurnComes) {
+  testing_support::ScratchDir dir;
+  const std::string empty = dir.str() + "/empty.png", filled = dir.str() + "/filled.png";
+  auto r = RunHost(Plugins() + " --script " +
+                   dir.Write("run.script", "execute 1000200\nmodal png " + empty +
+                                               "\nmodal set 2002 Ada\nmodal png " + filled +
+                                               "\nmodal press 1\npress 3001\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("asked: Ada"), std::string::npos)
+      << "the actions after the picture still ran";
+  auto in = OIIO::ImageInput::open(filled);
+  ASSERT_TRUE(in);
+  EXPECT_GT(in->spec().width, 0);
+  EXPECT_NE(testing_support::ReadFile(empty), testing_support::ReadFile(filled))
+      << "the text typed shows";
 }
 
 TEST(DialogScripts, DocumentsSaveLoadUndoAndRedo) {
   testing_support::ScratchDir dir;
   std::string saved = dir.str() + "/saved.json";
-  std::string script = Script(dir, "load FIXTURES/cube_scene.json\nsave " + saved + "\nnew\nload " + saved +
-                                       "\ndump document " + dir.str() + "/dump.json\n");
+  std::string script = Script(dir, "load FIXTURES/cube_scene.json\nsave " + saved + "\nnew\nload " +
+                                       saved + "\ndump document " + dir.str() + "/dump.json\n");
   auto r = RunHost(Plugins() + " --script " + script);
   ASSERT_EQ(r.status, 0) << r.out;
   std::string dump = testing_support::ReadFile(dir.str() + "/dump.json");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "elvora_version.h"
 #include "host_fixture.h"
 #include "run_host.h"
 
@@ -12,7 +13,9 @@ namespace {
 using testing_support::HostRun;
 using testing_support::RunHost;
 
-std::string Plugins(const std::string& name) { return std::string(TEST_PLUGINS) + "/" + name; }
+std::string Plugins(const std::string& name) {
+  return std::string(TEST_PLUGINS) + "/" + name;
+}
 
 TEST(HostProgram, LoadsAPluginThroughItsEntryAndEndsIt) {
   HostRun r = RunHost("--plugins " + Plugins("tiny"));
@@ -27,18 +30,23 @@ TEST(HostProgram, LoadsAPluginThroughItsEntryAndEndsIt) {
 TEST(HostProgram, BadLibrariesAreReportedAndTheOthersStillLoad) {
   testing_support::ScratchDir dir;
   dir.Write("fake/fake.cdl64", "not a library");
-  HostRun r = RunHost("--plugins " + Plugins("no_entry") + " --plugins " + Plugins("refusing") + " --plugins " +
-                  dir.str() + " --plugins " + Plugins("tiny") + " --plugins " + dir.str() + "/missing");
+  HostRun r = RunHost("--plugins " + Plugins("no_entry") + " --plugins " + Plugins("refusing") +
+                      " --plugins " + dir.str() + " --plugins " + Plugins("tiny") + " --plugins " +
+                      dir.str() + "/missing");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Host: the plug-in " + Plugins("no_entry") + "/no_entry/no_entry.cdl64 has no c4d_main"),
+  EXPECT_NE(r.out.find("Host: the plug-in " + Plugins("no_entry") +
+                       "/no_entry/no_entry.cdl64 has no c4d_main"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Host: the plug-in " + Plugins("refusing") + "/refusing/refusing.cdl64 failed to start"),
+  EXPECT_NE(r.out.find("Host: the plug-in " + Plugins("refusing") +
+                       "/refusing/refusing.cdl64 failed to start"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Host: could not load the plug-in " + dir.str() + "/fake/fake.cdl64"), std::string::npos)
+  EXPECT_NE(r.out.find("Host: could not load the plug-in " + dir.str() + "/fake/fake.cdl64"),
+            std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Host: the plug-ins folder " + dir.str() + "/missing does not exist"), std::string::npos);
+  EXPECT_NE(r.out.find("Host: the plug-ins folder " + dir.str() + "/missing does not exist"),
+            std::string::npos);
   EXPECT_NE(r.out.find("Tiny plug-in started"), std::string::npos) << r.out;
 }
 
@@ -48,15 +56,56 @@ TEST(HostProgram, FaultOptionReachesThePlugin) {
   EXPECT_EQ(r.out.find("Tiny command destroyed"), std::string::npos);
 }
 
-TEST(HostProgram, HelpAndBadOptions) {
-  HostRun help = RunHost("--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: c4dhost"), std::string::npos);
-  for (const char* bad : {"--bogus", "--os 9", "--fail nothing:1", "--plugins"}) {
-    HostRun r = RunHost(bad);
-    EXPECT_EQ(r.status, 2) << bad;
-    EXPECT_NE(r.out.find("c4dhost: "), std::string::npos) << bad;
+TEST(HostProgram, CommandLineAnswersWithItsExitCodes) {
+  testing_support::ScratchDir dir;
+  const std::string failing = dir.Write("failing.script", "echo one\nfrobnicate\n");
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;  // a part of what the host prints
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: c4dhost"},
+      {"--version", 0, "c4dhost " ELVORA_VERSION "\n"},
+      {"--plugins=" + Plugins("tiny"), 0, "Tiny plug-in started"},
+      {"--script " + failing, 1, "one\n" + failing + ":2: unknown command \"frobnicate\"\n"},
+      {"--script=" + failing, 1, failing + ":2: "},
+      {"--bogus", 2, "c4dhost: unknown option --bogus"},
+      {"--os 9", 2, "c4dhost: --os needs 1, 2 or 3"},
+      {"--os=9", 2, "c4dhost: --os needs 1, 2 or 3"},
+      {"--os=", 2, "c4dhost: --os needs 1, 2 or 3"},
+      {"--host-version x", 2, "c4dhost: --host-version needs a number"},
+      {"--version 13061", 2,
+       "--version takes no value; the host version is set with --host-version N"},
+      {"--version=13061", 2, "--version takes no value"},
+      {"--fail nothing:1", 2, "c4dhost: --fail nothing:1: expected KIND:N[:K]"},
+      {"--plugins", 2, "c4dhost: --plugins needs a folder"},
+      {"--script " + dir.str() + "/none.script", 2,
+       "c4dhost: cannot read the script " + dir.str() + "/none.script"},
+  };
+  for (const Case& c : cases) {
+    HostRun r = RunHost(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.output), std::string::npos) << c.args << "\n" << r.out;
   }
+}
+
+TEST(HostProgram, TheHostVersionOptionReachesThePlugins) {
+  // The manager's About box names the release the host version belongs to,
+  // so its picture shows which version the plug-in was answered.
+  testing_support::ScratchDir dir;
+  auto about = [&](const std::string& option, const std::string& png) {
+    std::string script = dir.Write(
+        png + ".script", "execute 1025128\nmodal png " + dir.str() + "/" + png + "\npress 6030\n");
+    HostRun r =
+        RunHost(option + " --plugins " + std::string(ELVORA_PLUGINS) + " --script " + script);
+    EXPECT_EQ(r.status, 0) << option << "\n" << r.out;
+    return testing_support::ReadFile(dir.str() + "/" + png);
+  };
+  const std::string r13 = about("--host-version 13061", "r13.png");
+  EXPECT_FALSE(r13.empty());
+  EXPECT_EQ(about("--host-version=13061", "r13b.png"), r13);
+  EXPECT_NE(about("--host-version 16000", "r16.png"), r13);
 }
 
 TEST(HostProgram, AnUnreadablePreferencesFileIsKeptAsideAndTheHostRuns) {
@@ -64,7 +113,9 @@ TEST(HostProgram, AnUnreadablePreferencesFileIsKeptAsideAndTheHostRuns) {
   std::string prefs = dir.Write("prefs.json", "{ broken");
   HostRun r = RunHost("--plugins " + Plugins("tiny") + " --prefs " + prefs);
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("Host: the preferences file " + prefs + " could not be used"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Host: the preferences file " + prefs + " could not be used"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Tiny plug-in started"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(prefs)) << "moved aside, not rewritten";
   int aside = 0;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "elvora_version.h"
 #include "host_fixture.h"
 #include "run_host.h"
 
@@ -12,9 +13,10 @@ using testing_support::RunCommand;
 
 TEST(IblInspect, PrintsTheRecordUnderItsFieldNames) {
   testing_support::ScratchDir dir;
-  std::string file = dir.Write("Beach/beach.ibl",
-                               "name=Beach\nsuncolor=255,0,0\n[Light1]\nlightname=Key\n[Light2]\nlightname=sun\n"
-                               "[Lightsmith1]\nlsshape=Circular\n");
+  std::string file =
+      dir.Write("Beach/beach.ibl",
+                "name=Beach\nsuncolor=255,0,0\n[Light1]\nlightname=Key\n[Light2]\nlightname=sun\n"
+                "[Lightsmith1]\nlsshape=Circular\n");
   auto r = RunCommand(std::string(IBL_INSPECT) + " " + file);
   ASSERT_EQ(r.status, 0) << r.out;
   auto j = nlohmann::json::parse(r.out);
@@ -28,21 +30,24 @@ TEST(IblInspect, PrintsTheRecordUnderItsFieldNames) {
   EXPECT_EQ(j["lights"].size(), 2u);
   EXPECT_EQ(j["lightsmiths"][0]["shape"], 1);
 
-  std::string promoted = dir.Write("Dune/dune.ibl", "[Light1]\nlightname=Sun\nlightmulti=4\n[Light2]\nlightname=Rim\n");
+  std::string promoted = dir.Write(
+      "Dune/dune.ibl", "[Light1]\nlightname=Sun\nlightmulti=4\n[Light2]\nlightname=Rim\n");
   auto on = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + promoted).out);
   EXPECT_EQ(on["hasSun"], 1);
   EXPECT_EQ(on["sunMulti"], 4.0);
   EXPECT_EQ(on["lightCount"], 1);
   EXPECT_EQ(on["lightCapacity"], 2);
   EXPECT_EQ(on["lights"][1]["name"], "Rim") << "every element up to the capacity is shown";
-  auto off = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + promoted + " --no-sun-from-light").out);
+  auto off = nlohmann::json::parse(
+      RunCommand(std::string(IBL_INSPECT) + " " + promoted + " --no-sun-from-light").out);
   EXPECT_EQ(off["hasSun"], 0);
   EXPECT_EQ(off["lightCount"], 2);
 }
 
 TEST(IblInspect, TheLastLineCountsWithoutALineBreakAndUtf8Reads) {
   testing_support::ScratchDir dir;
-  std::string file = dir.Write("Z/z.ibl", "name=Z\xC3\xBCrich\n[Light1]\nlightname=Key\nLIGHTv = 0.3");
+  std::string file =
+      dir.Write("Z/z.ibl", "name=Z\xC3\xBCrich\n[Light1]\nlightname=Key\nLIGHTv = 0.3");
   auto j = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + file).out);
   EXPECT_EQ(j["name"], "Z\xC3\xBCrich") << "saved as UTF-8, read as UTF-8";
   EXPECT_EQ(j["lights"][0]["v"], 0.3) << "the last line, without a line break, counts";
@@ -55,9 +60,30 @@ TEST(IblInspect, AMissingFileIsAClearError) {
   EXPECT_EQ(missing.out, "ibl-inspect: " + dir.str() + "/none.ibl is not a readable file\n");
   auto folder = RunCommand(std::string(IBL_INSPECT) + " " + dir.str());
   EXPECT_EQ(folder.status, 1);
-  auto usage = RunCommand(IBL_INSPECT);
-  EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.out.find("usage: ibl-inspect"), std::string::npos);
+}
+
+TEST(IblInspect, CommandLineAnswersWithItsExitCodes) {
+  testing_support::ScratchDir dir;
+  const std::string file = dir.Write("A/a.ibl", "[Light1]\nlightname=Sun\n");
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;  // a part of what the tool prints
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: ibl-inspect"},
+      {"--version", 0, "ibl-inspect " ELVORA_VERSION "\n"},
+      {file + " --no-sun-from-light", 0, "\"hasSun\": 0"},
+      {"", 2, "ibl-inspect: which set file?\nusage: ibl-inspect"},
+      {"--bogus " + file, 2, "ibl-inspect: unknown option --bogus\n"},
+      {"--bogus=1 " + file, 2, "ibl-inspect: unknown option --bogus\n"},
+      {file + " " + file, 2, "ibl-inspect: one set file at a time"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunCommand(std::string(IBL_INSPECT) + " " + c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.output), std::string::npos) << c.args << "\n" << r.out;
+  }
 }
 
 }  // namespace

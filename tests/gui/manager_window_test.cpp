@@ -23,6 +23,7 @@
 #include "canonical_json.h"
 #include "dialog_control.h"
 #include "dialog_windows.h"
+#include "golden_picture.h"
 #include "host_control.h"
 #include "host_fixture.h"
 #include "host_services.h"
@@ -32,7 +33,6 @@
 #include "scene.h"
 #include "scene_dock.h"
 #include "scene_json.h"
-#include "screenshot.h"
 #include "session.h"
 #include "thumbnail_grid.h"
 
@@ -127,30 +127,31 @@ class ManagerWindow : public testing_support::HostTest {
 };
 
 TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
-  int environmentLooks = 0;
-  window_->Environment()->SetPainter([&] {
-    ++environmentLooks;
-    return QImage();
-  });
   OpenManagerWithSamples();
   const std::vector<int32_t> thumbnails = Thumbnails();
   ASSERT_EQ(thumbnails.size(), 4u);
 
   ClickThumbnail(thumbnails[1]);
   GeDialog* manager = window_->WindowFor(ids::kLoaderPlugin)->Dialog();
-  EXPECT_EQ(host::GadgetToDump(manager, gadget::kSetList)["selection"], nlohmann::ordered_json::array({1}));
+  EXPECT_EQ(host::GadgetToDump(manager, gadget::kSetList)["selection"],
+            nlohmann::ordered_json::array({1}));
   auto* list = qobject_cast<QListWidget*>(Gadget(gadget::kSetList));
   EXPECT_EQ(list->currentRow(), 1) << "the model's selection shows in the list";
-  testing_support::ExpectLooksLike(window_->WindowFor(ids::kLoaderPlugin)->grab().toImage(),
-                                   "gui/manager_window.png");
+  // Fonts and anti-aliasing may differ a little between machines.
+  const std::string shot = scratch_.str() + "/manager_window.png";
+  ASSERT_TRUE(
+      window_->WindowFor(ids::kLoaderPlugin)->grab().save(QString::fromStdString(shot), "PNG"));
+  EXPECT_EQ(testing_support::CheckGoldenPicture("gui/manager_window.png", shot, 32, 0.01), "");
 
   ShowPage(kManagerPages, 2);
   ClickGadget(gadget::kUseSpheres);
   EXPECT_EQ(host::GadgetToDump(manager, gadget::kUseSpheres)["value"], true);
   ShowPage(kManagerPages, 0);
-  int looksBefore = environmentLooks;
+  const QImage before = window_->Environment()->Shown();
   ClickGadget(gadget::kApply);
-  EXPECT_GT(environmentLooks, looksBefore) << "the environment dock looks again after an apply";
+  const QImage after = window_->Environment()->Shown();
+  EXPECT_EQ(after.width(), 512) << "the environment dock draws the applied set";
+  EXPECT_NE(after, before);
 
   // The same actions, headless, through the script runner.
   const std::string script =

@@ -14,4 +14,16 @@ bool WriteTestImage(const std::string& path, int width, int height, const std::v
   return out->close() && ok;
 }
 
+bool WriteGradient(const std::string& path, int width, int height) {
+  std::vector<float> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      p[0] = static_cast<float>(x) / width;
+      p[1] = static_cast<float>(y) / height;
+      p[2] = 0.5f;
+    }
+  return WriteTestImage(path, width, height, rgb);
+}
+
 }  // namespace testing_support

@@ -7,18 +7,30 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
+#include "command_line.h"
 #include "elvora.h"
+#include "elvora_version.h"
 #include "host_control.h"
+#include "preview.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Colour(const Vec3& c) { return Json::array({c.x, c.y, c.z}); }
-std::string Text(const HostString& s) { return s.ToUtf8(); }
+Json Colour(const Vec3& c) {
+  return Json::array({c.x, c.y, c.z});
+}
+std::string Text(const HostString& s) {
+  return s.ToUtf8();
+}
 
 Json LightJson(const LightData& l) {
-  return {{"name", Text(l.name)}, {"color", Colour(l.color)}, {"multi", l.multi}, {"u", l.u}, {"v", l.v}};
+  return {{"name", Text(l.name)},
+          {"color", Colour(l.color)},
+          {"multi", l.multi},
+          {"u", l.u},
+          {"v", l.v}};
 }
 
 Json LightsmithJson(const LightsmithData& s) {
@@ -42,7 +54,8 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
   Json lights = Json::array();
   for (int64_t i = 0; i < p.lights.capacity(); ++i) lights.push_back(LightJson(p.lights[i]));
   Json cards = Json::array();
-  for (int64_t i = 0; i < p.lightsmiths.capacity(); ++i) cards.push_back(LightsmithJson(p.lightsmiths[i]));
+  for (int64_t i = 0; i < p.lightsmiths.capacity(); ++i)
+    cards.push_back(LightsmithJson(p.lightsmiths[i]));
   return {{"bytesRead", bytes},
           {"setFolder", p.setFolder.Path()},
           {"iblFile", p.iblFile.Path()},
@@ -91,27 +104,82 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
           {"lightsmiths", cards}};
 }
 
-int Usage() {
-  std::fputs("usage: ibl-inspect PATH [--no-sun-from-light]\n"
-             "Reads one set file with the plug-in's reader and prints the record as JSON.\n",
-             stderr);
+const char* kUsage =
+    "usage: ibl-inspect PATH [--no-sun-from-light] | --version | --help\n"
+    "       ibl-inspect --check PATH [--json]\n"
+    "Reads one set file with the plug-in's reader and prints the record as JSON.\n"
+    "Exit codes: 0 done, 1 the file cannot be read, 2 a usage error.\n"
+    "With --check, checks a set file, a set folder or a collection folder (every set\n"
+    "in it, as the plug-in finds them) and prints one line per problem found,\n"
+    "\"SET: key: problem\", or with --json the same for tools. Exit code 0: nothing\n"
+    "found, 1: problems found, 2: the path cannot be read.\n"
+    "A set without a sun is given one when its environment image has a clear sun:\n"
+    "the brightest cap of 5 degrees radius on the sphere (pixels weighted by their\n"
+    "solid angle) holding at least 10% of the image's light, unless one of its\n"
+    "lights stands within 10 degrees of it. A set's own sun further than 10 degrees\n"
+    "from such a clear sun is reported.\n";
+
+void PrintUsage(std::FILE* to) {
+  std::fputs(kUsage, to);
+  std::fputs(kPreviewUsage, to);
+}
+
+// A usage error: what was wrong, then the usage, on standard error.
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "ibl-inspect: %s\n", why.c_str());
+  PrintUsage(stderr);
   return 2;
+}
+
+// ibl-inspect --check PATH [--json]
+int RunCheck(const std::string& path, bool json) {
+  host::Options options;
+  options.echoConsole = false;
+  host::Start(options);
+  check::CheckResult result;
+  const bool readable = check::CheckPath(path, &result);
+  host::Shutdown();
+  if (!readable) {
+    std::fprintf(stderr, "ibl-inspect: %s\n", result.error.c_str());
+    return 2;
+  }
+  const std::string report = json ? check::JsonReport(result) : check::TextReport(result);
+  std::fputs(report.c_str(), stdout);
+  return result.Clean() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> words = CommandWords(argc, argv);
+  if (!words.empty() && words[0] == "--preview") return RunPreview({words.begin() + 1, words.end()});
   std::string path;
   bool sunFromLight = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--no-sun-from-light") sunFromLight = false;
-    else if (arg == "--help" || arg == "-h") return Usage();
-    else if (!arg.empty() && arg[0] == '-') return Usage();
-    else if (path.empty()) path = arg;
-    else return Usage();
+  bool checkPath = false, json = false;
+  for (const std::string& arg : words) {
+    if (arg == "--no-sun-from-light") {
+      sunFromLight = false;
+    } else if (arg == "--check") {
+      checkPath = true;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::puts("ibl-inspect " ELVORA_VERSION);
+      return 0;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return Usage("unknown option " + arg);
+    } else if (path.empty()) {
+      path = arg;
+    } else {
+      return Usage("one path at a time, not also " + arg);
+    }
   }
-  if (path.empty()) return Usage();
+  if (path.empty()) return Usage(checkPath ? "which path to check?" : "which set file?");
+  if (json && !checkPath) return Usage("--json goes with --check");
+  if (checkPath) return RunCheck(path, json);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     std::fprintf(stderr, "ibl-inspect: %s is not a readable file\n", path.c_str());

@@ -5,9 +5,8 @@
 //   make-art icon FILE      the command icon (32 x 32)
 //   make-art banner FILE    the manager's banner (480 x 64)
 //   make-art about FILE     the About box picture (320 x 200)
-//   make-art set FOLDER SEED the images of a sample set: thumbnail and preview
-//                           JPEGs, background JPEG, environment and
-//                           reflection Radiance HDRs
+//   make-art sample FOLDER WORLD.exr the images of a sample set made from a
+//                           real lat-long world image
 #include <OpenImageIO/imageio.h>
 
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "font5x7.h"
+#include "sample_set.h"
 
 namespace {
 
@@ -95,7 +95,9 @@ bool Write(const Image& img, const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make-art icon|banner|about FILE | make-art set FOLDER SEED\n");
+    std::fprintf(stderr,
+                 "usage: make-art icon|banner|about FILE\n"
+                 "       make-art sample FOLDER WORLD.exr\n");
     return 2;
   }
   std::string what = argv[1];
@@ -117,26 +119,11 @@ int main(int argc, char** argv) {
     Text(img, "image-based lighting sets", 24, 80, 2);
     return Write(img, argv[2]) ? 0 : 1;
   }
-  if (what == "set" && argc == 4) {
-    // Each seed gives its own time of day: the sun's place and height.
-    int seed = std::atoi(argv[3]);
-    float sunX = 0.2f + 0.15f * (seed % 5), horizon = 0.55f + 0.04f * (seed % 3);
-    std::string dir = argv[2];
-    struct Picture {
-      const char* name;
-      int w, h;
-      float brightness;
-    };
-    const Picture pictures[] = {{"thumb.jpg", 128, 96, 1.0f}, {"preview.jpg", 384, 192, 1.0f},
-                                {"background.jpg", 384, 192, 1.0f}, {"environment.hdr", 128, 64, 4.0f},
-                                {"reflection.hdr", 128, 64, 2.0f}};
-    for (const Picture& p : pictures) {
-      Image img(p.w, p.h);
-      Landscape(img, sunX, horizon, p.h * 0.12f);
-      for (float& v : img.px) v *= p.brightness;  // the HDRs carry light above 1
-      if (!Write(img, dir + "/" + p.name)) return 1;
-    }
-    return 0;
+  if (what == "sample" && argc == 4) {
+    std::string error;
+    if (make_art::WriteSampleSet(argv[2], argv[3], &error)) return 0;
+    std::fprintf(stderr, "make-art: %s\n", error.c_str());
+    return 1;
   }
   std::fprintf(stderr, "make-art: unknown picture %s\n", what.c_str());
   return 2;

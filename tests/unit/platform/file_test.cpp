@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "file_path.h"
@@ -64,6 +66,10 @@ TEST_F(Files, ReadsUpToTheCountAndAnswersWhatWasRead) {
   EXPECT_EQ(f->ReadBytes(buf, 4), 0) << "a closed file reads nothing";
   EXPECT_FALSE(f->Open(scratch_.str() + "/missing"));
   EXPECT_FALSE(f->Open(scratch_.str())) << "a folder is not a file";
+  // A pipe under a set file's name must neither be read nor make the reader wait.
+  const std::string pipe = scratch_.str() + "/pipe.ibl";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(f->Open(pipe));
   BaseFile::Free(f);
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(host::Live(host::Kind::File), 0);

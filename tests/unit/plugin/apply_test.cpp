@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 
 #include "canonical_json.h"
 #include "dialog_control.h"
@@ -36,10 +35,22 @@ class Apply : public ManagerTest {
       if (dialog_.presetArray[i].name.ToUtf8() == name) dialog_.currentPreset = i;
     ASSERT_EQ(dialog_.presetArray[dialog_.currentPreset].name.ToUtf8(), name);
   }
-  // The document dump with the machine's paths made neutral.
+  // The document dump with the machine's paths made neutral before it is
+  // laid out, so its lines do not depend on where the collection lies.
   std::string Dump() {
-    std::string text = host::CanonicalText(host::DocumentToDump(doc()));
-    return std::regex_replace(text, std::regex(SAMPLE_COLLECTION), "SAMPLES");
+    nlohmann::ordered_json dump = host::DocumentToDump(doc());
+    Neutral(dump);
+    return host::CanonicalText(dump);
+  }
+  static void Neutral(nlohmann::ordered_json& value) {
+    if (value.is_structured()) {
+      for (auto& element : value) Neutral(element);
+    } else if (value.is_string()) {
+      const std::string collection = SAMPLE_COLLECTION;
+      std::string text = value.get<std::string>();
+      for (size_t at; (at = text.find(collection)) != std::string::npos;) text.replace(at, collection.size(), "SAMPLES");
+      value = text;
+    }
   }
   void ExpectGolden(const std::string& name) {
     EXPECT_EQ(testing_support::CheckGolden("apply/" + name, Dump()), "");

@@ -1,0 +1,34 @@
+# Copies the sample collection into the build folder and makes each set's
+# images from its world image. Run by the build:
+#   cmake -DSOURCE=... -DOUT=... -DWORLDS=... -DMAKE_ART=... -P make_collection.cmake
+
+# Each set and the world image it is made from.
+set(sample_sets
+  "Harbour Dusk|sunset"
+  "Desert Noon|city"
+  "Studio Three Lights|studio"
+  "Softbox Studio|courtyard")
+
+foreach(entry IN LISTS sample_sets)
+  string(REPLACE "|" ";" pair "${entry}")
+  list(GET pair 1 world)
+  if(NOT EXISTS "${WORLDS}/${world}.exr")
+    message(FATAL_ERROR "The sample collection's images are made from the world images of Debian's "
+            "blender-data package, and ${WORLDS}/${world}.exr is not there: run scripts/install-deps "
+            "to fetch them.")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${OUT}")
+file(COPY "${SOURCE}/" DESTINATION "${OUT}")
+file(COPY_FILE "${WORLDS}/license.txt" "${OUT}/IMAGES-LICENSE.txt")
+foreach(entry IN LISTS sample_sets)
+  string(REPLACE "|" ";" pair "${entry}")
+  list(GET pair 0 set)
+  list(GET pair 1 world)
+  execute_process(COMMAND "${MAKE_ART}" sample "${OUT}/${set}" "${WORLDS}/${world}.exr" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "make-art could not make the images of ${set}")
+  endif()
+endforeach()
+file(TOUCH "${OUT}/.made")

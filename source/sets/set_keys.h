@@ -1,0 +1,18 @@
+// The keys a set file may hold, as the reader knows them: for tools that
+// look at set files line by line and want to name what a line means.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+enum class SetKeyKind { Text, Number, WholeNumber, Colour, Shape };
+enum class SetKeySection { Header, Light, Lightsmith };
+
+struct SetKey {
+  std::string_view name;  // lower-case ASCII; keys match in any letter case
+  SetKeyKind kind;
+  SetKeySection section;
+};
+
+// Every key of the reader's three tables, in table order.
+std::vector<SetKey> SetFileKeys();

@@ -1,0 +1,129 @@
+// The documents people read: the manual the build typesets beside the
+// plug-in, which the Help menu opens, and the manager's reference for script
+// writers, which must name every gadget, menu entry and preference key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "host_fixture.h"
+#include "run_host.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::ReadFile;
+using testing_support::RunCommand;
+using testing_support::RunHost;
+
+const std::string kLoaderFolder = std::string(PLUGINS) + "/Elvora_Loader";
+const std::string kManual = kLoaderFolder + "/ElvoraLoader.pdf";
+
+// Runs `script` with the loader alone and a fresh preferences file; the
+// script's dumps go to files in `dir`.
+void RunScript(const testing_support::ScratchDir& dir, const std::string& script) {
+  auto r = RunHost("--plugins " + kLoaderFolder + " --dry-run --prefs " + dir.str() +
+                   "/prefs.json --script " + dir.Write("run.script", script));
+  ASSERT_EQ(r.status, 0) << r.out;
+}
+
+TEST(Manual, IsAValidPdfBesideThePluginWithEverySection) {
+  ASSERT_TRUE(std::filesystem::is_regular_file(kManual)) << kManual;
+  auto info = RunCommand("pdfinfo '" + kManual + "'");
+  ASSERT_EQ(info.status, 0) << info.out;
+  // Typeset by the build from docs/, not a file copied in.
+  EXPECT_NE(info.out.find("gropdf"), std::string::npos) << info.out;
+
+  auto text = RunCommand("pdftotext -layout '" + kManual + "' -");
+  ASSERT_EQ(text.status, 0) << text.out;
+  std::replace(text.out.begin(), text.out.end(), '\f', '\n');  // a page may begin with a title
+  // Numbered as the reader sees them, so a section lost or moved shows.
+  const char* const kSections[] = {
+      "1. What Elvora Loader does",
+      "2. Installing",
+      "3. Collections",
+      "3.1. Adding a collection",
+      "3.2. Removing a collection",
+      "4. Browsing sets and the keyword filter",
+      "4.1. The keyword filter",
+      "5. The options",
+      "6. Applying a set",
+      "6.3. Keep the names",
+      "7. Clearing a set from the scene",
+      "8. Lightsmith sets",
+      "9. The preferences it keeps",
+      "10. Checking a library",
+      "11. Troubleshooting",
+      "11.1. Console lines",
+      "11.2. Message boxes",
+  };
+  for (const char* section : kSections)
+    EXPECT_NE(text.out.find(std::string("\n") + section + "\n"), std::string::npos) << section;
+  // Latin-1 and typographic characters come through the UTF-8 source.
+  EXPECT_NE(text.out.find("51.455° N"), std::string::npos);
+  EXPECT_EQ(text.out.find('@'), std::string::npos) << "a build placeholder was left in the text";
+}
+
+TEST(Manual, TheHelpMenuOpensIt) {
+  testing_support::ScratchDir dir;
+  RunScript(dir, "execute 1025128\npress 6020\ndump programs " + dir.str() + "/programs.json\n");
+  const json programs = json::parse(ReadFile(dir.str() + "/programs.json"));
+  ASSERT_EQ(programs.size(), 1u) << programs.dump();
+  EXPECT_EQ(programs[0]["action"], "open");
+  EXPECT_EQ(programs[0]["argument"], kManual);
+}
+
+// Every id the layout gives a gadget (groups and pages included) in a dialog
+// dump; the host numbers the pieces the layout leaves without one below 0.
+void CollectIds(const json& gadgets, std::set<int>& ids) {
+  for (const json& g : gadgets) {
+    if (g.value("id", 0) > 0) ids.insert(g["id"].get<int>());
+    if (g.contains("children")) CollectIds(g["children"], ids);
+  }
+}
+
+// The ids of `ids` that `text` does not name as a whole number.
+std::string Unnamed(const std::set<int>& ids, const std::string& text) {
+  std::string missing;
+  for (int id : ids)
+    if (!std::regex_search(text, std::regex("(^|[^0-9])" + std::to_string(id) + "([^0-9]|$)")))
+      missing += " " + std::to_string(id);
+  return missing;
+}
+
+TEST(ManagerReference, NamesEveryGadgetAndMenuEntryOfTheManager) {
+  testing_support::ScratchDir dir;
+  // With --os 1 the Windows-only menu entry is there too.
+  auto r = RunHost(
+      "--plugins " + kLoaderFolder + " --os 1 --script " +
+      dir.Write("run.script", "execute 1025128\ndump dialog " + dir.str() + "/dialog.json\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const json dialog = json::parse(ReadFile(dir.str() + "/dialog.json"));
+  std::set<int> ids;
+  CollectIds(dialog["gadgets"], ids);
+  for (const json& menu : dialog["menus"])
+    for (const json& entry : menu["entries"])
+      if (entry.is_array()) ids.insert(entry[0].get<int>());
+  ASSERT_GT(ids.size(), 80u) << "the dump's gadget list was not read";
+  EXPECT_EQ(Unnamed(ids, ReadFile(std::string(DOCS) + "/manager.md")), "");
+}
+
+TEST(ManagerReference, NamesEveryPreferenceKeyTheManagerStores) {
+  testing_support::ScratchDir dir;
+  // One collection, remembered, and a full save: every key the manager writes.
+  RunScript(dir, "execute 1025128\nmodal set 10088 Samples\nmodal set 10089 " +
+                     std::string(SAMPLE_COLLECTION) +
+                     "\nmodal press 1\npress 10064\nset 10062 true\npress 10075\ndump prefs " +
+                     dir.str() + "/prefs-dump.json\n");
+  const json prefs = json::parse(ReadFile(dir.str() + "/prefs-dump.json"));
+  std::set<int> keys;
+  for (const auto& [key, value] : prefs["1025128"].items()) keys.insert(std::stoi(key));
+  ASSERT_TRUE(keys.count(1208) && keys.count(1250) && keys.count(1251)) << prefs.dump();
+  EXPECT_EQ(Unnamed(keys, ReadFile(std::string(DOCS) + "/manager.md")), "");
+}
+
+}  // namespace

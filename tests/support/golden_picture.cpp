@@ -1,0 +1,56 @@
+#include "golden_picture.h"
+
+#include <OpenImageIO/imageio.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace testing_support {
+
+bool ReadPicture(const std::string& path, Picture* picture) {
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) return false;
+  const OIIO::ImageSpec& spec = in->spec();
+  picture->width = spec.width;
+  picture->height = spec.height;
+  picture->rgb.assign(static_cast<size_t>(spec.width) * spec.height * 3, 0);
+  const bool ok = in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, picture->rgb.data());
+  in->close();
+  return ok;
+}
+
+std::string CheckGoldenPicture(const std::string& name, const std::string& actualPath,
+                               int tolerance, double allowedShare) {
+  const std::string golden = std::string(GOLDEN_DIR) + "/" + name;
+  const char* update = std::getenv("UPDATE_GOLDEN");
+  if (update && std::string(update) == "1") {
+    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+    std::filesystem::copy_file(actualPath, golden,
+                               std::filesystem::copy_options::overwrite_existing);
+    return {};
+  }
+  Picture expected, actual;
+  if (!ReadPicture(golden, &expected))
+    return "golden picture " + golden + " is missing (run with UPDATE_GOLDEN=1)";
+  if (!ReadPicture(actualPath, &actual)) return "the picture " + actualPath + " cannot be read";
+  if (expected.width != actual.width || expected.height != actual.height)
+    return "the picture is " + std::to_string(actual.width) + " x " +
+           std::to_string(actual.height) + ", " + golden + " is " + std::to_string(expected.width) +
+           " x " + std::to_string(expected.height);
+  int off = 0, worst = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < actual.height; ++y)
+    for (int x = 0; x < actual.width; ++x) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k)
+        d = std::max(d, std::abs(int{actual.At(x, y)[k]} - int{expected.At(x, y)[k]}));
+      worst = std::max(worst, d);
+      if (d > tolerance && off++ == 0) firstX = x, firstY = y;
+    }
+  if (off <= allowedShare * actual.width * actual.height) return {};
+  return std::to_string(off) + " pixels differ from " + golden + " by more than " +
+         std::to_string(tolerance) + " (the first at " + std::to_string(firstX) + ", " +
+         std::to_string(firstY) + "; at most " + std::to_string(worst) + "); the picture is " +
+         actualPath + " (run with UPDATE_GOLDEN=1 to accept it)";
+}
+
+}  // namespace testing_support

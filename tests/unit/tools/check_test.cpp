@@ -1,0 +1,71 @@
+// The library check in-process: everything it takes from the host goes back,
+// on every path, and a failure to get what it needs is an error, not silence.
+#include "check.h"
+
+#include <gtest/gtest.h>
+
+#include "host_fixture.h"
+
+namespace {
+
+using host::Kind;
+
+class Check : public testing_support::HostTest {
+ protected:
+  // A collection of two sets: lights, a card whose scene file exists, and a
+  // missing image, so every kind of look is taken.
+  std::string Collection() {
+    scratch_.Write("lib/a/a.ibl",
+                   "Name = A\nBGfile = gone.jpg\n[Light1]\nLIGHTname = Sun\nLIGHTmulti = 2\n"
+                   "[Lightsmith1]\nLSmulti = 1\nLSobjectfile = card.obj\n");
+    scratch_.Write("lib/a/card.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    scratch_.Write("lib/b/b.ibl", "Name = B\n[Light1]\nLIGHTname = Key\nLIGHTmulti = 1\n");
+    return scratch_.str() + "/lib";
+  }
+  static std::vector<int64_t> LiveObjects() {
+    std::vector<int64_t> live;
+    for (int k = 0; k < static_cast<int>(Kind::Count); ++k)
+      live.push_back(host::Live(static_cast<Kind>(k)));
+    return live;
+  }
+};
+
+TEST_F(Check, EveryPathGivesBackWhatItTook) {
+  const std::string library = Collection();
+  const std::vector<int64_t> before = LiveObjects();
+  check::CheckResult clean;
+  ASSERT_TRUE(check::CheckPath(library, &clean));
+  ASSERT_EQ(clean.sets.size(), 2u);
+  EXPECT_EQ(clean.sets[0].findings.size(), 1u) << check::TextReport(clean);
+  EXPECT_EQ(LiveObjects(), before);
+
+  // Each allocation of each kind failing in turn.
+  for (Kind kind : {Kind::Memory, Kind::File, Kind::Browser, Kind::Document, Kind::Object}) {
+    for (int after = 0; after < 40; ++after) {
+      SCOPED_TRACE(testing::Message() << host::KindName(kind) << " failing after " << after);
+      host::FailNext(kind, 1, after);
+      check::CheckResult result;
+      check::CheckPath(library, &result);
+      const bool failed = host::PendingFaults(kind) == 0;
+      host::ClearFaults();
+      EXPECT_EQ(LiveObjects(), before);
+      if (!failed) break;
+    }
+  }
+}
+
+TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
+  const std::string library = Collection();
+  host::FailNext(Kind::Browser, 1);
+  check::CheckResult noBrowser;
+  EXPECT_FALSE(check::CheckPath(library, &noBrowser));
+  EXPECT_EQ(noBrowser.error, "the host could not walk " + library);
+
+  // The first block after the walk is the list of records.
+  host::FailNext(Kind::Memory, 1);
+  check::CheckResult noMemory;
+  EXPECT_FALSE(check::CheckPath(library + "/a/a.ibl", &noMemory));
+  EXPECT_EQ(noMemory.error, "not enough memory to read the sets of " + library + "/a/a.ibl");
+}
+
+}  // namespace

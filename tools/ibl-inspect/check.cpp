@@ -1,0 +1,138 @@
+// The library check: finds the sets of a path as the plug-in finds them,
+// reads each with the plug-in's reader, and gathers what is wrong.
+#include "check.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "check_set.h"
+
+namespace check {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first file of `folder` with the suffix "ibl", as the collection walk
+// takes it; empty when the folder holds none. False when the host gave no browser.
+bool FirstSetFile(const FilePath& folder, FilePath* found) {
+  FolderBrowser* browser = FolderBrowser::Alloc();
+  if (!browser) return false;
+  browser->Init(folder);
+  while (browser->GetNext())
+    if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
+      *found = browser->GetFilename();
+      break;
+    }
+  FolderBrowser::Free(browser);
+  return true;
+}
+
+// Reads one set file into a list of one record; false when memory is short.
+bool ReadOne(ElvoraDialog& reader, const FilePath& folder, const FilePath& file) {
+  reader.presetArray = HostNewArray<PresetData>(1);
+  if (!reader.presetArray) return false;
+  reader.presetCount = 1;
+  reader.presetArray[0].setFolder = folder;
+  reader.presetArray[0].iblFile = file;
+  reader.ResetPresetDefaults(0);
+  std::vector<char> buffer(kReadBufferSize);
+  reader.ReadPresetFile(folder, file, 0, buffer.data());
+  return true;
+}
+
+// Reads every set of a collection folder, in the order the plug-in walks
+// them; false when memory is short.
+bool ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
+  reader.collectionCount = 1;  // the collection loader reads only with a collection registered
+  const int32_t count = reader.CountSets(folder);
+  if (count <= 0) return true;
+  reader.presetArray = HostNewArray<PresetData>(count);
+  if (!reader.presetArray) return false;
+  reader.presetCount = count;
+  reader.ReadCollectionSets(folder, 0);
+  return true;
+}
+
+CheckedSet CheckRecord(const PresetData& set, std::string label) {
+  CheckedSet checked;
+  checked.label = std::move(label);
+  checked.file = (set.setFolder + set.iblFile).Path();
+  checked.name = set.name.ToUtf8();
+  const SetText text = CheckLines(checked.file, checked.findings);
+  if (set.name.GetLength() == 0)
+    checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
+  CheckFiles(set, checked.findings);
+  CheckMissingMultipliers(set, text, checked.findings);
+  CheckSun(set, checked.findings);
+  return checked;
+}
+
+// Sets of one list that share a name show under one caption.
+void CheckDuplicateNames(std::vector<CheckedSet>& sets) {
+  std::map<std::string, std::vector<size_t>> byName;
+  for (size_t i = 0; i < sets.size(); ++i)
+    if (!sets[i].name.empty()) byName[sets[i].name].push_back(i);
+  for (const auto& [name, indices] : byName) {
+    if (indices.size() < 2) continue;
+    for (size_t i : indices) {
+      std::string others;
+      for (size_t j : indices)
+        if (j != i) others += (others.empty() ? "" : ", ") + sets[j].label;
+      sets[i].findings.push_back({"name", "\"" + name + "\" is also the name of " + others, 0, {}});
+    }
+  }
+}
+
+}  // namespace
+
+bool CheckResult::Clean() const {
+  for (const CheckedSet& s : sets)
+    if (!s.findings.empty()) return false;
+  return true;
+}
+
+bool CheckPath(const std::string& path, CheckResult* result) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    result->error = path + " does not exist";
+    return false;
+  }
+  const bool folder = fs::is_directory(status);
+  if (!folder && !fs::is_regular_file(status)) {
+    result->error = path + " is neither a set file nor a folder";
+    return false;
+  }
+  if (::access(path.c_str(), folder ? R_OK | X_OK : R_OK) != 0) {
+    result->error = path + " cannot be read (permission denied)";
+    return false;
+  }
+  const FilePath full(fs::absolute(path).lexically_normal().string());
+  ElvoraDialog reader;
+  // A set file is shown as given; a set of a folder by its folder's name.
+  const bool givenFile = !folder;
+  FilePath setFile;
+  if (!givenFile && !FirstSetFile(full, &setFile)) {
+    result->error = "the host could not walk " + path;
+    return false;
+  }
+  const bool read = givenFile            ? ReadOne(reader, full.GetDirectory(), full.GetFileName())
+                    : !setFile.IsEmpty() ? ReadOne(reader, full, setFile)
+                                         : ReadCollection(reader, full);
+  if (!read) {
+    result->error = "not enough memory to read the sets of " + path;
+    return false;
+  }
+  for (int32_t i = 0; i < reader.presetCount; ++i) {
+    const PresetData& set = reader.presetArray[i];
+    result->sets.push_back(CheckRecord(set, givenFile ? path : set.setFolder.GetFileName().Path()));
+  }
+  CheckDuplicateNames(result->sets);
+  reader.FreePresetArray();
+  return true;
+}
+
+}  // namespace check

@@ -1,0 +1,52 @@
+// The library check: every problem of a set, a set folder or a collection
+// that a user would want to know before applying a set.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace check {
+
+// A SUN entry worth adding to a set: where the environment image is bright.
+struct SunEntry {
+  double u = 0.0, v = 0.0;
+  int red = 255, green = 255, blue = 255;  // 0..255, as a set file gives colours
+  double share = 0.0;                      // of the image's light
+};
+
+struct Finding {
+  std::string key;      // the key or section the problem is about
+  std::string problem;  // one sentence
+  int line = 0;         // in the set file, from 1; 0 when it is about no line
+  std::optional<SunEntry> sun;
+};
+
+struct CheckedSet {
+  std::string label;  // the set's folder name, or the file as given
+  std::string file;   // the set file's full path
+  std::string name;   // the set's name as read
+  std::vector<Finding> findings;
+};
+
+struct CheckResult {
+  std::vector<CheckedSet> sets;
+  std::string error;  // why the path could not be read
+
+  bool Clean() const;
+};
+
+// Checks the set file, set folder or collection folder at `path`, finding
+// its sets as the plug-in finds them. Answers false (with `error`) when the
+// path cannot be read. The host must be started.
+bool CheckPath(const std::string& path, CheckResult* result);
+
+// Writes one line per finding: "SET: key: problem".
+std::string TextReport(const CheckResult& result);
+// The same as JSON, every set listed, for tools.
+std::string JsonReport(const CheckResult& result);
+
+// The known key nearest to `key` by edit distance (letter case ignored).
+std::string NearestKey(const std::string& key);
+
+}  // namespace check

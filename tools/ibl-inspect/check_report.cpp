@@ -1,0 +1,44 @@
+// The check's two outputs: readable lines, and JSON for tools.
+#include <nlohmann/json.hpp>
+
+#include "check.h"
+
+namespace check {
+
+std::string TextReport(const CheckResult& result) {
+  std::string out;
+  for (const CheckedSet& set : result.sets)
+    for (const Finding& f : set.findings) {
+      out += set.label + ": " + f.key + ": " + f.problem;
+      if (f.line > 0) out += " (line " + std::to_string(f.line) + ")";
+      out += '\n';
+    }
+  return out;
+}
+
+std::string JsonReport(const CheckResult& result) {
+  using Json = nlohmann::ordered_json;
+  Json sets = Json::array();
+  for (const CheckedSet& set : result.sets) {
+    Json findings = Json::array();
+    for (const Finding& f : set.findings) {
+      Json finding = {{"key", f.key}, {"problem", f.problem}};
+      if (f.line > 0) finding["line"] = f.line;
+      if (f.sun)
+        finding["suggestedSun"] = {
+            {"sunu", f.sun->u},
+            {"sunv", f.sun->v},
+            {"suncolor", Json::array({f.sun->red, f.sun->green, f.sun->blue})},
+            {"share", f.sun->share}};
+      findings.push_back(std::move(finding));
+    }
+    sets.push_back({{"set", set.label},
+                    {"file", set.file},
+                    {"name", set.name},
+                    {"findings", std::move(findings)}});
+  }
+  Json out = {{"clean", result.Clean()}, {"sets", std::move(sets)}};
+  return out.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace check
