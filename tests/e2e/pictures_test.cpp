@@ -125,11 +125,11 @@ TEST(EnvironmentPicture, AWrongLineStopsTheScriptAndSaysWhy) {
   const Case cases[] = {
       {"png environment",
        "usage: png dialog FILE | png area ID FILE | png environment FILE [WIDTH]"},
-      {"png environment OUT 15", "line 1: the width must be from 16 to 8192 pixels"},
-      {"png environment OUT 8193", "line 1: the width must be from 16 to 8192 pixels"},
-      {"png environment OUT wide", "line 1: \"wide\" is not a number"},
+      {"png environment OUT 15", "run.script:1: the width must be from 16 to 8192 pixels"},
+      {"png environment OUT 8193", "run.script:1: the width must be from 16 to 8192 pixels"},
+      {"png environment OUT wide", "run.script:1: \"wide\" is not a number"},
       {"png environment /no/such/folder/environment.png",
-       "line 1: cannot write /no/such/folder/environment.png"},
+       "run.script:1: cannot write /no/such/folder/environment.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     } else if (path.empty()) {
       path = arg;
     } else {
-      return Usage("one path at a time, not also " + arg);
+      return Usage(std::string(checkPath ? "one path" : "one set file") + " at a time, not also " + arg);
     }
   }
   if (path.empty()) return Usage(checkPath ? "which path to check?" : "which set file?");
