@@ -36,7 +36,8 @@ struct Collection {
       char name[16];
       std::snprintf(name, sizeof name, "set%05d", i);
       std::filesystem::create_directories(folder / name);
-      std::ofstream(folder / name / "set.ibl", std::ios::binary) << bench_support::TypicalSetFile(name);
+      std::ofstream(folder / name / "set.ibl", std::ios::binary)
+          << bench_support::TypicalSetFile(name);
     }
   }
 };
@@ -74,7 +75,8 @@ void OpenReadCloseEverySet(benchmark::State& state) {
     if (outer) ::closedir(outer);
     benchmark::DoNotOptimize(bytes);
   }
-  state.counters["sets_per_second"] = benchmark::Counter(kSets * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sets_per_second"] =
+      benchmark::Counter(kSets * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void LoadPresets(benchmark::State& state) {
@@ -90,11 +92,13 @@ void LoadPresets(benchmark::State& state) {
     const int64_t before = host::Live(host::Kind::Memory);
     dialog.LoadPresets(false);
     state.PauseTiming();
-    bytesPerSet = double(host::Live(host::Kind::Memory) - before) / kSets;  // blocks: records and sections
+    bytesPerSet =
+        double(host::Live(host::Kind::Memory) - before) / kSets;  // blocks: records and sections
     state.ResumeTiming();
   }
   if (dialog.presetCount != kSets) state.SkipWithError("not every set was loaded");
-  state.counters["sets_per_second"] = benchmark::Counter(kSets * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sets_per_second"] =
+      benchmark::Counter(kSets * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["record_bytes"] = sizeof(PresetData);
   state.counters["blocks_per_set"] = bytesPerSet;
   rusage usage{};

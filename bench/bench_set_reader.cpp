@@ -20,7 +20,8 @@ struct Files {
     host::Start(o);
     folder = std::filesystem::temp_directory_path() / "elvora-bench-reader";
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "typical.ibl", std::ios::binary) << bench_support::TypicalSetFile("Harbour");
+    std::ofstream(folder / "typical.ibl", std::ios::binary)
+        << bench_support::TypicalSetFile("Harbour");
     std::ofstream(folder / "full.ibl", std::ios::binary) << bench_support::FullSetFile("Harbour");
   }
   ~Files() { std::filesystem::remove_all(folder); }
@@ -31,12 +32,15 @@ const Files& SharedFiles() {
   return files;
 }
 
-const char* FileName(int which) { return which == 0 ? "typical.ibl" : "full.ibl"; }
+const char* FileName(int which) {
+  return which == 0 ? "typical.ibl" : "full.ibl";
+}
 
 void OpenReadClose(benchmark::State& state) {
   const Files& f = SharedFiles();
   std::vector<char> buffer(kReadBufferSize);
-  FilePath path = FilePath(f.folder.string()) + FilePath(FileName(static_cast<int>(state.range(0))));
+  FilePath path =
+      FilePath(f.folder.string()) + FilePath(FileName(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     BaseFile* file = BaseFile::Alloc();
     file->Open(path);
@@ -61,8 +65,12 @@ void ReadPresetFile(benchmark::State& state) {
   }
 }
 
-void Typical(benchmark::internal::Benchmark* b) { b->Arg(0); }
-void Full(benchmark::internal::Benchmark* b) { b->Arg(1); }
+void Typical(benchmark::internal::Benchmark* b) {
+  b->Arg(0);
+}
+void Full(benchmark::internal::Benchmark* b) {
+  b->Arg(1);
+}
 
 BENCHMARK(OpenReadClose)->Name("OpenReadClose/typical")->Apply(Typical);
 BENCHMARK(ReadPresetFile)->Name("ReadPresetFile/typical")->Apply(Typical);

@@ -1,7 +1,7 @@
 // The display texts of a set's place and moment, from any text a set file
 // can hold (its bytes read as the set reader reads them).
-#include "fuzz_support.h"
 #include "sets/display_text.h"
+#include "fuzz_support.h"
 
 namespace {
 

@@ -40,12 +40,14 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 
 void EmptyScratchDir() {
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(ScratchDir(), ec)) fs::remove_all(entry.path(), ec);
+  for (const auto& entry : fs::directory_iterator(ScratchDir(), ec))
+    fs::remove_all(entry.path(), ec);
 }
 
 LiveCounts LiveCounts::Now() {
   LiveCounts c;
-  for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k) c.count[k] = host::Live(static_cast<host::Kind>(k));
+  for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k)
+    c.count[k] = host::Live(static_cast<host::Kind>(k));
   return c;
 }
 
@@ -54,8 +56,10 @@ void FinishRun(const LiveCounts& before) {
   LiveCounts now = LiveCounts::Now();
   for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k) {
     if (now.count[k] != before.count[k]) {
-      std::fprintf(stderr, "fuzz: %lld live %s object(s) before, %lld after\n", static_cast<long long>(before.count[k]),
-                   host::KindName(static_cast<host::Kind>(k)), static_cast<long long>(now.count[k]));
+      std::fprintf(stderr, "fuzz: %lld live %s object(s) before, %lld after\n",
+                   static_cast<long long>(before.count[k]),
+                   host::KindName(static_cast<host::Kind>(k)),
+                   static_cast<long long>(now.count[k]));
       Fail("nothing leaked", __FILE__, __LINE__);
     }
   }

@@ -23,7 +23,7 @@ ElvoraDialog* MakeManager() {
   fuzz::StartQuietHost();
   static PluginResource resource;
   FUZZ_CHECK(resource.Init(FilePath(ELVORA_SOURCE_DIR)));  // its res/ folder
-  auto* dialog = new ElvoraDialog();  // lives for the whole run
+  auto* dialog = new ElvoraDialog();                       // lives for the whole run
   FUZZ_CHECK(dialog->LoadDialogResource(ids::kManagerDialog, resource, 0));
   const int32_t count = static_cast<int32_t>(std::size(kSets));
   dialog->presetArray = HostNewArray<PresetData>(count);
@@ -58,12 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t j = 0; j < dialog->presetCount; ++j) {
       const int32_t source = dialog->filterSource[j];
       FUZZ_CHECK(source > last && source < all);
-      FUZZ_CHECK(dialog->presetArray[j].name.ToUtf8() == dialog->savedPresetArray[source].name.ToUtf8());
+      FUZZ_CHECK(dialog->presetArray[j].name.ToUtf8() ==
+                 dialog->savedPresetArray[source].name.ToUtf8());
       last = source;
     }
     dialog->ClearFilter(true);
   }
-  FUZZ_CHECK(!dialog->filterOn && dialog->presetCount == all && dialog->savedPresetArray == nullptr);
+  FUZZ_CHECK(!dialog->filterOn && dialog->presetCount == all &&
+             dialog->savedPresetArray == nullptr);
   fuzz::FinishRun(before);
   return 0;
 }

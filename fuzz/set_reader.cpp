@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dialog.presetArray = HostNewArray<PresetData>(1);
     dialog.presetCount = 1;
     dialog.ResetPresetDefaults(0);
-    const int64_t read = dialog.ReadPresetFile(FilePath(folder), FilePath("fuzz.ibl"), 0, buffer.data());
+    const int64_t read =
+        dialog.ReadPresetFile(FilePath(folder), FilePath("fuzz.ibl"), 0, buffer.data());
     FUZZ_CHECK(read == static_cast<int64_t>(std::min<size_t>(size, kReadBufferSize)));
     PresetData copy = dialog.presetArray[0];  // a filter's copy shares the blocks
     dialog.FreePresetArray();

@@ -66,13 +66,17 @@ class ElvoraDialog final : public GeDialog {
   // The passes over the bytes already in the buffer (used by ReadPresetFile).
   // `wholeFile`: the buffer holds the whole file, so a last line without a
   // line break counts; otherwise the line cut at the buffer's end is dropped.
-  void ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile = true);
-  void ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile = true);
-  void ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile = true);
+  void ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer,
+                        bool wholeFile = true);
+  void ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer,
+                         bool wholeFile = true);
+  void ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
+                              bool wholeFile = true);
   void ReadHeaderKey(const HostString& key, const HostString& value, int32_t index);
   // `element` is the section number minus 1; keys with no element are dropped.
   void ReadLightKey(const HostString& key, const HostString& value, int32_t index, int32_t element);
-  void ReadLightsmithKey(const HostString& key, const HostString& value, int32_t index, int32_t element);
+  void ReadLightsmithKey(const HostString& key, const HostString& value, int32_t index,
+                         int32_t element);
   // Makes the first light named sun (any letter case) the set's sun, when the
   // set has no sun of its own.
   void PromoteSunLight(int32_t index);
@@ -81,7 +85,7 @@ class ElvoraDialog final : public GeDialog {
   CollectionEntry* collections = nullptr;  // the table; its room is HostArrayCount(collections)
   int32_t collectionCount = 0;
   int32_t currentCollection = -1;  // -1 while none is registered
-  FilePath editorFolder;          // where the external set editor lives
+  FilePath editorFolder;           // where the external set editor lives
 
   int32_t CountSets(const FilePath& folder);
   int32_t CountAllSets();
@@ -118,7 +122,7 @@ class ElvoraDialog final : public GeDialog {
   bool sunFromLight = true;  // a light named sun becomes the set's sun when it has none
   bool setUpGI = true;
   bool makeLights = true;
-  int32_t lightKind = 0;  // 0 spots, 1 omnis
+  int32_t lightKind = 0;     // 0 spots, 1 omnis
   int32_t renderEngine = 0;  // 0 the host's renderer, 1 Vray for C4D
   bool rotateToNorth = true;
   bool useSpheres = false;
@@ -177,9 +181,11 @@ class ElvoraDialog final : public GeDialog {
   void AddLightsmithObjects(Document* doc, SceneObject* parent, SceneObject* pred);
   // Gives a merged card (part 0) or frame (part 1) its material and texture
   // tag; takes the section copy and destroys it on every path.
-  void MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part, LightsmithData* section);
+  void MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part,
+                              LightsmithData* section);
   // Vray with `brdfMode` 2: an area light made from the card takes the place of its material.
-  void AddLightsmithMeshLight(Document* doc, SceneObject* group, SceneObject* card, const LightsmithData& section);
+  void AddLightsmithMeshLight(Document* doc, SceneObject* group, SceneObject* card,
+                              const LightsmithData& section);
   // Makes Vray the render engine with its post effect on, GI and colour
   // mapping; false only without render settings.
   bool SetUpVrayRender(Document* doc);

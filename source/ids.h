@@ -125,9 +125,15 @@ inline constexpr int32_t kAboutClose = 10086;
 namespace thumbnail {
 inline constexpr int32_t kFirstId = 1100000000;
 inline constexpr int32_t kMaxCount = 1000000000;  // the most sets a list holds
-inline constexpr int32_t IdOf(int32_t index) { return kFirstId + index; }
-inline constexpr bool IsThumbnail(int32_t id) { return id >= kFirstId && id - kFirstId < kMaxCount; }
-inline constexpr int32_t IndexOf(int32_t id) { return id - kFirstId; }
+inline constexpr int32_t IdOf(int32_t index) {
+  return kFirstId + index;
+}
+inline constexpr bool IsThumbnail(int32_t id) {
+  return id >= kFirstId && id - kFirstId < kMaxCount;
+}
+inline constexpr int32_t IndexOf(int32_t id) {
+  return id - kFirstId;
+}
 }  // namespace thumbnail
 
 // Menu commands of the manager window.
@@ -169,7 +175,9 @@ inline constexpr int32_t kEleventhCollectionFolder = 1249;
 inline constexpr int32_t CollectionFolderKey(int32_t i) {
   return i == 10 ? kEleventhCollectionFolder : kCollectionFolder0 + 2 * i;
 }
-inline constexpr int32_t CollectionNameKey(int32_t i) { return kCollectionName0 + 2 * i; }
+inline constexpr int32_t CollectionNameKey(int32_t i) {
+  return kCollectionName0 + 2 * i;
+}
 }  // namespace pref
 
 // Names the scene builder gives what it makes; earlier sets are found by them.

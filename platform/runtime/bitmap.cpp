@@ -29,7 +29,8 @@ int32_t BaseBitmap::Init(const FilePath& path) {
   // library at once, which knows more formats than the first bytes tell.
   if (!host::image::LooksLikeImage(path.Path())) {
     host::image::Header header;
-    if (host::image::ReadHeader(path.Path(), &header) != host::image::Result::Ok) return kImageUnreadable;
+    if (host::image::ReadHeader(path.Path(), &header) != host::image::Result::Ok)
+      return kImageUnreadable;
   }
   pending_ = path.Path();
   return kImageOk;
@@ -40,14 +41,16 @@ void BaseBitmap::Decode() const {
   const std::string path = std::move(pending_);
   pending_.clear();
   host::image::Header header;
-  if (host::image::ReadRgbFloat(path, host::image::kTextureLimits, &header, &rgb_) == host::image::Result::Ok) {
+  if (host::image::ReadRgbFloat(path, host::image::kTextureLimits, &header, &rgb_) ==
+      host::image::Result::Ok) {
     width_ = header.width;
     height_ = header.height;
   }
 }
 
 bool BaseBitmap::Init(int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) return false;
+  if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28))
+    return false;
   pending_.clear();
   width_ = width;
   height_ = height;

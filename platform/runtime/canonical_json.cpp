@@ -9,7 +9,9 @@ using Json = nlohmann::ordered_json;
 
 // Text that is not UTF-8 shows as U+FFFD here: a dump is for reading, and it
 // must never throw. Files that keep names byte-exact escape them before this.
-std::string Scalar(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Scalar(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // A small leaf on one line, with a space after each separator. Built from the
 // library's own text of each member, so what a string holds never matters.
@@ -28,7 +30,9 @@ std::string Flat(const Json& j) {
 bool IsLeaf(const Json& j) {
   if (!j.is_structured()) return true;
   for (const auto& v : j)
-    if (v.is_structured() && !(v.is_array() && std::all_of(v.begin(), v.end(), [](const Json& x) { return !x.is_structured(); })))
+    if (v.is_structured() && !(v.is_array() && std::all_of(v.begin(), v.end(), [](const Json& x) {
+                                 return !x.is_structured();
+                               })))
       return false;
   return Scalar(j).size() <= 100;
 }

@@ -16,11 +16,21 @@ BoxAsker g_asker;
 StatusWatcher g_statusWatcher;
 }  // namespace
 
-const std::vector<std::string>& ConsoleLog() { return g_console; }
-void ClearConsoleLog() { g_console.clear(); }
-const std::vector<BoxRecord>& MessageBoxes() { return g_boxes; }
-const std::vector<StatusRecord>& StatusLog() { return g_status; }
-void QueueBoxAnswer(int32_t answer) { g_answers.push_back(answer); }
+const std::vector<std::string>& ConsoleLog() {
+  return g_console;
+}
+void ClearConsoleLog() {
+  g_console.clear();
+}
+const std::vector<BoxRecord>& MessageBoxes() {
+  return g_boxes;
+}
+const std::vector<StatusRecord>& StatusLog() {
+  return g_status;
+}
+void QueueBoxAnswer(int32_t answer) {
+  g_answers.push_back(answer);
+}
 void SetBoxAsker(BoxAsker asker) {
   g_asker = std::move(asker);
 }

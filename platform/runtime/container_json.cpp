@@ -25,7 +25,8 @@ double ReadNumber(const nlohmann::json& j) {
 }
 }  // namespace
 
-nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const LinkWriter& linkValue) {
+nlohmann::ordered_json ContainerToJson(const ParamContainer& container,
+                                       const LinkWriter& linkValue) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
   for (const auto& [key, value] : container.Values()) {
     nlohmann::ordered_json entry;
@@ -47,7 +48,8 @@ nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const Li
           } else if constexpr (std::is_same_v<T, FilePath>) {
             entry = {{"type", "file"}, {"value", BytesToJson(v.Path())}};
           } else {
-            entry = {{"type", "link"}, {"value", linkValue ? linkValue(v) : nlohmann::ordered_json(v.serial)}};
+            entry = {{"type", "link"},
+                     {"value", linkValue ? linkValue(v) : nlohmann::ordered_json(v.serial)}};
           }
         },
         value);
@@ -60,7 +62,8 @@ bool WholeNumber(const std::string& text, int32_t* value) {
   size_t digits = text.size() > 0 && text[0] == '-' ? 1 : 0;
   if (text.size() == digits || text.size() - digits > 10) return false;
   if (text.find_first_not_of("0123456789", digits) != std::string::npos) return false;
-  if (text[digits] == '0' && (text.size() > digits + 1 || digits == 1)) return false;  // "007", "-0"
+  if (text[digits] == '0' && (text.size() > digits + 1 || digits == 1))
+    return false;  // "007", "-0"
   long long v = std::stoll(text);
   if (v < INT32_MIN || v > INT32_MAX) return false;
   *value = static_cast<int32_t>(v);
@@ -95,7 +98,8 @@ bool EntryFromJson(const nlohmann::json& entry, ParamContainer::Value* out, std:
     *out = v.get<bool>();
   } else if (type == "int") {
     if (!v.is_number_integer()) return fail("an int must be a whole number");
-    if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                               : (v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX))
       return fail("an int must lie between -2147483648 and 2147483647");
     *out = static_cast<int32_t>(v.get<int64_t>());
   } else if (type == "double") {
@@ -104,7 +108,8 @@ bool EntryFromJson(const nlohmann::json& entry, ParamContainer::Value* out, std:
     *out = d;
   } else if (type == "vector") {
     Vec3 x;
-    if (!v.is_array() || v.size() != 3 || !number(v[0], &x.x) || !number(v[1], &x.y) || !number(v[2], &x.z))
+    if (!v.is_array() || v.size() != 3 || !number(v[0], &x.x) || !number(v[1], &x.y) ||
+        !number(v[2], &x.z))
       return fail("a vector must be three numbers");
     *out = x;
   } else if (type == "string") {

@@ -12,7 +12,8 @@ namespace host {
 // Links are written with their serial and not read back.
 // `linkValue`, when given, writes a link's value (a name, a file-local id).
 using LinkWriter = std::function<nlohmann::ordered_json(NodeLink)>;
-nlohmann::ordered_json ContainerToJson(const ParamContainer& container, const LinkWriter& linkValue = nullptr);
+nlohmann::ordered_json ContainerToJson(const ParamContainer& container,
+                                       const LinkWriter& linkValue = nullptr);
 // Answers false, leaving `out` unspecified, when the JSON is not a container.
 // `linkValue`, when given, turns a written link value back into a link;
 // without it links are skipped.

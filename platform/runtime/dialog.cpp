@@ -25,17 +25,23 @@ host::ModalDriver& Driver() {
   return driver;
 }
 
-const std::vector<std::string> kKinds = {"group",      "tabs",      "page",       "static",     "button",
-                                         "checkbox",   "combobox",  "radiogroup", "radiobutton", "textfield",
-                                         "intfield",   "floatfield", "meterfield", "listview",   "userarea",
-                                         "customgui"};
+const std::vector<std::string> kKinds = {"group",       "tabs",      "page",     "static",
+                                         "button",      "checkbox",  "combobox", "radiogroup",
+                                         "radiobutton", "textfield", "intfield", "floatfield",
+                                         "meterfield",  "listview",  "userarea", "customgui"};
 
 void DefaultValue(GadgetState& g) {
-  if (g.kind == "checkbox") g.value = false;
-  else if (g.kind == "combobox" || g.kind == "radiogroup" || g.kind == "intfield" || g.kind == "tabs") g.value = int32_t{0};
-  else if (g.kind == "floatfield" || g.kind == "meterfield") g.value = 0.0;
-  else if (g.kind == "textfield") g.value = HostString();
-  else if (g.kind == "static") g.value = g.label;
+  if (g.kind == "checkbox")
+    g.value = false;
+  else if (g.kind == "combobox" || g.kind == "radiogroup" || g.kind == "intfield" ||
+           g.kind == "tabs")
+    g.value = int32_t{0};
+  else if (g.kind == "floatfield" || g.kind == "meterfield")
+    g.value = 0.0;
+  else if (g.kind == "textfield")
+    g.value = HostString();
+  else if (g.kind == "static")
+    g.value = g.label;
   if (g.kind == "intfield") {
     g.min = INT32_MIN + 1.0;
     g.max = INT32_MAX;
@@ -48,7 +54,9 @@ void DefaultValue(GadgetState& g) {
 constexpr int64_t kMostPixels = 4000;
 constexpr int64_t kMostColumns = 100;
 
-int32_t GadgetId(const nlohmann::json& j) { return host::WholeNumber(j, "id", 0); }
+int32_t GadgetId(const nlohmann::json& j) {
+  return host::WholeNumber(j, "id", 0);
+}
 
 // Reads one layout node and the nodes below it into the dialog.
 void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vector<int32_t>& into) {
@@ -56,7 +64,8 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   g->kind = j.at("kind").get<std::string>();
   if (std::find(kKinds.begin(), kKinds.end(), g->kind) == kKinds.end())
     throw std::invalid_argument("unknown gadget kind " + g->kind);
-  bool container = g->kind == "group" || g->kind == "tabs" || g->kind == "page" || g->kind == "radiogroup";
+  bool container =
+      g->kind == "group" || g->kind == "tabs" || g->kind == "page" || g->kind == "radiogroup";
   if (j.contains("id")) {
     g->id = GadgetId(j);
   } else if (g->kind == "group" || g->kind == "static") {
@@ -64,7 +73,8 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   } else {
     throw std::invalid_argument("a " + g->kind + " gadget needs an id");
   }
-  if (d.Find(g->id)) throw std::invalid_argument("gadget id " + std::to_string(g->id) + " is used twice");
+  if (d.Find(g->id))
+    throw std::invalid_argument("gadget id " + std::to_string(g->id) + " is used twice");
   g->label = HostString(j.value("label", std::string()));
   g->layout = j.value("layout", std::string("vertical"));
   g->columns = host::WholeNumber(j, "columns", 0, 0, kMostColumns);
@@ -74,8 +84,8 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   if (g->kind == "customgui") {
     if (!j.contains("type")) throw std::invalid_argument("a customgui gadget needs a type");
     g->guiType = host::WholeNumber(j, "type", 0);
-    if (g->guiType != kGuiFileName && g->guiType != kGuiBitmapButton && g->guiType != kGuiHyperlink &&
-        g->guiType != kGuiLinkBox)
+    if (g->guiType != kGuiFileName && g->guiType != kGuiBitmapButton &&
+        g->guiType != kGuiHyperlink && g->guiType != kGuiLinkBox)
       throw std::invalid_argument("unknown custom GUI type " + std::to_string(g->guiType));
     g->gui = {DialogState::MakeGui(g.get()), [](CustomGui* p) { DialogState::DestroyGui(p); }};
   }
@@ -87,8 +97,10 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
   if (container && j.contains("children")) {
     for (const auto& c : j["children"]) {
       const std::string kind = c.at("kind").get<std::string>();
-      if (raw->kind == "tabs" && kind != "page") throw std::invalid_argument("a page group holds pages only");
-      if (raw->kind == "radiogroup" && kind != "radiobutton") throw std::invalid_argument("a radio group holds radio buttons only");
+      if (raw->kind == "tabs" && kind != "page")
+        throw std::invalid_argument("a page group holds pages only");
+      if (raw->kind == "radiogroup" && kind != "radiobutton")
+        throw std::invalid_argument("a radio group holds radio buttons only");
       ReadNode(d, c, id, raw->children);
     }
   }
@@ -106,7 +118,9 @@ CustomGui* DialogState::MakeGui(GadgetState* g) {
   return gui;
 }
 
-void DialogState::DestroyGui(CustomGui* gui) { delete gui; }
+void DialogState::DestroyGui(CustomGui* gui) {
+  delete gui;
+}
 
 void DialogState::RemoveGadget(int32_t id) {
   GadgetState* g = Find(id);
@@ -124,7 +138,9 @@ void DialogState::RemoveGadget(int32_t id) {
 
 // --- GeDialog -------------------------------------------------------------------
 
-GeDialog::GeDialog() : state_(new DialogState()) { state_->dialog = this; }
+GeDialog::GeDialog() : state_(new DialogState()) {
+  state_->dialog = this;
+}
 
 GeDialog::~GeDialog() {
   auto& open = OpenList();
@@ -134,7 +150,8 @@ GeDialog::~GeDialog() {
   delete state_;
 }
 
-bool GeDialog::Open(int32_t type, int32_t pluginId, int32_t, int32_t, int32_t, int32_t, int32_t subId) {
+bool GeDialog::Open(int32_t type, int32_t pluginId, int32_t, int32_t, int32_t, int32_t,
+                    int32_t subId) {
   if (state_->open) return true;  // already open: brought to the front
   state_->type = type;
   state_->pluginId = pluginId;
@@ -168,16 +185,30 @@ bool GeDialog::Close() {
   return true;
 }
 
-bool GeDialog::IsOpen() const { return state_->open; }
+bool GeDialog::IsOpen() const {
+  return state_->open;
+}
 
-bool GeDialog::CreateLayout() { return true; }
-bool GeDialog::InitValues() { return true; }
-bool GeDialog::Command(int32_t, const ParamContainer&) { return true; }
-bool GeDialog::AskClose() { return false; }
-bool GeDialog::CoreMessage(int32_t, const ParamContainer&) { return true; }
+bool GeDialog::CreateLayout() {
+  return true;
+}
+bool GeDialog::InitValues() {
+  return true;
+}
+bool GeDialog::Command(int32_t, const ParamContainer&) {
+  return true;
+}
+bool GeDialog::AskClose() {
+  return false;
+}
+bool GeDialog::CoreMessage(int32_t, const ParamContainer&) {
+  return true;
+}
 void GeDialog::Timer(const ParamContainer&) {}
 void GeDialog::DestroyWindow() {}
-int32_t GeDialog::Message(const ParamContainer&, ParamContainer&) { return 0; }
+int32_t GeDialog::Message(const ParamContainer&, ParamContainer&) {
+  return 0;
+}
 
 bool GeModalDialog::Open(int32_t x, int32_t y, int32_t w, int32_t h) {
   return GeDialog::Open(kDialogModal, 0, x, y, w, h, 0);
@@ -185,7 +216,8 @@ bool GeModalDialog::Open(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, int32_t) {
   if (!resource.IsLoaded()) return false;
-  std::string path = (resource.Folder() + FilePath("dialogs") + FilePath(std::to_string(id) + ".json")).Path();
+  std::string path =
+      (resource.Folder() + FilePath("dialogs") + FilePath(std::to_string(id) + ".json")).Path();
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream text;
@@ -213,13 +245,17 @@ bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, in
   return true;
 }
 
-void GeDialog::SetTitle(const HostString& title) { state_->title = title; }
+void GeDialog::SetTitle(const HostString& title) {
+  state_->title = title;
+}
 
 void GeDialog::MenuFlushAll() {
   state_->menus.clear();
   state_->menuFinished = false;
 }
-void GeDialog::MenuSubBegin(const HostString& title) { state_->menus.push_back({title, {}}); }
+void GeDialog::MenuSubBegin(const HostString& title) {
+  state_->menus.push_back({title, {}});
+}
 void GeDialog::MenuSubEnd() {}
 void GeDialog::MenuAddString(int32_t id, const HostString& label) {
   if (!state_->menus.empty()) state_->menus.back().entries.push_back({id, label});
@@ -227,7 +263,9 @@ void GeDialog::MenuAddString(int32_t id, const HostString& label) {
 void GeDialog::MenuAddSeparator() {
   if (!state_->menus.empty()) state_->menus.back().entries.push_back({0, HostString()});
 }
-void GeDialog::MenuFinished() { state_->menuFinished = true; }
+void GeDialog::MenuFinished() {
+  state_->menuFinished = true;
+}
 
 bool GeDialog::AddChild(int32_t id, int32_t value, const HostString& label) {
   GadgetState* g = state_->Find(id);
@@ -253,9 +291,12 @@ bool GeDialog::SetBool(int32_t id, bool value) {
 bool GeDialog::GetBool(int32_t id, bool* value) const {
   GadgetState* g = state_->Find(id);
   if (!g) return false;
-  if (const bool* b = std::get_if<bool>(&g->value)) *value = *b;
-  else if (const int32_t* i = std::get_if<int32_t>(&g->value)) *value = *i != 0;
-  else *value = false;
+  if (const bool* b = std::get_if<bool>(&g->value))
+    *value = *b;
+  else if (const int32_t* i = std::get_if<int32_t>(&g->value))
+    *value = *i != 0;
+  else
+    *value = false;
   return true;
 }
 
@@ -273,14 +314,19 @@ bool GeDialog::SetInt32(int32_t id, int32_t value, int32_t min, int32_t max, int
 bool GeDialog::GetInt32(int32_t id, int32_t* value) const {
   GadgetState* g = state_->Find(id);
   if (!g) return false;
-  if (const int32_t* i = std::get_if<int32_t>(&g->value)) *value = *i;
-  else if (const bool* b = std::get_if<bool>(&g->value)) *value = *b ? 1 : 0;
-  else if (const double* d = std::get_if<double>(&g->value)) *value = static_cast<int32_t>(*d);
-  else *value = 0;
+  if (const int32_t* i = std::get_if<int32_t>(&g->value))
+    *value = *i;
+  else if (const bool* b = std::get_if<bool>(&g->value))
+    *value = *b ? 1 : 0;
+  else if (const double* d = std::get_if<double>(&g->value))
+    *value = static_cast<int32_t>(*d);
+  else
+    *value = 0;
   return true;
 }
 
-bool GeDialog::SetFloat(int32_t id, double value, double min, double max, double step, uint32_t format) {
+bool GeDialog::SetFloat(int32_t id, double value, double min, double max, double step,
+                        uint32_t format) {
   GadgetState* g = state_->Find(id);
   if (!g) return false;
   g->min = min;
@@ -294,9 +340,12 @@ bool GeDialog::SetFloat(int32_t id, double value, double min, double max, double
 bool GeDialog::GetFloat(int32_t id, double* value) const {
   GadgetState* g = state_->Find(id);
   if (!g) return false;
-  if (const double* d = std::get_if<double>(&g->value)) *value = *d;
-  else if (const int32_t* i = std::get_if<int32_t>(&g->value)) *value = *i;
-  else *value = 0.0;
+  if (const double* d = std::get_if<double>(&g->value))
+    *value = *d;
+  else if (const int32_t* i = std::get_if<int32_t>(&g->value))
+    *value = *i;
+  else
+    *value = 0.0;
   return true;
 }
 
@@ -334,12 +383,17 @@ bool GeDialog::LayoutFlushGroup(int32_t id) {
   return true;
 }
 
-bool GeDialog::LayoutChanged(int32_t id) { return state_->Find(id) != nullptr; }
+bool GeDialog::LayoutChanged(int32_t id) {
+  return state_->Find(id) != nullptr;
+}
 
-CustomGui* GeDialog::AddCustomGui(int32_t id, int32_t type, const HostString& name, int32_t, int32_t minWidth,
-                                  int32_t minHeight, const ParamContainer& settings) {
+CustomGui* GeDialog::AddCustomGui(int32_t id, int32_t type, const HostString& name, int32_t,
+                                  int32_t minWidth, int32_t minHeight,
+                                  const ParamContainer& settings) {
   if (state_->Find(id)) return nullptr;
-  if (type != kGuiFileName && type != kGuiBitmapButton && type != kGuiHyperlink && type != kGuiLinkBox) return nullptr;
+  if (type != kGuiFileName && type != kGuiBitmapButton && type != kGuiHyperlink &&
+      type != kGuiLinkBox)
+    return nullptr;
   auto g = std::make_unique<GadgetState>();
   g->id = id;
   g->kind = "customgui";
@@ -387,7 +441,9 @@ bool GeDialog::SendStatus(int32_t groupId, const ParamContainer& msg) {
 
 // --- Custom GUIs ------------------------------------------------------------------
 
-int32_t CustomGui::GetType() const { return gadget_->guiType; }
+int32_t CustomGui::GetType() const {
+  return gadget_->guiType;
+}
 
 bool CustomGui::SetFile(const FilePath& file) {
   if (gadget_->guiType != kGuiFileName) return false;
@@ -395,7 +451,9 @@ bool CustomGui::SetFile(const FilePath& file) {
   return true;
 }
 
-FilePath CustomGui::GetFile() const { return gadget_->guiType == kGuiFileName ? gadget_->file : FilePath(); }
+FilePath CustomGui::GetFile() const {
+  return gadget_->guiType == kGuiFileName ? gadget_->file : FilePath();
+}
 
 bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
   if (gadget_->guiType != kGuiBitmapButton) return false;
@@ -406,7 +464,8 @@ bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
     code = kImageMissing;
   else if (!host::image::LooksLikeImage(file.Path())) {
     host::image::Header header;  // a format the first bytes do not tell: ask the library
-    if (host::image::ReadHeader(file.Path(), &header) != host::image::Result::Ok) code = kImageUnreadable;
+    if (host::image::ReadHeader(file.Path(), &header) != host::image::Result::Ok)
+      code = kImageUnreadable;
   }
   if (result) *result = code;
   if (code != kImageOk) return false;
@@ -416,7 +475,9 @@ bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
 }
 
 bool CustomGui::SetImage(const BaseBitmap* bitmap) {
-  if (gadget_->guiType != kGuiBitmapButton || !bitmap || host::internal::ShouldFail(host::Kind::Bitmap)) return false;
+  if (gadget_->guiType != kGuiBitmapButton || !bitmap ||
+      host::internal::ShouldFail(host::Kind::Bitmap))
+    return false;
   ButtonPicture p;
   p.width = bitmap->GetWidth();
   p.height = bitmap->GetHeight();
@@ -478,8 +539,12 @@ void ListSelection::Select(int32_t row) {
   if (!IsSelected(row)) rows_.push_back(row);
   std::sort(rows_.begin(), rows_.end());
 }
-void ListSelection::DeselectAll() { rows_.clear(); }
-bool ListSelection::IsSelected(int32_t row) const { return std::find(rows_.begin(), rows_.end(), row) != rows_.end(); }
+void ListSelection::DeselectAll() {
+  rows_.clear();
+}
+bool ListSelection::IsSelected(int32_t row) const {
+  return std::find(rows_.begin(), rows_.end(), row) != rows_.end();
+}
 
 namespace {
 GadgetState* ListGadget(GeDialog* dialog, int32_t id) {
@@ -515,7 +580,8 @@ bool SimpleListView::SetItem(int32_t row, const ParamContainer& data) {
 bool SimpleListView::RemoveItem(int32_t row) {
   GadgetState* g = ListGadget(dialog_, id_);
   if (!g || !g->rows.erase(row)) return false;
-  g->selection.erase(std::remove(g->selection.begin(), g->selection.end(), row), g->selection.end());
+  g->selection.erase(std::remove(g->selection.begin(), g->selection.end(), row),
+                     g->selection.end());
   return true;
 }
 
@@ -553,6 +619,10 @@ bool ForgetButtonPicture(GeDialog* dialog, int32_t id) {
   return true;
 }
 
-void SetModalDriver(ModalDriver driver) { Driver() = std::move(driver); }
-std::vector<GeDialog*> OpenDialogs() { return OpenList(); }
+void SetModalDriver(ModalDriver driver) {
+  Driver() = std::move(driver);
+}
+std::vector<GeDialog*> OpenDialogs() {
+  return OpenList();
+}
 }  // namespace host

@@ -23,7 +23,8 @@ bool UserPress(GeDialog* dialog, int32_t id, std::string* error);
 // Selects a list-view row (the command gets 'meva' = 102 and the row).
 bool UserSelectRow(GeDialog* dialog, int32_t id, int32_t row, std::string* error);
 // Drops the first object of the active document with this name into a link box.
-bool UserDropObject(GeDialog* dialog, int32_t id, const std::string& objectName, std::string* error);
+bool UserDropObject(GeDialog* dialog, int32_t id, const std::string& objectName,
+                    std::string* error);
 // Closes the dialog as its close button would (ask close runs); false when it stays open.
 bool UserClose(GeDialog* dialog);
 
@@ -39,7 +40,8 @@ nlohmann::ordered_json PrefsToDump();
 
 // PNG pictures: the dialog laid out simply from its resource, or one user area.
 bool WriteDialogPng(const GeDialog* dialog, const std::string& path, std::string* error);
-bool WriteUserAreaPng(const GeDialog* dialog, int32_t id, const std::string& path, std::string* error);
+bool WriteUserAreaPng(const GeDialog* dialog, int32_t id, const std::string& path,
+                      std::string* error);
 // The raster a user area drew, or none. An area draws when it is looked at
 // (here, in pictures, or for its texts) after a redraw was asked for, so
 // look again after a change rather than keeping the pointer.

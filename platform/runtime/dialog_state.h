@@ -18,8 +18,9 @@ struct ButtonPicture {
 
 struct GadgetState {
   int32_t id = 0;
-  std::string kind;  // group, tabs, page, static, button, checkbox, combobox, radiogroup, radiobutton,
-                     // textfield, intfield, floatfield, meterfield, listview, userarea, customgui
+  std::string
+      kind;  // group, tabs, page, static, button, checkbox, combobox, radiogroup, radiobutton,
+             // textfield, intfield, floatfield, meterfield, listview, userarea, customgui
   HostString label;
   std::string layout;  // groups: vertical, horizontal or columns
   int32_t columns = 0;

@@ -5,7 +5,9 @@
 #include "node_state.h"
 #include "runtime_state.h"
 
-DocumentState* DocumentStateOf(const Document* doc) { return DocumentState::Of(doc); }
+DocumentState* DocumentStateOf(const Document* doc) {
+  return DocumentState::Of(doc);
+}
 
 Document* DocumentState::MakeHandle(DocumentState* state) {
   auto* doc = new Document();
@@ -14,7 +16,9 @@ Document* DocumentState::MakeHandle(DocumentState* state) {
   return doc;
 }
 
-void DocumentState::DestroyHandle(Document* doc) { delete doc; }
+void DocumentState::DestroyHandle(Document* doc) {
+  delete doc;
+}
 
 namespace {
 
@@ -111,7 +115,8 @@ SceneObject* Document::SearchObject(const HostString& name) const {
 }
 
 SceneObject* Document::SearchObjectInc(const HostString& name) const {
-  NodeState* found = Walk(state_->objects.first, [&](NodeState* n) { return StartsWith(n->name, name); });
+  NodeState* found =
+      Walk(state_->objects.first, [&](NodeState* n) { return StartsWith(n->name, name); });
   return found ? found->As<SceneObject>() : nullptr;
 }
 
@@ -121,7 +126,9 @@ Node* Document::ResolveLink(NodeLink link, int32_t type) const {
   return n->handle;
 }
 
-Document* GetActiveDocument() { return g_active; }
+Document* GetActiveDocument() {
+  return g_active;
+}
 
 void SceneChanged() {
   if (g_active) ++DocumentState::Of(g_active)->sceneChanged;
@@ -142,7 +149,9 @@ void AdoptDocument(Document* doc) {
   g_active = doc;
 }
 
-void SetActiveDocument(Document* doc) { g_active = doc; }
+void SetActiveDocument(Document* doc) {
+  g_active = doc;
+}
 
 void CloseDocuments() {
   while (!g_documents.empty()) {

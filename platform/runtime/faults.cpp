@@ -9,9 +9,9 @@ namespace host {
 namespace {
 
 constexpr size_t kKinds = static_cast<size_t>(Kind::Count);
-constexpr std::array<const char*, kKinds> kNames = {"memory",   "file",   "bitmap", "browser",
-                                                    "register", "prefs",  "document", "object",
-                                                    "tag",      "material", "shader", "posteffect"};
+constexpr std::array<const char*, kKinds> kNames = {
+    "memory",   "file",   "bitmap", "browser",  "register", "prefs",
+    "document", "object", "tag",    "material", "shader",   "posteffect"};
 
 struct Fault {
   int skip = 0;
@@ -24,7 +24,9 @@ std::array<std::atomic<int64_t>, kKinds> g_live{};
 
 }  // namespace
 
-const char* KindName(Kind kind) { return kNames[static_cast<size_t>(kind)]; }
+const char* KindName(Kind kind) {
+  return kNames[static_cast<size_t>(kind)];
+}
 
 bool KindFromName(const std::string& name, Kind* kind) {
   for (size_t i = 0; i < kKinds; ++i) {
@@ -51,7 +53,9 @@ int PendingFaults(Kind kind) {
   return g_faults[static_cast<size_t>(kind)].fail;
 }
 
-int64_t Live(Kind kind) { return g_live[static_cast<size_t>(kind)].load(); }
+int64_t Live(Kind kind) {
+  return g_live[static_cast<size_t>(kind)].load();
+}
 
 namespace internal {
 
@@ -67,7 +71,9 @@ bool ShouldFail(Kind kind) {
   return true;
 }
 
-void CountLive(Kind kind, int delta) { g_live[static_cast<size_t>(kind)] += delta; }
+void CountLive(Kind kind, int delta) {
+  g_live[static_cast<size_t>(kind)] += delta;
+}
 
 void ResetFaults() {
   ClearFaults();

@@ -30,7 +30,8 @@ bool FilePath::CheckSuffix(const HostString& suffix) const {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos) return want.empty();
   std::string have = name.substr(dot + 1);
-  std::transform(have.begin(), have.end(), have.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(have.begin(), have.end(), have.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return have == want;
 }
 
@@ -68,7 +69,9 @@ void BaseFile::Free(BaseFile*& file) {
   host::internal::CountLive(host::Kind::File, -1);
 }
 
-BaseFile::~BaseFile() { Close(); }
+BaseFile::~BaseFile() {
+  Close();
+}
 
 bool BaseFile::Open(const FilePath& path, int32_t mode, int32_t, int32_t, int32_t, int32_t) {
   Close();
@@ -131,12 +134,13 @@ void FolderBrowser::Init(const FilePath& folder) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     // The entry's type comes with it on most file systems; ask only when it does not.
-    bool isFolder = e->d_type == DT_DIR ||
-                    ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) && FileExists(folder + FilePath(name), true));
+    bool isFolder = e->d_type == DT_DIR || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) &&
+                                            FileExists(folder + FilePath(name), true));
     entries_.push_back({name, isFolder});
   }
   ::closedir(dir);
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
 }
 
 bool FolderBrowser::GetNext() {
@@ -145,6 +149,10 @@ bool FolderBrowser::GetNext() {
   return true;
 }
 
-FilePath FolderBrowser::GetFilename() const { return next_ ? FilePath(entries_[next_ - 1].name) : FilePath(); }
+FilePath FolderBrowser::GetFilename() const {
+  return next_ ? FilePath(entries_[next_ - 1].name) : FilePath();
+}
 
-bool FolderBrowser::IsDir() const { return next_ ? entries_[next_ - 1].folder : false; }
+bool FolderBrowser::IsDir() const {
+  return next_ ? entries_[next_ - 1].folder : false;
+}

@@ -15,12 +15,12 @@ namespace host {
 
 // Kinds of host allocation that can be made to fail and whose live objects are counted.
 enum class Kind {
-  Memory,      // HostAllocClear blocks
-  File,        // BaseFile objects
-  Bitmap,      // BaseBitmap objects
-  Browser,     // FolderBrowser objects
-  Register,    // plug-in and description registrations (failures only)
-  Prefs,       // preference writes (failures only)
+  Memory,    // HostAllocClear blocks
+  File,      // BaseFile objects
+  Bitmap,    // BaseBitmap objects
+  Browser,   // FolderBrowser objects
+  Register,  // plug-in and description registrations (failures only)
+  Prefs,     // preference writes (failures only)
   Document,
   Object,
   Tag,
@@ -37,8 +37,8 @@ struct Options {
   std::string prefsFile;                   // empty: preferences live in memory only
   int32_t os = 3;                          // 1 Windows, 2 macOS, 3 Linux
   int32_t version = 14034;
-  bool dryRunPrograms = false;             // log program starts and opened files only
-  bool echoConsole = true;                 // print console lines on standard output
+  bool dryRunPrograms = false;  // log program starts and opened files only
+  bool echoConsole = true;      // print console lines on standard output
 };
 
 // Resets every host service and applies the options (reads the preferences file).

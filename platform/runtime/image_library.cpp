@@ -22,17 +22,21 @@ std::once_flag g_loadOnce;
 // The codec library sits beside the runtime's own library.
 std::string CodecPath() {
   Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&CodecPath), &info) == 0 || !info.dli_fname) return "libc4dimage.so";
+  if (::dladdr(reinterpret_cast<void*>(&CodecPath), &info) == 0 || !info.dli_fname)
+    return "libc4dimage.so";
   std::string self = info.dli_fname;
   const size_t slash = self.rfind('/');
-  return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "libc4dimage.so";
+  return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) +
+         "libc4dimage.so";
 }
 
 const C4dImageCodec* Codec() {
   std::call_once(g_loadOnce, [] {
     const std::string path = CodecPath();
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = library ? reinterpret_cast<const C4dImageCodec* (*)()>(::dlsym(library, "c4dimage_codec")) : nullptr;
+    auto entry =
+        library ? reinterpret_cast<const C4dImageCodec* (*)()>(::dlsym(library, "c4dimage_codec"))
+                : nullptr;
     if (entry) {
       g_codec = entry();
     } else {
@@ -58,7 +62,8 @@ bool WithinLimits(const std::string& path, const Header& h, const Limits& limits
   ConsolePrint(HostString("Host: the image " + path + " is " + std::to_string(h.width) + " x " +
                           std::to_string(h.height) + " pixels, more than the host reads (" +
                           std::to_string(limits.maxSide) + " a side, " +
-                          std::to_string(limits.maxPixels / 1000000) + " megapixels); it is not read."));
+                          std::to_string(limits.maxPixels / 1000000) +
+                          " megapixels); it is not read."));
   return false;
 }
 
@@ -74,10 +79,13 @@ bool LooksLikeImage(const std::string& path) {
   if (!f) return false;
   const size_t n = std::fread(b, 1, sizeof b, f);
   std::fclose(f);
-  auto starts = [&](const char* magic, size_t len) { return n >= len && std::memcmp(b, magic, len) == 0; };
-  return starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4) ||  // TIFF
-         starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||                                     // PNG, JPEG
-         starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) || starts("BM", 2);                    // EXR, HDR, BMP
+  auto starts = [&](const char* magic, size_t len) {
+    return n >= len && std::memcmp(b, magic, len) == 0;
+  };
+  return starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) ||
+         starts("MM\0+", 4) ||                                                 // TIFF
+         starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||                  // PNG, JPEG
+         starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) || starts("BM", 2);  // EXR, HDR, BMP
 }
 
 Result ReadHeader(const std::string& path, Header* header) {
@@ -85,12 +93,14 @@ Result ReadHeader(const std::string& path, Header* header) {
   const C4dImageCodec* codec = Codec();
   if (!codec) return Result::Unreadable;
   Header h;
-  if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk) return Result::Unreadable;
+  if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)
+    return Result::Unreadable;
   *header = h;
   return Result::Ok;
 }
 
-Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header, std::vector<float>* rgb) {
+Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header,
+                    std::vector<float>* rgb) {
   Header h;
   if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
   if (!WithinLimits(path, h, limits)) return Result::TooLarge;
@@ -126,8 +136,8 @@ Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeig
   } catch (const std::bad_alloc&) {
     return Result::NoMemory;
   }
-  const Result r =
-      FromCodec(Codec()->readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height, rgb->data()));
+  const Result r = FromCodec(
+      Codec()->readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height, rgb->data()));
   if (r != Result::Ok) {
     rgb->clear();
     return r;
@@ -136,11 +146,14 @@ Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeig
   return r;
 }
 
-bool WriteRgb8(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb) {
+bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
+               const std::vector<uint8_t>& rgb) {
   const C4dImageCodec* codec = Codec();
   return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;
 }
 
 }  // namespace host::image
 
-bool host::ImageLibraryLoaded() { return image::g_codec != nullptr; }
+bool host::ImageLibraryLoaded() {
+  return image::g_codec != nullptr;
+}

@@ -32,16 +32,20 @@ bool LooksLikeImage(const std::string& path);
 Result ReadHeader(const std::string& path, Header* header);
 // The whole image at full precision, RGB floats. An image beyond `limits` is
 // refused with one console line naming the file.
-Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header, std::vector<float>* rgb);
+Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header,
+                    std::vector<float>* rgb);
 // The image as RGB bytes, shrunk to fit inside maxWidth x maxHeight (0: no
 // bound) keeping its proportions, never enlarged; decoded a scanline at a
 // time. Refused beyond the button limits, with the console line.
 Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* header,
                       std::vector<uint8_t>* rgb);
 // Writes RGB bytes to an image file of the suffix's format.
-bool WriteRgb8(const std::string& path, int32_t width, int32_t height, const std::vector<uint8_t>& rgb);
+bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
+               const std::vector<uint8_t>& rgb);
 
 // A colour component as a byte: 0..1 to 0..255, rounded, clamped.
-inline uint8_t Byte(double v) { return static_cast<uint8_t>((v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v) * 255.0 + 0.5); }
+inline uint8_t Byte(double v) {
+  return static_cast<uint8_t>((v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v) * 255.0 + 0.5);
+}
 
 }  // namespace host::image

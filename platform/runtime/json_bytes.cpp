@@ -10,14 +10,22 @@ size_t SequenceAt(const std::string& s, size_t i) {
   if (c < 0x80) return 1;
   size_t n;
   unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c == 0xE0) n = 3, lo = 0xA0;            // overlong below
-  else if (c == 0xED) n = 3, hi = 0x9F;            // surrogates above
-  else if (c >= 0xE1 && c <= 0xEF) n = 3;
-  else if (c == 0xF0) n = 4, lo = 0x90;            // overlong below
-  else if (c == 0xF4) n = 4, hi = 0x8F;            // above U+10FFFF
-  else if (c >= 0xF1 && c <= 0xF3) n = 4;
-  else return 0;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c == 0xE0)
+    n = 3, lo = 0xA0;  // overlong below
+  else if (c == 0xED)
+    n = 3, hi = 0x9F;  // surrogates above
+  else if (c >= 0xE1 && c <= 0xEF)
+    n = 3;
+  else if (c == 0xF0)
+    n = 4, lo = 0x90;  // overlong below
+  else if (c == 0xF4)
+    n = 4, hi = 0x8F;  // above U+10FFFF
+  else if (c >= 0xF1 && c <= 0xF3)
+    n = 4;
+  else
+    return 0;
   if (i + n > s.size()) return 0;
   if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
   for (size_t k = 2; k < n; ++k)
@@ -66,7 +74,9 @@ bool BytesFromJson(const nlohmann::json& json, std::string* bytes) {
     *bytes = json.get<std::string>();
     return true;
   }
-  if (!json.is_object() || json.size() != 1 || !json.contains("bytes") || !json["bytes"].is_string()) return false;
+  if (!json.is_object() || json.size() != 1 || !json.contains("bytes") ||
+      !json["bytes"].is_string())
+    return false;
   const std::string& escaped = json["bytes"].get_ref<const std::string&>();
   std::string out;
   for (size_t i = 0; i < escaped.size(); ++i) {

@@ -3,7 +3,9 @@
 #include "runtime_state.h"
 
 namespace {
-NodeState* S(const Node* n) { return NodeState::Of(n); }
+NodeState* S(const Node* n) {
+  return NodeState::Of(n);
+}
 template <class T>
 T* H(const NodeState* n) {
   return n ? n->As<T>() : nullptr;
@@ -12,11 +14,21 @@ T* H(const NodeState* n) {
 
 // --- Node --------------------------------------------------------------------
 
-int32_t Node::GetType() const { return state_->type; }
-HostString Node::GetName() const { return state_->name; }
-void Node::SetName(const HostString& name) { state_->name = name; }
-ParamContainer* Node::GetDataContainer() { return &state_->data; }
-const ParamContainer* Node::GetDataContainer() const { return &state_->data; }
+int32_t Node::GetType() const {
+  return state_->type;
+}
+HostString Node::GetName() const {
+  return state_->name;
+}
+void Node::SetName(const HostString& name) {
+  state_->name = name;
+}
+ParamContainer* Node::GetDataContainer() {
+  return &state_->data;
+}
+const ParamContainer* Node::GetDataContainer() const {
+  return &state_->data;
+}
 
 bool Node::SetParameter(int32_t id, const ParamContainer::Value& value) {
   state_->data.SetValue(id, value);
@@ -28,7 +40,9 @@ ParamContainer::Value Node::GetParameter(int32_t id) const {
   return v ? *v : ParamContainer::Value{};
 }
 
-bool Node::GetBit(int32_t bit) const { return bit >= 0 && bit < 32 && (state_->bits & (1u << bit)); }
+bool Node::GetBit(int32_t bit) const {
+  return bit >= 0 && bit < 32 && (state_->bits & (1u << bit));
+}
 
 void Node::SetBit(int32_t bit, bool on) {
   if (bit < 0 || bit >= 32) return;
@@ -38,7 +52,9 @@ void Node::SetBit(int32_t bit, bool on) {
     state_->bits &= ~(1u << bit);
 }
 
-NodeLink Node::GetLink() const { return NodeLink{state_->serial}; }
+NodeLink Node::GetLink() const {
+  return NodeLink{state_->serial};
+}
 
 bool Node::Message(int32_t type, void* data) {
   if (type == kMsgUpdate) ++state_->updates;
@@ -70,17 +86,28 @@ void Node::Free(Node*& node) {
   NodeState::Destroy(n);
 }
 
-NodeData* Node::GetHook() const { return state_->hook; }
+NodeData* Node::GetHook() const {
+  return state_->hook;
+}
 
 // --- SceneObject ---------------------------------------------------------------
 
-SceneObject* SceneObject::Alloc(int32_t type) { return H<SceneObject>(NodeState::Create(type, NodeKind::Object)); }
-SceneObject* SceneObject::GetNext() const { return H<SceneObject>(state_->next); }
-SceneObject* SceneObject::GetPred() const { return H<SceneObject>(state_->prev); }
-SceneObject* SceneObject::GetUp() const {
-  return state_->list && state_->list->ownerNode ? H<SceneObject>(state_->list->ownerNode) : nullptr;
+SceneObject* SceneObject::Alloc(int32_t type) {
+  return H<SceneObject>(NodeState::Create(type, NodeKind::Object));
 }
-SceneObject* SceneObject::GetDown() const { return H<SceneObject>(state_->children.first); }
+SceneObject* SceneObject::GetNext() const {
+  return H<SceneObject>(state_->next);
+}
+SceneObject* SceneObject::GetPred() const {
+  return H<SceneObject>(state_->prev);
+}
+SceneObject* SceneObject::GetUp() const {
+  return state_->list && state_->list->ownerNode ? H<SceneObject>(state_->list->ownerNode)
+                                                 : nullptr;
+}
+SceneObject* SceneObject::GetDown() const {
+  return H<SceneObject>(state_->children.first);
+}
 
 bool SceneObject::InsertUnder(Document* doc, SceneObject* parent, SceneObject* pred) {
   if (state_->list) return false;
@@ -102,7 +129,9 @@ bool SceneObject::InsertUnder(Document* doc, SceneObject* parent, SceneObject* p
   return true;
 }
 
-SceneTag* SceneObject::GetFirstTag() const { return H<SceneTag>(state_->tags.first); }
+SceneTag* SceneObject::GetFirstTag() const {
+  return H<SceneTag>(state_->tags.first);
+}
 
 bool SceneObject::InsertTag(SceneTag* tag, SceneTag* pred) {
   NodeState* t = S(tag);
@@ -112,44 +141,86 @@ bool SceneObject::InsertTag(SceneTag* tag, SceneTag* pred) {
   return true;
 }
 
-int32_t SceneObject::GetEditorMode() const { return state_->editorMode; }
-void SceneObject::SetEditorMode(int32_t mode) { state_->editorMode = mode; }
-int32_t SceneObject::GetRenderMode() const { return state_->renderMode; }
-void SceneObject::SetRenderMode(int32_t mode) { state_->renderMode = mode; }
-bool SceneObject::GetEnabled() const { return state_->enabled; }
-void SceneObject::SetEnabled(bool on) { state_->enabled = on; }
-Vec3 SceneObject::GetRelPos() const { return state_->pos; }
-void SceneObject::SetRelPos(Vec3 p) { state_->pos = p; }
-Vec3 SceneObject::GetRelRot() const { return state_->rot; }
-void SceneObject::SetRelRot(Vec3 hpb) { state_->rot = hpb; }
-Vec3 SceneObject::GetRelScale() const { return state_->scale; }
-void SceneObject::SetRelScale(Vec3 s) { state_->scale = s; }
+int32_t SceneObject::GetEditorMode() const {
+  return state_->editorMode;
+}
+void SceneObject::SetEditorMode(int32_t mode) {
+  state_->editorMode = mode;
+}
+int32_t SceneObject::GetRenderMode() const {
+  return state_->renderMode;
+}
+void SceneObject::SetRenderMode(int32_t mode) {
+  state_->renderMode = mode;
+}
+bool SceneObject::GetEnabled() const {
+  return state_->enabled;
+}
+void SceneObject::SetEnabled(bool on) {
+  state_->enabled = on;
+}
+Vec3 SceneObject::GetRelPos() const {
+  return state_->pos;
+}
+void SceneObject::SetRelPos(Vec3 p) {
+  state_->pos = p;
+}
+Vec3 SceneObject::GetRelRot() const {
+  return state_->rot;
+}
+void SceneObject::SetRelRot(Vec3 hpb) {
+  state_->rot = hpb;
+}
+Vec3 SceneObject::GetRelScale() const {
+  return state_->scale;
+}
+void SceneObject::SetRelScale(Vec3 s) {
+  state_->scale = s;
+}
 
 // --- Tags, materials, post effects, render settings -------------------------------
 
-SceneTag* SceneTag::Alloc(int32_t type) { return H<SceneTag>(NodeState::Create(type, NodeKind::Tag)); }
-SceneTag* SceneTag::GetNext() const { return H<SceneTag>(state_->next); }
+SceneTag* SceneTag::Alloc(int32_t type) {
+  return H<SceneTag>(NodeState::Create(type, NodeKind::Tag));
+}
+SceneTag* SceneTag::GetNext() const {
+  return H<SceneTag>(state_->next);
+}
 SceneObject* SceneTag::GetObject() const {
   return state_->list ? H<SceneObject>(state_->list->ownerNode) : nullptr;
 }
 
-Material* Material::Alloc(int32_t type) { return H<Material>(NodeState::Create(type, NodeKind::Material)); }
-Material* Material::GetNext() const { return H<Material>(state_->next); }
+Material* Material::Alloc(int32_t type) {
+  return H<Material>(NodeState::Create(type, NodeKind::Material));
+}
+Material* Material::GetNext() const {
+  return H<Material>(state_->next);
+}
 bool Material::GetChannelState(int32_t channel) const {
   auto it = state_->channels.find(channel);
   return it != state_->channels.end() && it->second;
 }
-void Material::SetChannelState(int32_t channel, bool on) { state_->channels[channel] = on; }
+void Material::SetChannelState(int32_t channel, bool on) {
+  state_->channels[channel] = on;
+}
 void Material::Update(bool preview, bool render) {
   state_->previewUpdates += preview ? 1 : 0;
   state_->renderUpdates += render ? 1 : 0;
 }
 
-PostEffect* PostEffect::Alloc(int32_t type) { return H<PostEffect>(NodeState::Create(type, NodeKind::PostEffect)); }
-PostEffect* PostEffect::GetNext() const { return H<PostEffect>(state_->next); }
-Shader* PostEffect::GetFirstShader() const { return H<Shader>(state_->shaders.first); }
+PostEffect* PostEffect::Alloc(int32_t type) {
+  return H<PostEffect>(NodeState::Create(type, NodeKind::PostEffect));
+}
+PostEffect* PostEffect::GetNext() const {
+  return H<PostEffect>(state_->next);
+}
+Shader* PostEffect::GetFirstShader() const {
+  return H<Shader>(state_->shaders.first);
+}
 
-PostEffect* RenderSettings::GetFirstPostEffect() const { return H<PostEffect>(state_->postEffects.first); }
+PostEffect* RenderSettings::GetFirstPostEffect() const {
+  return H<PostEffect>(state_->postEffects.first);
+}
 bool RenderSettings::InsertPostEffect(PostEffect* effect, PostEffect* pred) {
   NodeState* e = S(effect);
   if (!e || e->list) return false;
@@ -160,13 +231,20 @@ bool RenderSettings::InsertPostEffect(PostEffect* effect, PostEffect* pred) {
 
 // --- Shaders -----------------------------------------------------------------------
 
-Shader* Shader::Alloc(int32_t type) { return H<Shader>(NodeState::Create(type, NodeKind::Shader)); }
-Shader* Shader::GetNext() const { return H<Shader>(state_->next); }
-Shader* Shader::GetDown() const { return H<Shader>(state_->shaders.first); }
+Shader* Shader::Alloc(int32_t type) {
+  return H<Shader>(NodeState::Create(type, NodeKind::Shader));
+}
+Shader* Shader::GetNext() const {
+  return H<Shader>(state_->next);
+}
+Shader* Shader::GetDown() const {
+  return H<Shader>(state_->shaders.first);
+}
 
 bool Shader::InsertUnder(Node* owner) {
   NodeState* o = S(owner);
-  if (!o || state_->list || o->kind == NodeKind::Object || o->kind == NodeKind::RenderSettings) return false;
+  if (!o || state_->list || o->kind == NodeKind::Object || o->kind == NodeKind::RenderSettings)
+    return false;
   for (const NodeState* up = o; up; up = up->list ? up->list->ownerNode : nullptr)
     if (up == state_) return false;
   SetHeldByUndo(state_, false);
@@ -201,12 +279,22 @@ bool ForwardShaderMessage(Shader* child, int32_t type, void* data) {
 
 // --- Hook defaults ------------------------------------------------------------------
 
-bool NodeData::Init(Node*) { return true; }
-bool NodeData::Message(Node*, int32_t, void*) { return true; }
-int32_t ShaderData::GetRenderInfo(Shader*) { return 0; }
-int32_t ShaderData::InitRender(Shader*, const RenderInit&) { return kRenderInitOk; }
+bool NodeData::Init(Node*) {
+  return true;
+}
+bool NodeData::Message(Node*, int32_t, void*) {
+  return true;
+}
+int32_t ShaderData::GetRenderInfo(Shader*) {
+  return 0;
+}
+int32_t ShaderData::InitRender(Shader*, const RenderInit&) {
+  return kRenderInitOk;
+}
 void ShaderData::FreeRender(Shader*) {}
-Vec3 ShaderData::Output(Shader*, ChannelData*) { return {}; }
+Vec3 ShaderData::Output(Shader*, ChannelData*) {
+  return {};
+}
 
 // --- Links ---------------------------------------------------------------------------
 

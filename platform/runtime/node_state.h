@@ -20,7 +20,7 @@ struct DocumentState;
 struct NodeList {
   NodeState* first = nullptr;
   NodeState* last = nullptr;
-  NodeState* ownerNode = nullptr;    // the node the list belongs to, or
+  NodeState* ownerNode = nullptr;     // the node the list belongs to, or
   DocumentState* ownerDoc = nullptr;  // the document it belongs to
 };
 
@@ -53,13 +53,13 @@ struct NodeState {
   NodeList shaders;      // materials, shaders, tags, post effects: inserted shaders
   NodeList postEffects;  // render settings
 
-  bool counted = false;        // counted as a live node that nobody owns
-  bool snapshot = false;       // an undo snapshot: not registered, never counted
-  bool heldByUndo = false;     // removed by undo, kept to put back
+  bool counted = false;           // counted as a live node that nobody owns
+  bool snapshot = false;          // an undo snapshot: not registered, never counted
+  bool heldByUndo = false;        // removed by undo, kept to put back
   bool deletionRecorded = false;  // a deletion record waits for the node's removal
   bool preparing = false;         // a shader inside its render preparation
   bool handlingMessage = false;   // inside its hook's message handler
-  NodeData* hook = nullptr;    // plug-in hook object, owned
+  NodeData* hook = nullptr;       // plug-in hook object, owned
 
   // Allocates a node of `type`, applying its defaults; none when the type is
   // unknown, not of `kind`, or the allocation fails.
@@ -112,8 +112,8 @@ struct UndoRecord {
   // Change and deletion: the node's own state before; after, filled by undo.
   std::unique_ptr<NodeState, void (*)(NodeState*)> before{nullptr, &NodeState::Destroy};
   std::unique_ptr<NodeState, void (*)(NodeState*)> after{nullptr, &NodeState::Destroy};
-  bool takenOut = false;      // new: undo took the node out of the document
-  bool putBack = false;       // deletion: undo re-inserted the node
+  bool takenOut = false;  // new: undo took the node out of the document
+  bool putBack = false;   // deletion: undo re-inserted the node
 };
 
 struct UndoGroup {

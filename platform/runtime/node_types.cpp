@@ -63,7 +63,8 @@ void AddBuiltins() {
   texture.SetDouble(1014, 1.0);
   Add(kTypeTextureTag, NodeKind::Tag, "Texture", texture);
   ParamContainer compositing;
-  for (int32_t id : {1000, 1001, 1002, 1003, 1017, 1127, 1128, 1129, 1142}) compositing.SetInt(id, 1);
+  for (int32_t id : {1000, 1001, 1002, 1003, 1017, 1127, 1128, 1129, 1142})
+    compositing.SetInt(id, 1);
   Add(kTypeCompositingTag, NodeKind::Tag, "Compositing", compositing);
 
   ParamContainer material;
@@ -112,13 +113,16 @@ bool DescriptionDefaults(int32_t pluginId, ParamContainer* defaults) {
   return true;
 }
 
-void ResetDescriptions() { Descriptions().clear(); }
+void ResetDescriptions() {
+  Descriptions().clear();
+}
 
 // A description file: {"name": "...", "parameters": [{"id": 1010, "name":
 // "...", "type": "bool", "default": false}, ...]}. Links take no default.
 bool RegisterDescription(int32_t id, const HostString& name, const PluginResource& resource) {
   if (!resource.IsLoaded() || host::internal::ShouldFail(host::Kind::Register)) return false;
-  std::string path = (resource.Folder() + FilePath("description") + FilePath(name.ToUtf8() + ".json")).Path();
+  std::string path =
+      (resource.Folder() + FilePath("description") + FilePath(name.ToUtf8() + ".json")).Path();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ConsolePrint(HostString("Host: the description " + path + " is missing"));
@@ -131,19 +135,30 @@ bool RegisterDescription(int32_t id, const HostString& name, const PluginResourc
   try {
     if (doc.is_discarded() || !doc.is_object()) throw std::invalid_argument("not a JSON object");
     for (const auto& p : doc.at("parameters")) {
-      if (!p.is_object() || !p.contains("id")) throw std::invalid_argument("a parameter needs an id");
+      if (!p.is_object() || !p.contains("id"))
+        throw std::invalid_argument("a parameter needs an id");
       const int32_t pid = host::WholeNumber(p, "id", 0);
       std::string type = p.at("type").get<std::string>();
       const nlohmann::json def = p.contains("default") ? p["default"] : nlohmann::json();
-      if (type == "bool") defaults.SetBool(pid, def.is_null() ? false : def.get<bool>());
+      if (type == "bool")
+        defaults.SetBool(pid, def.is_null() ? false : def.get<bool>());
       else if (type == "int")
-        defaults.SetInt(pid, def.is_null() ? 0 : host::WholeValue(def, "default " + std::to_string(pid)));
-      else if (type == "double") defaults.SetDouble(pid, def.is_null() ? 0.0 : def.get<double>());
+        defaults.SetInt(
+            pid, def.is_null() ? 0 : host::WholeValue(def, "default " + std::to_string(pid)));
+      else if (type == "double")
+        defaults.SetDouble(pid, def.is_null() ? 0.0 : def.get<double>());
       else if (type == "vector")
-        defaults.SetVector(pid, def.is_null() ? Vec3{} : Vec3{def.at(0).get<double>(), def.at(1).get<double>(), def.at(2).get<double>()});
-      else if (type == "string") defaults.SetString(pid, HostString(def.is_null() ? "" : def.get<std::string>()));
-      else if (type == "file") defaults.SetFile(pid, FilePath(def.is_null() ? "" : def.get<std::string>()));
-      else if (type != "link") throw std::invalid_argument("parameter " + std::to_string(pid) + " has unknown type " + type);
+        defaults.SetVector(pid, def.is_null()
+                                    ? Vec3{}
+                                    : Vec3{def.at(0).get<double>(), def.at(1).get<double>(),
+                                           def.at(2).get<double>()});
+      else if (type == "string")
+        defaults.SetString(pid, HostString(def.is_null() ? "" : def.get<std::string>()));
+      else if (type == "file")
+        defaults.SetFile(pid, FilePath(def.is_null() ? "" : def.get<std::string>()));
+      else if (type != "link")
+        throw std::invalid_argument("parameter " + std::to_string(pid) + " has unknown type " +
+                                    type);
     }
   } catch (const std::exception& e) {
     ConsolePrint(HostString("Host: the description " + path + " is malformed: " + e.what()));

@@ -25,12 +25,18 @@ std::unordered_set<NodeState*>& Held() {
 
 host::Kind FaultKind(NodeKind kind) {
   switch (kind) {
-    case NodeKind::Object: return host::Kind::Object;
-    case NodeKind::Tag: return host::Kind::Tag;
-    case NodeKind::Material: return host::Kind::Material;
-    case NodeKind::Shader: return host::Kind::Shader;
-    case NodeKind::PostEffect: return host::Kind::PostEffect;
-    case NodeKind::RenderSettings: return host::Kind::Document;
+    case NodeKind::Object:
+      return host::Kind::Object;
+    case NodeKind::Tag:
+      return host::Kind::Tag;
+    case NodeKind::Material:
+      return host::Kind::Material;
+    case NodeKind::Shader:
+      return host::Kind::Shader;
+    case NodeKind::PostEffect:
+      return host::Kind::PostEffect;
+    case NodeKind::RenderSettings:
+      return host::Kind::Document;
   }
   return host::Kind::Object;
 }
@@ -48,24 +54,48 @@ struct NodeState::Handles {
   static Node* Make(NodeState* n) {
     Node* h = nullptr;
     switch (n->kind) {
-      case NodeKind::Object: h = new SceneObject(); break;
-      case NodeKind::Tag: h = new SceneTag(); break;
-      case NodeKind::Material: h = new Material(); break;
-      case NodeKind::Shader: h = new Shader(); break;
-      case NodeKind::PostEffect: h = new PostEffect(); break;
-      case NodeKind::RenderSettings: h = new RenderSettings(); break;
+      case NodeKind::Object:
+        h = new SceneObject();
+        break;
+      case NodeKind::Tag:
+        h = new SceneTag();
+        break;
+      case NodeKind::Material:
+        h = new Material();
+        break;
+      case NodeKind::Shader:
+        h = new Shader();
+        break;
+      case NodeKind::PostEffect:
+        h = new PostEffect();
+        break;
+      case NodeKind::RenderSettings:
+        h = new RenderSettings();
+        break;
     }
     h->state_ = n;
     return h;
   }
   static void Destroy(NodeState* n) {
     switch (n->kind) {
-      case NodeKind::Object: delete static_cast<SceneObject*>(n->handle); break;
-      case NodeKind::Tag: delete static_cast<SceneTag*>(n->handle); break;
-      case NodeKind::Material: delete static_cast<Material*>(n->handle); break;
-      case NodeKind::Shader: delete static_cast<Shader*>(n->handle); break;
-      case NodeKind::PostEffect: delete static_cast<PostEffect*>(n->handle); break;
-      case NodeKind::RenderSettings: delete static_cast<RenderSettings*>(n->handle); break;
+      case NodeKind::Object:
+        delete static_cast<SceneObject*>(n->handle);
+        break;
+      case NodeKind::Tag:
+        delete static_cast<SceneTag*>(n->handle);
+        break;
+      case NodeKind::Material:
+        delete static_cast<Material*>(n->handle);
+        break;
+      case NodeKind::Shader:
+        delete static_cast<Shader*>(n->handle);
+        break;
+      case NodeKind::PostEffect:
+        delete static_cast<PostEffect*>(n->handle);
+        break;
+      case NodeKind::RenderSettings:
+        delete static_cast<RenderSettings*>(n->handle);
+        break;
     }
     n->handle = nullptr;
   }
@@ -93,7 +123,8 @@ void FreeList(NodeList& list) {
 }
 
 void CloneList(const NodeList& from, NodeList& to) {
-  for (const NodeState* c = from.first; c; c = c->next) ListInsertAfter(to, NodeState::CloneOwn(c), to.last);
+  for (const NodeState* c = from.first; c; c = c->next)
+    ListInsertAfter(to, NodeState::CloneOwn(c), to.last);
 }
 
 // A snapshot's nodes become live nodes: registered and counted as they stand.
@@ -150,8 +181,8 @@ void NodeState::Destroy(NodeState* n) {
   std::vector<NodeState*> pending{n};
   while (!pending.empty()) {
     NodeState* cur = pending.back();
-    NodeState* child = cur->children.first ? cur->children.first
-                       : cur->tags.first   ? cur->tags.first
+    NodeState* child = cur->children.first  ? cur->children.first
+                       : cur->tags.first    ? cur->tags.first
                        : cur->shaders.first ? cur->shaders.first
                                             : cur->postEffects.first;
     if (child) {
@@ -267,7 +298,9 @@ DocumentState* DocumentOf(const NodeState* node) {
   return nullptr;
 }
 
-std::vector<NodeState*> HeldNodes() { return {Held().begin(), Held().end()}; }
+std::vector<NodeState*> HeldNodes() {
+  return {Held().begin(), Held().end()};
+}
 
 NodeState* FindSerial(uint64_t serial) {
   auto it = Serials().find(serial);

@@ -55,7 +55,8 @@ bool WriteFile(const internal::PrefsContent& store) {
 
 bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
   internal::PrefsContent next = g_store;
-  ParamContainer& target = next.containers.try_emplace(pluginId, ParamContainer(pluginId)).first->second;
+  ParamContainer& target =
+      next.containers.try_emplace(pluginId, ParamContainer(pluginId)).first->second;
   if (addFlag == 1) {
     target.MergeFrom(prefs);
   } else {
@@ -88,7 +89,8 @@ void Load(const std::string& path) {
   std::string aside = AsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
     ConsolePrint(HostString("Host: the preferences file " + path + " could not be used (" + error +
-                            "); it was kept as " + aside + " and the host starts with no stored preferences."));
+                            "); it was kept as " + aside +
+                            " and the host starts with no stored preferences."));
   } else {
     // It cannot be moved aside: stop writing to it so it is never overwritten.
     ConsolePrint(HostString("Host: the preferences file " + path + " could not be used (" + error +
@@ -111,13 +113,16 @@ void ResetPrefs(const std::string& path) {
   } catch (const std::exception&) {  // out of memory: start empty, never write over the file
     g_store = {};
     g_path.clear();
-    ConsolePrint(HostString("Host: the preferences file " + path +
-                            " could not be read into memory; preferences are kept in memory only for this run."));
+    ConsolePrint(HostString(
+        "Host: the preferences file " + path +
+        " could not be read into memory; preferences are kept in memory only for this run."));
   }
 }
 }  // namespace internal
 
-nlohmann::ordered_json PrefsToDump() { return internal::PluginsToJson(g_store); }
+nlohmann::ordered_json PrefsToDump() {
+  return internal::PluginsToJson(g_store);
+}
 }  // namespace host
 
 const ParamContainer* ReadPluginPrefs(int32_t pluginId) {

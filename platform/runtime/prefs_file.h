@@ -23,7 +23,8 @@ struct PrefsContent {
 
 // False, with `error` set, when the text is not a preferences file at all.
 // `notes` says which entries were kept aside and why.
-bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error, std::vector<std::string>* notes);
+bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error,
+                std::vector<std::string>* notes);
 // The "plugins" object: readable keys in ascending order, then kept-aside
 // entries whose key the container does not have.
 nlohmann::ordered_json PluginsToJson(const PrefsContent& content);

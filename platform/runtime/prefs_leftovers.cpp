@@ -18,7 +18,8 @@ namespace {
 bool IsRunning(const std::string& digits) {
   long long pid = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return false;  // too large to be a process
+  if (ec != std::errc() || end != digits.data() + digits.size())
+    return false;  // too large to be a process
   if (pid <= 0 || static_cast<long long>(static_cast<pid_t>(pid)) != pid) return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
@@ -27,8 +28,10 @@ bool IsRunning(const std::string& digits) {
 
 void RemoveDeadTemporaries(const std::string& prefsPath) {
   size_t slash = prefsPath.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : prefsPath.substr(0, slash));
-  std::string prefix = (slash == std::string::npos ? prefsPath : prefsPath.substr(slash + 1)) + ".tmp-";
+  std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : prefsPath.substr(0, slash));
+  std::string prefix =
+      (slash == std::string::npos ? prefsPath : prefsPath.substr(slash + 1)) + ".tmp-";
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* e = ::readdir(dir)) {

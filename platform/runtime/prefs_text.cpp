@@ -7,7 +7,8 @@
 
 namespace host::internal {
 
-bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error, std::vector<std::string>* notes) {
+bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error,
+                std::vector<std::string>* notes) {
   nlohmann::json doc = ParseBounded(text, error);
   if (doc.is_discarded()) return false;
   if (!doc.is_object() || !doc.contains("plugins") || !doc["plugins"].is_object()) {
@@ -19,7 +20,8 @@ bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error, 
     if (!WholeNumber(idText, &id) || !container.is_object()) {
       out->asidePlugins[idText] = container;
       notes->push_back("plug-in \"" + idText + "\": " +
-                       (container.is_object() ? "the id is not a whole number" : "its container is not an object"));
+                       (container.is_object() ? "the id is not a whole number"
+                                              : "its container is not an object"));
       continue;
     }
     ParamContainer c(id);

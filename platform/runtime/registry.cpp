@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "c4d_main.h"
-#include "node_types.h"
-#include "scene.h"
 #include "host_memory.h"
 #include "host_services.h"
+#include "node_types.h"
 #include "plugin_registry.h"
 #include "runtime_state.h"
+#include "scene.h"
 
 struct RegisteredPlugin {
   int32_t id = 0;
@@ -19,9 +19,9 @@ struct RegisteredPlugin {
   std::string name;
   std::string help;
   int32_t info = 0;
-  BaseBitmap* icon = nullptr;        // the host's copy
-  CommandData* command = nullptr;    // owned by the host
-  int owner = -1;                    // index of the library that registered it, -1: none
+  BaseBitmap* icon = nullptr;      // the host's copy
+  CommandData* command = nullptr;  // owned by the host
+  int owner = -1;                  // index of the library that registered it, -1: none
 };
 
 namespace host {
@@ -47,7 +47,9 @@ void Destroy(RegisteredPlugin& p) {
   BaseBitmap::Free(p.icon);
 }
 
-void Report(const std::string& text) { ConsolePrint(HostString("Host: " + text)); }
+void Report(const std::string& text) {
+  ConsolePrint(HostString("Host: " + text));
+}
 
 void UnloadLibrary(Library& lib) {
   if (lib.handle) ::dlclose(lib.handle);
@@ -59,7 +61,8 @@ void UnloadLibrary(Library& lib) {
 bool RegisterEntry(std::unique_ptr<RegisteredPlugin> entry) {
   for (const auto& p : g_plugins) {
     if (p->id == entry->id) {
-      Report("plug-in id " + std::to_string(entry->id) + " (" + entry->name + ") is already taken by " + p->name);
+      Report("plug-in id " + std::to_string(entry->id) + " (" + entry->name +
+             ") is already taken by " + p->name);
       Destroy(*entry);
       return false;
     }
@@ -99,7 +102,9 @@ bool ExecuteCommand(int32_t id) {
   return false;
 }
 
-const Options& CurrentOptions() { return g_options; }
+const Options& CurrentOptions() {
+  return g_options;
+}
 
 bool LoadPlugin(const std::string& libraryPath) {
   Library lib;
@@ -117,7 +122,8 @@ bool LoadPlugin(const std::string& libraryPath) {
     UnloadLibrary(lib);
     return false;
   }
-  lib.info = std::make_unique<HostPluginHandle>(HostPluginHandle{kHostAbiVersion, g_options.version, nullptr});
+  lib.info = std::make_unique<HostPluginHandle>(
+      HostPluginHandle{kHostAbiVersion, g_options.version, nullptr});
   lib.info->pluginFolder = lib.folder.c_str();
   g_libraries.push_back(std::move(lib));
   Library& loaded = g_libraries.back();
@@ -150,7 +156,8 @@ int LoadPlugins() {
              folder, std::filesystem::directory_options::skip_permission_denied, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
       if (it.depth() > 2) it.disable_recursion_pending();
-      if (it->is_regular_file(ec) && it->path().extension() == ".cdl64") here.push_back(it->path().string());
+      if (it->is_regular_file(ec) && it->path().extension() == ".cdl64")
+        here.push_back(it->path().string());
     }
     std::sort(here.begin(), here.end());
     found.insert(found.end(), here.begin(), here.end());
@@ -172,12 +179,15 @@ void Shutdown() {
   g_plugins.clear();
   ResetNodeTypes();
   ResetDescriptions();
-  for (int i = static_cast<int>(g_libraries.size()) - 1; i >= 0; --i) UnloadLibrary(g_libraries[static_cast<size_t>(i)]);
+  for (int i = static_cast<int>(g_libraries.size()) - 1; i >= 0; --i)
+    UnloadLibrary(g_libraries[static_cast<size_t>(i)]);
   g_libraries.clear();
 }
 
 namespace internal {
-void ResetRegistry() { Shutdown(); }
+void ResetRegistry() {
+  Shutdown();
+}
 }  // namespace internal
 
 void Start(const Options& options) {
@@ -194,10 +204,18 @@ void Start(const Options& options) {
 
 }  // namespace host
 
-bool CommandData::Execute(Document*) { return false; }
-bool CommandData::ExecuteSubID(Document*, int32_t) { return false; }
-bool CommandData::ExecuteOptionID(Document*, int32_t, int32_t) { return false; }
-int32_t CommandData::GetState(Document*) { return kCommandEnabled; }
+bool CommandData::Execute(Document*) {
+  return false;
+}
+bool CommandData::ExecuteSubID(Document*, int32_t) {
+  return false;
+}
+bool CommandData::ExecuteOptionID(Document*, int32_t, int32_t) {
+  return false;
+}
+int32_t CommandData::GetState(Document*) {
+  return kCommandEnabled;
+}
 
 bool RegisterCommandPlugin(int32_t id, const HostString& name, int32_t info, const BaseBitmap* icon,
                            const HostString& help, CommandData* command) {

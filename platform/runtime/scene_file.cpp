@@ -30,7 +30,8 @@ Document* LoadObj(const FilePath& path) {
       std::string corner;
       while (words >> corner) {
         long index = std::strtol(corner.c_str(), nullptr, 10);
-        if (index == 0 || (index > 0 && index > points) || (index < 0 && -index > points)) return nullptr;
+        if (index == 0 || (index > 0 && index > points) || (index < 0 && -index > points))
+          return nullptr;
         ++corners;
       }
       if (corners < 3) return nullptr;

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "container_json.h"
 #include "json_number.h"
@@ -23,15 +23,22 @@ using Json = nlohmann::ordered_json;
 
 const char* ModeName(int32_t mode) {
   switch (mode) {
-    case kModeOn: return "on";
-    case kModeOff: return "off";
-    default: return "default";
+    case kModeOn:
+      return "on";
+    case kModeOff:
+      return "off";
+    default:
+      return "default";
   }
 }
 
-int32_t ModeFromName(const std::string& s) { return s == "on" ? kModeOn : (s == "off" ? kModeOff : kModeDefault); }
+int32_t ModeFromName(const std::string& s) {
+  return s == "on" ? kModeOn : (s == "off" ? kModeOff : kModeDefault);
+}
 
-Json Vector(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json Vector(const Vec3& v) {
+  return Json::array({v.x, v.y, v.z});
+}
 
 struct Writer {
   bool dump;
@@ -84,7 +91,8 @@ struct Writer {
     if (dump) j["updates"] = n->updates;
     j["parameters"] = ContainerToJson(n->data, [this](NodeLink l) { return Link(l); });
     if (n->kind == NodeKind::Object) j["tags"] = List(n->tags);
-    if (n->kind != NodeKind::Object && n->kind != NodeKind::RenderSettings) j["shaders"] = List(n->shaders);
+    if (n->kind != NodeKind::Object && n->kind != NodeKind::RenderSettings)
+      j["shaders"] = List(n->shaders);
     if (n->kind == NodeKind::RenderSettings) j["postEffects"] = List(n->postEffects);
     if (n->kind == NodeKind::Object) j["children"] = List(n->children);
     return j;
@@ -139,12 +147,18 @@ struct Owned {
 
 const char* KindName(NodeKind kind) {
   switch (kind) {
-    case NodeKind::Object: return "object";
-    case NodeKind::Tag: return "tag";
-    case NodeKind::Material: return "material";
-    case NodeKind::Shader: return "shader";
-    case NodeKind::PostEffect: return "post effect";
-    case NodeKind::RenderSettings: return "render settings";
+    case NodeKind::Object:
+      return "object";
+    case NodeKind::Tag:
+      return "tag";
+    case NodeKind::Material:
+      return "material";
+    case NodeKind::Shader:
+      return "shader";
+    case NodeKind::PostEffect:
+      return "post effect";
+    case NodeKind::RenderSettings:
+      return "render settings";
   }
   return "node";
 }
@@ -154,13 +168,15 @@ const char* KindName(NodeKind kind) {
 struct Reader {
   bool objectsOnly;
   std::map<int, NodeState*> byId;
-  std::vector<std::pair<NodeState*, const nlohmann::json*>> pendingParams;  // set once every node exists
+  std::vector<std::pair<NodeState*, const nlohmann::json*>>
+      pendingParams;  // set once every node exists
 
   NodeState* Make(const nlohmann::json& j, NodeKind kind) {
     const std::string a = (kind == NodeKind::Object ? "an " : "a ") + std::string(KindName(kind));
     if (!j.is_object()) throw LoadError{a + " must be a JSON object"};
     int32_t type = 0;
-    if (!j.contains("type") || !j["type"].is_number_integer() || !WholeNumber(j["type"].dump(), &type))
+    if (!j.contains("type") || !j["type"].is_number_integer() ||
+        !WholeNumber(j["type"].dump(), &type))
       throw LoadError{a + " has no whole-number \"type\""};
     const NodeTypeInfo* info = FindNodeType(type);
     if (!info || info->kind != kind)
@@ -188,7 +204,8 @@ struct Reader {
     // (1e300, say) to an integer is undefined.
     if (j.contains("id")) byId[host::WholeValue(j["id"], "\"id\"")] = n;
     if (j.contains("name")) n->name = HostString(j["name"].get<std::string>());
-    if (j.contains("bits")) n->bits = static_cast<uint32_t>(host::WholeValue(j["bits"], "\"bits\"", 0, UINT32_MAX));
+    if (j.contains("bits"))
+      n->bits = static_cast<uint32_t>(host::WholeValue(j["bits"], "\"bits\"", 0, UINT32_MAX));
     if (n->kind == NodeKind::Object) {
       n->editorMode = ModeFromName(j.value("editorMode", "default"));
       n->renderMode = ModeFromName(j.value("renderMode", "default"));
@@ -205,7 +222,8 @@ struct Reader {
     if (n->kind == NodeKind::Material && j.contains("channels"))
       for (const auto& [idText, on] : j["channels"].items()) {
         int32_t id = 0;
-        if (!WholeNumber(idText, &id)) throw LoadError{"channel \"" + idText + "\" is not a whole number"};
+        if (!WholeNumber(idText, &id))
+          throw LoadError{"channel \"" + idText + "\" is not a whole number"};
         n->channels[id] = on.get<bool>();
       }
     if (j.contains("parameters")) pendingParams.emplace_back(n, &j["parameters"]);
@@ -216,12 +234,14 @@ struct Reader {
       ParamContainer c;
       std::string why;
       auto link = [this](const nlohmann::json& v) {
-        const bool id = (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) ||
+        const bool id = (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
+                         v.get<int64_t>() <= INT32_MAX) ||
                         (v.is_number_unsigned() && v.get<uint64_t>() <= INT32_MAX);
         auto it = id ? byId.find(static_cast<int32_t>(v.get<int64_t>())) : byId.end();
         return it == byId.end() ? NodeLink{} : NodeLink{it->second->serial};
       };
-      if (!ContainerFromJson(*params, &c, &why, link)) throw LoadError{"the parameters of \"" + n->name.ToUtf8() + "\": " + why};
+      if (!ContainerFromJson(*params, &c, &why, link))
+        throw LoadError{"the parameters of \"" + n->name.ToUtf8() + "\": " + why};
       n->data.MergeFrom(c);
     }
   }
@@ -229,7 +249,9 @@ struct Reader {
 
 }  // namespace
 
-Json DocumentToFile(const Document* doc) { return Write(doc, false); }
+Json DocumentToFile(const Document* doc) {
+  return Write(doc, false);
+}
 
 namespace {
 std::string TypeName(const NodeState* n) {
@@ -239,7 +261,8 @@ std::string TypeName(const NodeState* n) {
 
 void OutlineObjects(const NodeList& list, int depth, std::string& out) {
   for (const NodeState* o = list.first; o; o = o->next) {
-    out += std::string(static_cast<size_t>(depth) * 2, ' ') + o->name.ToUtf8() + "  (" + TypeName(o);
+    out +=
+        std::string(static_cast<size_t>(depth) * 2, ' ') + o->name.ToUtf8() + "  (" + TypeName(o);
     for (const NodeState* t = o->tags.first; t; t = t->next) out += ", " + TypeName(t) + " tag";
     if (o->editorMode == kModeOff) out += ", hidden";
     if (!o->enabled) out += ", off";
@@ -254,10 +277,12 @@ std::string DocumentOutline(const Document* doc) {
   std::string out = "objects:\n";
   OutlineObjects(s->objects, 1, out);
   out += "materials:\n";
-  for (const NodeState* m = s->materials.first; m; m = m->next) out += "  " + m->name.ToUtf8() + "\n";
+  for (const NodeState* m = s->materials.first; m; m = m->next)
+    out += "  " + m->name.ToUtf8() + "\n";
   out += "post effects:\n";
   if (const NodeState* rs = s->RenderSettingsNode())
-    for (const NodeState* e = rs->postEffects.first; e; e = e->next) out += "  " + e->name.ToUtf8() + "\n";
+    for (const NodeState* e = rs->postEffects.first; e; e = e->next)
+      out += "  " + e->name.ToUtf8() + "\n";
   return out;
 }
 
@@ -295,7 +320,8 @@ Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::st
         if (rs.contains("id")) r.byId[host::WholeValue(rs["id"], "\"id\"")] = settings;
         if (rs.contains("parameters")) r.pendingParams.emplace_back(settings, &rs["parameters"]);
         for (const auto& pe : ListOf(rs, "postEffects"))
-          ListInsertAfter(settings->postEffects, r.Node(pe, NodeKind::PostEffect), settings->postEffects.last);
+          ListInsertAfter(settings->postEffects, r.Node(pe, NodeKind::PostEffect),
+                          settings->postEffects.last);
       }
     }
     r.SetParams();

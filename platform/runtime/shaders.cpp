@@ -10,7 +10,9 @@
 
 namespace {
 
-double Wrap(double t) { return t - std::floor(t); }
+double Wrap(double t) {
+  return t - std::floor(t);
+}
 
 // Bitmap shader 5833: the image of file parameter 1000, loaded at
 // preparation and sampled nearest-pixel with U across and V down from the
@@ -58,7 +60,8 @@ class FilterShader final : public ShaderData {
     const ParamContainer* data = sh->GetDataContainer();
     power_ = data->GetDouble(1011, 1.0);
     NodeLink link = data->GetLink(1001);
-    Node* linked = init.doc ? init.doc->ResolveLink(link, kTypeAnyShader) : ResolveLinkAnywhere(link, kTypeAnyShader);
+    Node* linked = init.doc ? init.doc->ResolveLink(link, kTypeAnyShader)
+                            : ResolveLinkAnywhere(link, kTypeAnyShader);
     child_ = static_cast<Shader*>(linked);
     const int32_t result = child_ ? child_->InitRender(init) : kRenderInitOk;
     if (result == kRenderInitCycle) child_ = nullptr;  // a chain back into itself renders black
@@ -83,19 +86,30 @@ class FilterShader final : public ShaderData {
 NodeKind KindOfPluginType(int32_t pluginType, bool* ok) {
   *ok = true;
   switch (pluginType) {
-    case kPluginShader: return NodeKind::Shader;
-    case kPluginObject: return NodeKind::Object;
-    case kPluginTag: return NodeKind::Tag;
-    case kPluginMaterial: return NodeKind::Material;
-    case kPluginPostEffect: return NodeKind::PostEffect;
-    default: *ok = false; return NodeKind::Object;
+    case kPluginShader:
+      return NodeKind::Shader;
+    case kPluginObject:
+      return NodeKind::Object;
+    case kPluginTag:
+      return NodeKind::Tag;
+    case kPluginMaterial:
+      return NodeKind::Material;
+    case kPluginPostEffect:
+      return NodeKind::PostEffect;
+    default:
+      *ok = false;
+      return NodeKind::Object;
   }
 }
 
 }  // namespace
 
-NodeData* AllocBitmapShader() { return HostNew<BitmapShader>(); }
-NodeData* AllocFilterShader() { return HostNew<FilterShader>(); }
+NodeData* AllocBitmapShader() {
+  return HostNew<BitmapShader>();
+}
+NodeData* AllocFilterShader() {
+  return HostNew<FilterShader>();
+}
 
 bool RegisterNodePlugin(int32_t id, int32_t pluginType, const HostString& name, int32_t info,
                         NodeDataAllocator alloc, const HostString& description) {

@@ -87,8 +87,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char16_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsDigit(char16_t c) {
+  return c >= '0' && c <= '9';
+}
 
 // Upper and lower case for ASCII and the Latin-1 letters.
 char16_t Upper(char16_t c) {
@@ -201,7 +205,9 @@ HostString HostString::FromBytes(const char* bytes, size_t count) {
   return HostString(std::u16string(b, b + count));
 }
 
-HostString HostString::FromInt(int64_t value) { return HostString(std::to_string(value)); }
+HostString HostString::FromInt(int64_t value) {
+  return HostString(std::to_string(value));
+}
 
 HostString HostString::FromDouble(double value, int decimals) {
   if (std::isnan(value)) return HostString("nan");

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "file_path.h"
 #include "host_services.h"
@@ -40,7 +40,9 @@ bool Spawn(const std::vector<std::string>& args, int* startedPid = nullptr) {
 }
 
 // A relative argument that begins with '-' would be read as an option.
-std::string AsArgument(const std::string& path) { return !path.empty() && path[0] == '-' ? "./" + path : path; }
+std::string AsArgument(const std::string& path) {
+  return !path.empty() && path[0] == '-' ? "./" + path : path;
+}
 
 // The first folder of PATH that holds an executable `name`, or empty.
 std::string FindOnPath(const std::string& name) {
@@ -49,7 +51,8 @@ std::string FindOnPath(const std::string& name) {
   size_t start = 0;
   while (start <= rest.size()) {
     size_t colon = rest.find(':', start);
-    std::string dir = rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    std::string dir =
+        rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (!dir.empty()) {
       std::string candidate = dir + "/" + name;
       if (::access(candidate.c_str(), X_OK) == 0) return candidate;
@@ -61,7 +64,9 @@ std::string FindOnPath(const std::string& name) {
 }
 }  // namespace
 
-const std::vector<ProgramRecord>& ProgramLog() { return g_programs; }
+const std::vector<ProgramRecord>& ProgramLog() {
+  return g_programs;
+}
 
 namespace internal {
 void ResetSystem(int os, int version) {
@@ -75,8 +80,12 @@ void ResetPrograms(bool dryRun) {
 }  // namespace internal
 }  // namespace host
 
-int32_t HostOperatingSystem() { return host::g_os; }
-int32_t HostVersion() { return host::g_version; }
+int32_t HostOperatingSystem() {
+  return host::g_os;
+}
+int32_t HostVersion() {
+  return host::g_version;
+}
 
 bool StartProgram(const FilePath& program, const FilePath& argument) {
   bool ok = FileExists(program);

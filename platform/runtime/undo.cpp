@@ -17,15 +17,20 @@ void CaptureLocation(UndoRecord& r, const NodeState* n) {
   const NodeList* list = n->list;
   if (!list) return;
   if (const DocumentState* doc = list->ownerDoc) {
-    r.listRole = list == &doc->objects ? kDocObjects : (list == &doc->materials ? kDocMaterials : kNone);
+    r.listRole =
+        list == &doc->objects ? kDocObjects : (list == &doc->materials ? kDocMaterials : kNone);
     return;
   }
   const NodeState* owner = list->ownerNode;
   r.ownerSerial = owner->serial;
-  if (list == &owner->children) r.listRole = kChildren;
-  else if (list == &owner->tags) r.listRole = kTags;
-  else if (list == &owner->shaders) r.listRole = kShaders;
-  else if (list == &owner->postEffects) r.listRole = kPostEffects;
+  if (list == &owner->children)
+    r.listRole = kChildren;
+  else if (list == &owner->tags)
+    r.listRole = kTags;
+  else if (list == &owner->shaders)
+    r.listRole = kShaders;
+  else if (list == &owner->postEffects)
+    r.listRole = kPostEffects;
 }
 
 NodeList* LocationList(const UndoRecord& r, DocumentState* doc) {
@@ -34,11 +39,16 @@ NodeList* LocationList(const UndoRecord& r, DocumentState* doc) {
   NodeState* owner = FindSerial(r.ownerSerial);
   if (!owner) return nullptr;
   switch (r.listRole) {
-    case kChildren: return &owner->children;
-    case kTags: return &owner->tags;
-    case kShaders: return &owner->shaders;
-    case kPostEffects: return &owner->postEffects;
-    default: return nullptr;
+    case kChildren:
+      return &owner->children;
+    case kTags:
+      return &owner->tags;
+    case kShaders:
+      return &owner->shaders;
+    case kPostEffects:
+      return &owner->postEffects;
+    default:
+      return nullptr;
   }
 }
 
@@ -68,7 +78,9 @@ NodeState* HeldNode(uint64_t serial) {
 }
 
 using Snapshot = std::unique_ptr<NodeState, void (*)(NodeState*)>;
-Snapshot Snap(const NodeState* n) { return Snapshot(NodeState::CloneOwn(n), &NodeState::Destroy); }
+Snapshot Snap(const NodeState* n) {
+  return Snapshot(NodeState::CloneOwn(n), &NodeState::Destroy);
+}
 
 void UndoRecordNow(UndoRecord& r, DocumentState* doc) {
   NodeState* n = FindSerial(r.serial);
@@ -103,7 +115,8 @@ void RedoRecordNow(UndoRecord& r, DocumentState* doc) {
       if (NodeState* n = FindSerial(r.serial); n && r.after) Restore(n, r.after.get());
       break;
     case kUndoNew:
-      if (NodeState* n = r.takenOut ? HeldNode(r.serial) : nullptr; n && PutBack(r, n, doc)) r.takenOut = false;
+      if (NodeState* n = r.takenOut ? HeldNode(r.serial) : nullptr; n && PutBack(r, n, doc))
+        r.takenOut = false;
       break;
     case kUndoDelete:
       if (NodeState* n = FindSerial(r.serial)) {
@@ -174,7 +187,8 @@ bool Document::EndUndo() {
 
 bool Document::AddUndo(int32_t type, Node* node) {
   NodeState* n = NodeState::Of(node);
-  if (!state_->open || !n || (type != kUndoChange && type != kUndoNew && type != kUndoDelete)) return false;
+  if (!state_->open || !n || (type != kUndoChange && type != kUndoNew && type != kUndoDelete))
+    return false;
   auto r = std::make_unique<UndoRecord>();
   r->type = type;
   r->serial = n->serial;

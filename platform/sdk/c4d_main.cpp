@@ -9,12 +9,16 @@ HostPluginHandle g_handle{};
 PluginResource g_resource;
 }  // namespace
 
-FilePath PluginFolder() { return g_handle.pluginFolder ? FilePath(g_handle.pluginFolder) : FilePath(); }
+FilePath PluginFolder() {
+  return g_handle.pluginFolder ? FilePath(g_handle.pluginFolder) : FilePath();
+}
 
-PluginResource& PluginGlobalResource() { return g_resource; }
+PluginResource& PluginGlobalResource() {
+  return g_resource;
+}
 
-extern "C" __attribute__((visibility("default"))) int32_t c4d_main(int32_t action, void* p1, void* p2,
-                                                                     void* /*p3*/) {
+extern "C" __attribute__((visibility("default"))) int32_t c4d_main(int32_t action, void* p1,
+                                                                   void* p2, void* /*p3*/) {
   switch (action) {
     case kActionAttach: {
       const auto* handle = static_cast<const HostPluginHandle*>(p1);
@@ -25,8 +29,9 @@ extern "C" __attribute__((visibility("default"))) int32_t c4d_main(int32_t actio
     case kActionStart:
       return StartPlugin() ? kEntryOk : kEntryFailed;
     case kActionMessage:
-      return HandlePluginMessage(static_cast<int32_t>(reinterpret_cast<intptr_t>(p1)), p2) ? kEntryOk
-                                                                                          : kEntryFailed;
+      return HandlePluginMessage(static_cast<int32_t>(reinterpret_cast<intptr_t>(p1)), p2)
+                 ? kEntryOk
+                 : kEntryFailed;
     case kActionEnd:
       EndPlugin();
       // The global resources live until the plug-in has ended.

@@ -12,15 +12,15 @@
 class FilePath final {
  public:
   FilePath() = default;
-  FilePath(const char* path) : path_(path) {}  // NOLINT
-  FilePath(std::string path) : path_(std::move(path)) {}  // NOLINT
+  FilePath(const char* path) : path_(path) {}                 // NOLINT
+  FilePath(std::string path) : path_(std::move(path)) {}      // NOLINT
   FilePath(const HostString& path) : path_(path.ToUtf8()) {}  // NOLINT
 
   // Joins with exactly one '/' between the parts; an empty side gives the other.
   friend FilePath operator+(const FilePath& folder, const FilePath& name);
   // Letter case ignored; `suffix` without the dot ("ibl").
   bool CheckSuffix(const HostString& suffix) const;
-  FilePath GetFileName() const;  // the last component
+  FilePath GetFileName() const;   // the last component
   FilePath GetDirectory() const;  // everything before the last component
   HostString GetString() const { return HostString(path_); }
   bool IsEmpty() const { return path_.empty(); }

@@ -83,8 +83,8 @@ class GeDialog {
   // Opens the dialog: create layout, then initialise values. A modal dialog
   // (kDialogModal) returns only after it has closed again. Opening a dialog
   // that is open already just brings it to the front.
-  bool Open(int32_t type, int32_t pluginId, int32_t x = -1, int32_t y = -1, int32_t w = 0, int32_t h = 0,
-            int32_t subId = 0);
+  bool Open(int32_t type, int32_t pluginId, int32_t x = -1, int32_t y = -1, int32_t w = 0,
+            int32_t h = 0, int32_t subId = 0);
   // Closes the dialog after asking AskClose; false when it stays open.
   bool Close();
   bool IsOpen() const;
@@ -120,9 +120,11 @@ class GeDialog {
   // Gadget values; each answers false for a gadget that does not exist.
   bool SetBool(int32_t id, bool value);
   bool GetBool(int32_t id, bool* value) const;
-  bool SetInt32(int32_t id, int32_t value, int32_t min = INT32_MIN + 1, int32_t max = INT32_MAX, int32_t step = 1);
+  bool SetInt32(int32_t id, int32_t value, int32_t min = INT32_MIN + 1, int32_t max = INT32_MAX,
+                int32_t step = 1);
   bool GetInt32(int32_t id, int32_t* value) const;
-  bool SetFloat(int32_t id, double value, double min, double max, double step, uint32_t format = 0x66726561);
+  bool SetFloat(int32_t id, double value, double min, double max, double step,
+                uint32_t format = 0x66726561);
   bool GetFloat(int32_t id, double* value) const;
   bool SetMeter(int32_t id, double value, double min, double max, double step);
   bool SetString(int32_t id, const HostString& value);
@@ -133,8 +135,8 @@ class GeDialog {
   // that receives gadgets added next.
   bool LayoutFlushGroup(int32_t id);
   bool LayoutChanged(int32_t id);
-  CustomGui* AddCustomGui(int32_t id, int32_t type, const HostString& name, int32_t flags, int32_t minWidth,
-                          int32_t minHeight, const ParamContainer& settings);
+  CustomGui* AddCustomGui(int32_t id, int32_t type, const HostString& name, int32_t flags,
+                          int32_t minWidth, int32_t minHeight, const ParamContainer& settings);
   CustomGui* FindCustomGui(int32_t id, int32_t type);
   bool AttachUserArea(GeUserArea& area, int32_t id, int32_t flags = kUserAreaFlags);
   // Sends a status message (kStatusMessage, element kStatusText) to a group.
@@ -164,7 +166,7 @@ class ListSelection final {
 };
 
 // Column types and ids of list views.
-inline constexpr int32_t kListColumnText = 0x747874;  // 'txt'
+inline constexpr int32_t kListColumnText = 0x747874;    // 'txt'
 inline constexpr int32_t kListColumnName = 0x6E616D65;  // 'name'
 
 // A list of rows on a list-view gadget of a dialog.

@@ -38,9 +38,11 @@ struct alignas(std::max_align_t) ArrayHeader {
 // None when memory is short or count is not above 0. Release with HostDeleteArray.
 template <class T>
 T* HostNewArray(int64_t count) {
-  if (count <= 0 || static_cast<uint64_t>(count) > (SIZE_MAX - sizeof(host_detail::ArrayHeader)) / sizeof(T))
+  if (count <= 0 ||
+      static_cast<uint64_t>(count) > (SIZE_MAX - sizeof(host_detail::ArrayHeader)) / sizeof(T))
     return nullptr;
-  void* block = HostAllocClear(sizeof(host_detail::ArrayHeader) + sizeof(T) * static_cast<size_t>(count));
+  void* block =
+      HostAllocClear(sizeof(host_detail::ArrayHeader) + sizeof(T) * static_cast<size_t>(count));
   if (!block) return nullptr;
   auto* header = static_cast<host_detail::ArrayHeader*>(block);
   header->count = count;

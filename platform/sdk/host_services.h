@@ -11,7 +11,7 @@
 void ConsolePrint(const HostString& line);
 
 // Message box styles and answers.
-inline constexpr int32_t kBoxWarningOk = 48;   // OK with a warning icon
+inline constexpr int32_t kBoxWarningOk = 48;      // OK with a warning icon
 inline constexpr int32_t kBoxQuestionYesNo = 36;  // yes or no
 inline constexpr int32_t kBoxAnswerOk = 1;
 inline constexpr int32_t kBoxAnswerYes = 6;

@@ -6,8 +6,9 @@
 #include <string>
 
 // Number formats understood by HostString::FormatNumber.
-inline constexpr uint32_t kFormatPlain = 0x66726561;   // 'frea': a plain decimal number
-inline constexpr uint32_t kFormatDegree = 0x66646772;  // 'fdgr': an angle in radians shown in degrees
+inline constexpr uint32_t kFormatPlain = 0x66726561;  // 'frea': a plain decimal number
+inline constexpr uint32_t kFormatDegree =
+    0x66646772;  // 'fdgr': an angle in radians shown in degrees
 
 class HostString final {
  public:

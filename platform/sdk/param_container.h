@@ -10,7 +10,9 @@
 
 struct Vec3 {
   double x = 0.0, y = 0.0, z = 0.0;
-  friend bool operator==(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+  friend bool operator==(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  }
 };
 
 // A link to a host node, by the node's host-wide serial number (0: empty).
@@ -24,7 +26,8 @@ enum class ParamType { None, Bool, Int, Double, Vector, String, File, Link };
 
 class ParamContainer final {
  public:
-  using Value = std::variant<std::monostate, bool, int32_t, double, Vec3, HostString, FilePath, NodeLink>;
+  using Value =
+      std::variant<std::monostate, bool, int32_t, double, Vec3, HostString, FilePath, NodeLink>;
 
   ParamContainer() = default;
   explicit ParamContainer(int32_t id) : id_(id) {}

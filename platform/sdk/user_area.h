@@ -38,8 +38,8 @@ class GeUserArea {
   void DrawRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   // Draws the source rectangle of `bitmap` into the destination rectangle;
   // with kBitmapScale it is scaled to fit, otherwise copied pixel for pixel.
-  void DrawBitmap(const BaseBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
-                  int32_t srcY, int32_t srcW, int32_t srcH, int32_t mode);
+  void DrawBitmap(const BaseBitmap* bitmap, int32_t x, int32_t y, int32_t w, int32_t h,
+                  int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, int32_t mode);
   void DrawSetTextCol(const Vec3& foreground, const Vec3& background);
   void DrawSetTextCol(int32_t foreground, int32_t background);
   // Text with its top-left corner at (x, y).

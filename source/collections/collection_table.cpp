@@ -23,11 +23,13 @@ FilePath AbsoluteFolder(const FilePath& folder) {
 void ElvoraDialog::AddCollection() {
   const int32_t room = static_cast<int32_t>(HostArrayCount(collections));
   if (collectionCount >= maxCollections || collectionCount >= room) {
-    ShowMessageBox(kBoxWarningOk,
-                   HostString("You have ") + HostString::FromInt(collectionCount) +
-                       HostString(" collections already. Please remove one or more collections, or increase the "
-                                  "maximum number of collections. In each case you will need to save your "
-                                  "preferences and restart the plugin before adding a collection."));
+    ShowMessageBox(
+        kBoxWarningOk,
+        HostString("You have ") + HostString::FromInt(collectionCount) +
+            HostString(
+                " collections already. Please remove one or more collections, or increase the "
+                "maximum number of collections. In each case you will need to save your "
+                "preferences and restart the plugin before adding a collection."));
     return;
   }
   // A dialog that could not open leaves the previous answer behind: take

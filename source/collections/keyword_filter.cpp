@@ -41,7 +41,8 @@ void ElvoraDialog::ApplyFilter() {
   HostString text;
   GetString(gadget::kKeywords, &text);
   if (text.IsEmpty()) {
-    ShowMessageBox(kBoxWarningOk, "Please enter one or more comma-separated keywords to search by.");
+    ShowMessageBox(kBoxWarningOk,
+                   "Please enter one or more comma-separated keywords to search by.");
     return;
   }
   const int32_t keywordCount = CountKeywords(text);
@@ -61,7 +62,8 @@ void ElvoraDialog::ApplyFilter() {
     return allKeywords;
   };
   int32_t matched = 0;
-  for (int32_t i = 0; i < presetCount && presetArray; ++i) matched += matches(presetArray[i]) ? 1 : 0;
+  for (int32_t i = 0; i < presetCount && presetArray; ++i)
+    matched += matches(presetArray[i]) ? 1 : 0;
 
   // None matched: an empty list, and nothing to allocate.
   PresetData* filtered = matched > 0 ? HostNewArray<PresetData>(matched) : nullptr;
@@ -78,7 +80,8 @@ void ElvoraDialog::ApplyFilter() {
     }
     filterOn = true;
     Enable(gadget::kClearFilter, true);
-    for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+    for (int32_t id :
+         {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
       Enable(id, false);
     savedPresetArray = presetArray;
     savedPresetCount = presetCount;
@@ -92,12 +95,15 @@ void ElvoraDialog::ApplyFilter() {
     if (matched > 0) ShowPreset(0);
   }
   if (matched == 0 && reportNoMatch) {
-    if (allCollections || !collections || currentCollection < 0 || currentCollection >= collectionCount)
-      ShowMessageBox(kBoxWarningOk, "No presets matching the filter string were found in the Elvora collections.");
-    else
+    if (allCollections || !collections || currentCollection < 0 ||
+        currentCollection >= collectionCount)
       ShowMessageBox(kBoxWarningOk,
-                     HostString("No presets matching the filter string were found in the collection ") +
-                         collections[currentCollection].name + HostString("."));
+                     "No presets matching the filter string were found in the Elvora collections.");
+    else
+      ShowMessageBox(
+          kBoxWarningOk,
+          HostString("No presets matching the filter string were found in the collection ") +
+              collections[currentCollection].name + HostString("."));
   }
   HostDeleteArray(keywords);
 }

@@ -85,7 +85,8 @@ void ElvoraDialog::LoadPreferences() {
   sphereRadius = stored->GetDouble(pref::kSphereRadius, 5000.0);
   // Below the first entry counts as the first; past the last entry there is
   // no size to show, so a hand-edited value falls back to the default too.
-  previewSize = std::max(stored->GetInt(pref::kPreviewSize, preview_size::kDefault), preview_size::kDefault);
+  previewSize =
+      std::max(stored->GetInt(pref::kPreviewSize, preview_size::kDefault), preview_size::kDefault);
   if (previewSize > preview_size::kLargest) previewSize = preview_size::kDefault;
   saveOnClose = stored->GetBool(pref::kSaveOnClose, false);
   sunFromLight = stored->GetBool(pref::kSunFromLight, true);

@@ -16,7 +16,8 @@ class PresetSort final : public GeSortAndSearchEx {
 
  protected:
   int32_t Compare(void* a, void* b, void*) override {
-    int c = records_[*static_cast<int32_t*>(a)].name.Compare(records_[*static_cast<int32_t*>(b)].name);
+    int c =
+        records_[*static_cast<int32_t*>(a)].name.Compare(records_[*static_cast<int32_t*>(b)].name);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
 
@@ -115,7 +116,8 @@ int32_t ElvoraDialog::CountSets(const FilePath& folder) {
 
 int32_t ElvoraDialog::CountAllSets() {
   int32_t total = 0;
-  for (int32_t i = 0; i < collectionCount && collections; ++i) total += CountSets(collections[i].folder);
+  for (int32_t i = 0; i < collectionCount && collections; ++i)
+    total += CountSets(collections[i].folder);
   return total;
 }
 
@@ -146,12 +148,14 @@ void ElvoraDialog::CountReadProgress() {
   if (p.shown && now - p.lastShown < kProgressInterval) return;
   p.shown = true;
   p.lastShown = now;
-  ShowStatus(HostString("Reading sets: ") + Grouped(p.done) + HostString(" of ") + Grouped(p.total));
+  ShowStatus(HostString("Reading sets: ") + Grouped(p.done) + HostString(" of ") +
+             Grouped(p.total));
 }
 
 void ElvoraDialog::ReadAllCollectionSets() {
   int32_t first = 0;
-  for (int32_t i = 0; i < collectionCount && collections; ++i) first += ReadCollectionSets(collections[i].folder, first);
+  for (int32_t i = 0; i < collectionCount && collections; ++i)
+    first += ReadCollectionSets(collections[i].folder, first);
 }
 
 void ElvoraDialog::LoadPresets(bool show) {
@@ -164,8 +168,11 @@ void ElvoraDialog::LoadPresets(bool show) {
       d->listings_.clear();
     }
   } forget{this};
-  const bool haveCurrent = collections && currentCollection >= 0 && currentCollection < collectionCount;
-  int32_t count = allCollections ? CountAllSets() : (haveCurrent ? CountSets(collections[currentCollection].folder) : 0);
+  const bool haveCurrent =
+      collections && currentCollection >= 0 && currentCollection < collectionCount;
+  int32_t count = allCollections
+                      ? CountAllSets()
+                      : (haveCurrent ? CountSets(collections[currentCollection].folder) : 0);
   count = std::min(count, thumbnail::kMaxCount);  // each set needs a thumbnail id of its own
   progress_ = LoadProgress();
   progress_.total = count;
@@ -198,9 +205,11 @@ bool ElvoraDialog::ReloadPreset() {
     // With the filter on this record is a copy: the full list's record takes
     // the fresh data too (sharing the new blocks), so clearing the filter
     // shows what was just read.
-    if (filterOn && savedPresetArray && filterSource && currentPreset < HostArrayCount(filterSource)) {
+    if (filterOn && savedPresetArray && filterSource &&
+        currentPreset < HostArrayCount(filterSource)) {
       const int32_t source = filterSource[currentPreset];
-      if (source >= 0 && source < HostArrayCount(savedPresetArray)) savedPresetArray[source] = *record;
+      if (source >= 0 && source < HostArrayCount(savedPresetArray))
+        savedPresetArray[source] = *record;
     }
   }
   ShowPreset(currentPreset);

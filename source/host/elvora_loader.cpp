@@ -6,7 +6,9 @@ bool ElvoraLoader::Execute(Document*) {
   return dialog_.Open(kDialogAsync, ids::kLoaderPlugin, -1, -1, 0, 0, 0);
 }
 
-int32_t ElvoraLoader::GetState(Document*) { return kCommandEnabled; }
+int32_t ElvoraLoader::GetState(Document*) {
+  return kCommandEnabled;
+}
 
 bool RegisterLoaderCommand() {
   const HostString name("Elvora Loader");
@@ -15,7 +17,8 @@ bool RegisterLoaderCommand() {
 
   // Without its icon the command is registered all the same.
   BaseBitmap* icon = BaseBitmap::Alloc();
-  if (icon && icon->Init(PluginFolder() + FilePath("res") + FilePath("elvoraloader.tif")) != kImageOk)
+  if (icon &&
+      icon->Init(PluginFolder() + FilePath("res") + FilePath("elvoraloader.tif")) != kImageOk)
     BaseBitmap::Free(icon);
 
   bool registered = false;

@@ -7,10 +7,12 @@
 bool StartPlugin() {
   ConsolePrint(" ");
   ConsolePrint("--------- Quillmark Software ---------");
-  ConsolePrint(RegisterLoaderCommand() ? "Elvora Loader successfully loaded." : "Failed to register Elvora Loader");
+  ConsolePrint(RegisterLoaderCommand() ? "Elvora Loader successfully loaded."
+                                       : "Failed to register Elvora Loader");
   // The shader decides the start: a missing command is only reported.
   const bool shader = RegisterBitmapFlip();
-  ConsolePrint(shader ? "Elvora Bitmap Transform shader loaded." : "Failed to register Elvora Bitmap Transform shader.");
+  ConsolePrint(shader ? "Elvora Bitmap Transform shader loaded."
+                      : "Failed to register Elvora Bitmap Transform shader.");
   ConsolePrint(" ");
   return shader;
 }

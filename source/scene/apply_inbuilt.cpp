@@ -8,9 +8,12 @@ namespace {
 
 const char* SkyName(SkyKind kind) {
   switch (kind) {
-    case kSkyBackground: return scene_name::kBackgroundSky;
-    case kSkyEnvironment: return scene_name::kEnvironmentSky;
-    default: return scene_name::kReflectionSky;
+    case kSkyBackground:
+      return scene_name::kBackgroundSky;
+    case kSkyEnvironment:
+      return scene_name::kEnvironmentSky;
+    default:
+      return scene_name::kReflectionSky;
   }
 }
 
@@ -104,7 +107,8 @@ bool ElvoraDialog::ApplySetInbuilt() {
         if (kinds[i].on) skies[i] = MakeSky(doc, kinds[i].kind, scaffold);
     for (int i = 0; i < 3; ++i) {
       if (!kinds[i].on || kinds[i].file.IsEmpty()) continue;
-      Material* material = MakeSkyMaterial(doc, kinds[i].file, SkyName(kinds[i].kind), kinds[i].kind);
+      Material* material =
+          MakeSkyMaterial(doc, kinds[i].file, SkyName(kinds[i].kind), kinds[i].kind);
       if (skies[i]) {
         if (material) AddSkyTexture(doc, material, skies[i]);
         AddSkyCompositing(doc, skies[i], kinds[i].kind);
@@ -121,7 +125,8 @@ bool ElvoraDialog::ApplySetInbuilt() {
   return true;
 }
 
-Material* ElvoraDialog::MakeSkyMaterial(Document* doc, HostString file, const HostString& name, SkyKind kind) {
+Material* ElvoraDialog::MakeSkyMaterial(Document* doc, HostString file, const HostString& name,
+                                        SkyKind kind) {
   const PresetData* set = Record(currentPreset);
   Material* material = Material::Alloc(kTypeStandardMaterial);
   if (!set || !material) {
@@ -174,11 +179,14 @@ bool ElvoraDialog::AddSkyCompositing(Document* doc, SceneObject* sky, SkyKind ki
     int32_t id;
     int32_t background, environment, reflection;  // -1: not set
   };
-  constexpr Row kRows[] = {{1000, 0, 0, 0}, {1001, 0, 0, 0},  {1002, 1, 0, 0},  {1003, 1, 0, 1},  {1017, 0, 1, 0},
-                           {1127, 1, 0, 0}, {1128, 0, -1, 1}, {1129, 1, -1, 0}, {1142, 1, -1, 0}};
+  constexpr Row kRows[] = {{1000, 0, 0, 0},  {1001, 0, 0, 0},  {1002, 1, 0, 0},
+                           {1003, 1, 0, 1},  {1017, 0, 1, 0},  {1127, 1, 0, 0},
+                           {1128, 0, -1, 1}, {1129, 1, -1, 0}, {1142, 1, -1, 0}};
   for (const Row& r : kRows) {
-    int32_t v = kind == kSkyBackground ? r.background : kind == kSkyEnvironment ? r.environment
-                : kind == kSkyReflection ? r.reflection : -1;
+    int32_t v = kind == kSkyBackground    ? r.background
+                : kind == kSkyEnvironment ? r.environment
+                : kind == kSkyReflection  ? r.reflection
+                                          : -1;
     if (v >= 0) tag->SetParameter(r.id, v);
   }
   doc->AddUndo(kUndoChange, sky);

@@ -19,7 +19,8 @@ int32_t VrayPreviewCode(int32_t previewSize) {
 bool ElvoraDialog::ApplySetVray() {
   if (!vrayInstalled) {
     ShowMessageBox(kBoxWarningOk,
-                   "Vray does not appear to be installed on this machine. The render engine has not been changed.");
+                   "Vray does not appear to be installed on this machine. The render engine has "
+                   "not been changed.");
     return false;
   }
   const PresetData* set = Record(currentPreset);
@@ -33,8 +34,10 @@ bool ElvoraDialog::ApplySetVray() {
     SetUpVrayEnvironment(doc, kSkyBackground, makeBackground);
     SetUpVrayEnvironment(doc, kSkyReflection, makeReflection);
     SetUpVrayEnvironment(doc, kSkyEnvironment, makeEnvironment);
-    if (vrayEditorBackground && makeBackground) AddVrayEditorBackground(doc, scaffold.group, scaffold.title);
-    if (makeEnvironment && !vrayGIEnvironment) AddEnvironmentLight(doc, scaffold.group, scaffold.title);
+    if (vrayEditorBackground && makeBackground)
+      AddVrayEditorBackground(doc, scaffold.group, scaffold.title);
+    if (makeEnvironment && !vrayGIEnvironment)
+      AddEnvironmentLight(doc, scaffold.group, scaffold.title);
     if (makeSun && set->hasSun == 1) AddSun(doc, scaffold.group, scaffold.title);
     if (set->lightCount > 0 && makeLights) AddSetLights(doc, scaffold.group, scaffold.title);
     if (set->lightsmithCount > 0) AddLightsmithObjects(doc, scaffold.group, scaffold.title);
@@ -42,9 +45,12 @@ bool ElvoraDialog::ApplySetVray() {
     TagLinkedObject(doc);
     if (vrayEditorBackground && makeBackground && editorBackgroundNote)
       ShowMessageBox(kBoxWarningOk,
-                     "IMPORTANT: the editor background will not appear in the final render.\n\nPlease note that if you "
-                     "rotate the null object containing the background, the rendered image will no longer match what "
-                     "you see in the editor.\n\nTherefore, if you do rotate the null object, rememember to set the "
+                     "IMPORTANT: the editor background will not appear in the final "
+                     "render.\n\nPlease note that if you "
+                     "rotate the null object containing the background, the rendered image will no "
+                     "longer match what "
+                     "you see in the editor.\n\nTherefore, if you do rotate the null object, "
+                     "rememember to set the "
                      "rotation of the images in the Vray environment settings to the same value!");
   }
   doc->EndUndo();
@@ -102,7 +108,9 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
     Node::Free(flip);
     return true;
   }
-  const HostString& file = kind == kSkyBackground ? set->bgFile : kind == kSkyReflection ? set->refFile : set->evFile;
+  const HostString& file = kind == kSkyBackground   ? set->bgFile
+                           : kind == kSkyReflection ? set->refFile
+                                                    : set->evFile;
   const FilePath path = set->setFolder + FilePath(file);
   const bool exists = ImageThere(*set, file);
   auto giveFile = [&](Shader* s) {

@@ -36,9 +36,9 @@ void ElvoraDialog::DeleteEarlierSets(Document* doc) {
     if (SceneObject* child = group->GetDown()) DeleteTree(child);
     Node::Free(group);
   }
-  for (const char* name : {scene_name::kBackgroundSky, scene_name::kEnvironmentSky, scene_name::kReflectionSky,
-                           scene_name::kVrayEditorBackground, scene_name::kLightsmithIllumination,
-                           scene_name::kLightsmithFrame}) {
+  for (const char* name : {scene_name::kBackgroundSky, scene_name::kEnvironmentSky,
+                           scene_name::kReflectionSky, scene_name::kVrayEditorBackground,
+                           scene_name::kLightsmithIllumination, scene_name::kLightsmithFrame}) {
     while (SceneObject* found = doc->SearchObject(name)) {
       found->Remove();
       Node::Free(found);

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool OnlyChild(const Shader* s) { return s && !s->GetNext(); }
+bool OnlyChild(const Shader* s) {
+  return s && !s->GetNext();
+}
 
 // A Bitmap Transform over a bitmap shader, or over a filter over a bitmap
 // shader, every part still carrying the name it got when the apply made it.
@@ -24,12 +26,14 @@ bool IsSlotChain(const Shader* flip) {
     image = image->GetDown();
     if (!OnlyChild(image)) return false;
   }
-  return image->GetType() == kTypeBitmapShader && image->GetName() == HostString("Bitmap") && !image->GetDown();
+  return image->GetType() == kTypeBitmapShader && image->GetName() == HostString("Bitmap") &&
+         !image->GetDown();
 }
 
 void AddLinks(const Node* node, std::set<uint64_t>& into) {
   for (const auto& [key, value] : node->GetDataContainer()->Values())
-    if (const NodeLink* link = std::get_if<NodeLink>(&value); link && link->serial) into.insert(link->serial);
+    if (const NodeLink* link = std::get_if<NodeLink>(&value); link && link->serial)
+      into.insert(link->serial);
 }
 
 }  // namespace

@@ -19,4 +19,6 @@ inline LightPlacement PlaceFromImage(double u, double v) {
 }
 
 // The heading that turns a set to north.
-inline double NorthHeading(double north) { return (north - 0.25) * 6.283185307179586 - 3.141592653589793; }
+inline double NorthHeading(double north) {
+  return (north - 0.25) * 6.283185307179586 - 3.141592653589793;
+}

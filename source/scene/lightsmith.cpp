@@ -50,7 +50,8 @@ void ElvoraDialog::AddLightsmithObjects(Document* doc, SceneObject* parent, Scen
   SceneChanged();
 }
 
-void ElvoraDialog::MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part, LightsmithData* section) {
+void ElvoraDialog::MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part,
+                                          LightsmithData* section) {
   struct Owned {
     LightsmithData* data;
     ~Owned() { HostDelete(data); }

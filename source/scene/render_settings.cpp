@@ -10,7 +10,8 @@ void ElvoraDialog::AddGIPostEffect(Document* doc) {
     return;
   }
   for (PostEffect* e = settings->GetFirstPostEffect(); e; e = e->GetNext())
-    if (e->GetType() == kTypeGIPostEffect) return;  // once is enough, however often a set is applied
+    if (e->GetType() == kTypeGIPostEffect)
+      return;  // once is enough, however often a set is applied
   PostEffect* gi = PostEffect::Alloc(kTypeGIPostEffect);
   if (!gi) return;
   settings->InsertPostEffect(gi);
@@ -28,9 +29,9 @@ struct ColourMapping {
   int32_t linear, dontAffect, depth;
 };
 constexpr ColourMapping kMappings[] = {
-    {6, 1.0, 1.0, 1.0, 0, -1, 0},   // 1: linear workflow disabled
-    {0, 1.0, 1.0, 2.2, 1, 0, 0},    // 2: 8-bit linear workflow
-    {0, 1.0, 1.0, 2.2, 1, 1, 2},    // 3: 32-bit linear workflow
+    {6, 1.0, 1.0, 1.0, 0, -1, 0},  // 1: linear workflow disabled
+    {0, 1.0, 1.0, 2.2, 1, 0, 0},   // 2: 8-bit linear workflow
+    {0, 1.0, 1.0, 2.2, 1, 1, 2},   // 3: 32-bit linear workflow
 };
 
 }  // namespace
@@ -91,12 +92,15 @@ bool ElvoraDialog::ClearSetFromScene(Document* doc, int32_t engine) {
   if (engine != 0 && engine != 1) return true;
   DeleteEarlierSets(doc);
   if (engine == 0 || !vrayInstalled) return true;
-  PostEffect* vrayEffect = FirstPostEffectOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
+  PostEffect* vrayEffect =
+      FirstPostEffectOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
   if (!vrayEffect) return false;
   struct Slot {
     int32_t link, onOff, rotation, multiplier;  // 0: none
   };
-  constexpr Slot kSlots[] = {{1186, 0, 1301, 0}, {1187, 1327, 1307, 1308}, {1188, 1328, 1312, 1313},
+  constexpr Slot kSlots[] = {{1186, 0, 1301, 0},
+                             {1187, 1327, 1307, 1308},
+                             {1188, 1328, 1312, 1313},
                              {1189, 1329, 1317, 1318}};
   ParamContainer* data = vrayEffect->GetDataContainer();
   for (const Slot& s : kSlots) {

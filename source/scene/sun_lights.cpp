@@ -100,7 +100,8 @@ bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, Scene
   }
   doc->AddUndo(kUndoChange, light);
   light->InsertTag(tag);
-  const std::pair<int32_t, int32_t> ints[] = {{1009, 2}, {1005, 64}, {1030, 1}, {1036, 2}, {1010, 1}, {1099, 0}};
+  const std::pair<int32_t, int32_t> ints[] = {{1009, 2}, {1005, 64}, {1030, 1},
+                                              {1036, 2}, {1010, 1},  {1099, 0}};
   for (const auto& [id, v] : ints) tag->SetParameter(id, v);
   Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
   Shader* flip = Shader::Alloc(ids::kBitmapFlipPlugin);

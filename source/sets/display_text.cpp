@@ -31,8 +31,9 @@ HostString DropLeadingZero(const HostString& text) {
   return text.GetLength() >= 2 && text.At(0) == u'0' ? text.SubStr(1, 1) : text;
 }
 
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
 
 }  // namespace
 
@@ -62,7 +63,8 @@ HostString FormatDate(HostString text) {
 HostString FormatTime(HostString text) {
   if (text.IsEmpty()) return {};
   Parts p = SplitAtColons(text);
-  const int64_t seconds = int64_t{p.first.ToInt()} * 3600 + int64_t{p.second.ToInt()} * 60 + p.third.ToInt();
+  const int64_t seconds =
+      int64_t{p.first.ToInt()} * 3600 + int64_t{p.second.ToInt()} * 60 + p.third.ToInt();
   HostString hours = p.first;
   const char* suffix = "AM";
   if (seconds > 43199) {

@@ -113,7 +113,9 @@ int32_t SectionNumber(Bytes line, size_t matchPos, size_t skip) {
 
 // The element a section number addresses: sections count from 1, and a
 // number below that (saturated ones included) addresses none.
-int32_t ElementOf(int32_t section) { return section > 0 ? section - 1 : -1; }
+int32_t ElementOf(int32_t section) {
+  return section > 0 ? section - 1 : -1;
+}
 
 template <class Char>
 bool EqualsLowered(std::basic_string_view<Char> units, Bytes lowerName) {
@@ -157,29 +159,29 @@ constexpr KeyField<Record> ColourKey(Bytes k, Vec3 Record::*f) {
 
 using P = PresetData;
 const KeyField<P> kHeaderKeys[] = {
-    TextKey<P>("icofile", &P::icoFile),    TextKey<P>("previewfile", &P::previewFile),
-    TextKey<P>("name", &P::name),          TextKey<P>("author", &P::author),
-    TextKey<P>("location", &P::location),  TextKey<P>("comment", &P::comment),
-    TextKey<P>("geolat", &P::geoLat),      TextKey<P>("geolong", &P::geoLong),
-    TextKey<P>("link", &P::link),          TextKey<P>("date", &P::date),
-    TextKey<P>("time", &P::time),          DoubleKey<P>("height", &P::height),
-    DoubleKey<P>("north", &P::north),      TextKey<P>("bgfile", &P::bgFile),
-    IntKey<P>("bgmap", &P::bgMap),         DoubleKey<P>("bgu", &P::bgU),
-    DoubleKey<P>("bgv", &P::bgV),          IntKey<P>("bgheight", &P::bgHeight),
-    TextKey<P>("evfile", &P::evFile),      IntKey<P>("evmap", &P::evMap),
-    DoubleKey<P>("evu", &P::evU),          DoubleKey<P>("evv", &P::evV),
-    IntKey<P>("evheight", &P::evHeight),   DoubleKey<P>("evmulti", &P::evMulti),
-    DoubleKey<P>("evgamma", &P::evGamma),  TextKey<P>("reffile", &P::refFile),
-    IntKey<P>("refmap", &P::refMap),       DoubleKey<P>("refu", &P::refU),
-    DoubleKey<P>("refv", &P::refV),        IntKey<P>("refheight", &P::refHeight),
+    TextKey<P>("icofile", &P::icoFile),     TextKey<P>("previewfile", &P::previewFile),
+    TextKey<P>("name", &P::name),           TextKey<P>("author", &P::author),
+    TextKey<P>("location", &P::location),   TextKey<P>("comment", &P::comment),
+    TextKey<P>("geolat", &P::geoLat),       TextKey<P>("geolong", &P::geoLong),
+    TextKey<P>("link", &P::link),           TextKey<P>("date", &P::date),
+    TextKey<P>("time", &P::time),           DoubleKey<P>("height", &P::height),
+    DoubleKey<P>("north", &P::north),       TextKey<P>("bgfile", &P::bgFile),
+    IntKey<P>("bgmap", &P::bgMap),          DoubleKey<P>("bgu", &P::bgU),
+    DoubleKey<P>("bgv", &P::bgV),           IntKey<P>("bgheight", &P::bgHeight),
+    TextKey<P>("evfile", &P::evFile),       IntKey<P>("evmap", &P::evMap),
+    DoubleKey<P>("evu", &P::evU),           DoubleKey<P>("evv", &P::evV),
+    IntKey<P>("evheight", &P::evHeight),    DoubleKey<P>("evmulti", &P::evMulti),
+    DoubleKey<P>("evgamma", &P::evGamma),   TextKey<P>("reffile", &P::refFile),
+    IntKey<P>("refmap", &P::refMap),        DoubleKey<P>("refu", &P::refU),
+    DoubleKey<P>("refv", &P::refV),         IntKey<P>("refheight", &P::refHeight),
     DoubleKey<P>("refmulti", &P::refMulti), DoubleKey<P>("refgamma", &P::refGamma),
     ColourKey<P>("suncolor", &P::sunColor), DoubleKey<P>("sunmulti", &P::sunMulti),
-    DoubleKey<P>("sunu", &P::sunU),        DoubleKey<P>("sunv", &P::sunV),
+    DoubleKey<P>("sunu", &P::sunU),         DoubleKey<P>("sunv", &P::sunV),
 };
 
 using L = LightData;
 const KeyField<L> kLightKeys[] = {
-    TextKey<L>("lightname", &L::name), ColourKey<L>("lightcolor", &L::color),
+    TextKey<L>("lightname", &L::name),     ColourKey<L>("lightcolor", &L::color),
     DoubleKey<L>("lightmulti", &L::multi), DoubleKey<L>("lightu", &L::u),
     DoubleKey<L>("lightv", &L::v),
 };
@@ -206,12 +208,22 @@ const KeyField<S> kLightsmithKeys[] = {
 template <class Record>
 void StoreValue(const KeyField<Record>& field, HostString value, Record& record) {
   switch (field.kind) {
-    case Kind::Text: record.*field.text = std::move(value); break;
-    case Kind::Double: record.*field.number = value.ToDouble(); break;
-    case Kind::Int: record.*field.integer = value.ToInt(); break;
-    case Kind::Colour: record.*field.colour = ParseColor(std::move(value)); break;
+    case Kind::Text:
+      record.*field.text = std::move(value);
+      break;
+    case Kind::Double:
+      record.*field.number = value.ToDouble();
+      break;
+    case Kind::Int:
+      record.*field.integer = value.ToInt();
+      break;
+    case Kind::Colour:
+      record.*field.colour = ParseColor(std::move(value));
+      break;
     // Exactly "Circular" is circular; anything else, "circular" too, is square.
-    case Kind::Shape: record.*field.integer = value.Units() == u"Circular" ? kShapeCircular : kShapeSquare; break;
+    case Kind::Shape:
+      record.*field.integer = value.Units() == u"Circular" ? kShapeCircular : kShapeSquare;
+      break;
   }
 }
 
@@ -311,7 +323,8 @@ void AllocateSections(SharedBlock<Element>& block, int32_t& count, const char* n
 }
 
 constexpr const char* kNoLightMemory = "Elvora Loader: failed to allocate memory for light data.";
-constexpr const char* kNoLightsmithMemory = "Elvora Loader: failed to allocate memory for Lightsmith data.";
+constexpr const char* kNoLightsmithMemory =
+    "Elvora Loader: failed to allocate memory for Lightsmith data.";
 
 // The key pass: every line that is not empty, not a comment and holds a known
 // key before its first "=" stores its value. Header keys count anywhere;
@@ -326,7 +339,8 @@ void ReadKeyLines(const SetLines& lines, PresetData& record, unsigned passes) {
     const size_t light = l.bracket ? line.find(kLightHeader) : Bytes::npos;
     const size_t card = light == Bytes::npos ? Bytes::npos : line.find(kLightsmithHeader);
     if (light != Bytes::npos) lightSection = SectionNumber(line, light, kLightHeader.size());
-    if (card != Bytes::npos) lightsmithSection = SectionNumber(line, card, kLightsmithHeader.size());
+    if (card != Bytes::npos)
+      lightsmithSection = SectionNumber(line, card, kLightsmithHeader.size());
     if (line.empty() || line.front() == ';') continue;
     const KnownKey* key = FindKnownKey(KeyOfLineView(line));
     if (!key) continue;
@@ -361,7 +375,8 @@ void ElvoraDialog::ResetPresetDefaults(int32_t index) {
   if (PresetData* record = Record(index)) ::ResetPresetDefaults(*record);
 }
 
-int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t index, char* readBuffer) {
+int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t index,
+                                     char* readBuffer) {
   BaseFile* file = BaseFile::Alloc();
   if (!file) {
     ConsolePrint("Failed to allocate BaseFile object.");
@@ -369,8 +384,8 @@ int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t
   }
   int64_t byteCount = 0;
   bool wholeFile = true;
-  if (file->Open(folder + fileName, kFileRead, kFileDialogIgnore, kByteOrderIntel, 0x43344443 /* 'C4DC' */,
-                 0x43344431 /* 'C4D1' */)) {
+  if (file->Open(folder + fileName, kFileRead, kFileDialogIgnore, kByteOrderIntel,
+                 0x43344443 /* 'C4DC' */, 0x43344431 /* 'C4D1' */)) {
     byteCount = file->ReadBytes(readBuffer, kReadBufferSize);
     // A full buffer holds the whole file only when nothing follows it.
     char beyond = 0;
@@ -382,7 +397,8 @@ int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t
   return byteCount;
 }
 
-void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile) {
+void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer,
+                                    bool wholeFile) {
   PresetData* record = Record(index);
   if (!record) return;
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
@@ -393,7 +409,8 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   // when nothing refers to it any more.
   record->lightsmiths.reset();
   record->lightsmithCount = lightsmiths;
-  if (lightsmiths > 0) AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
+  if (lightsmiths > 0)
+    AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
   record->lights.reset();
   record->lightCount = lights;
   if (lights > 0) AllocateSections(record->lights, record->lightCount, kNoLightMemory);
@@ -401,7 +418,8 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   if (sunFromLight) PromoteSunLight(index);
 }
 
-void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer, bool wholeFile) {
+void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer,
+                                     bool wholeFile) {
   PresetData* record = Record(index);
   if (!record) return;
   AllocateSections(record->lights, record->lightCount, kNoLightMemory);
@@ -413,7 +431,8 @@ void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, cons
   PresetData* record = Record(index);
   if (!record) return;
   AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
-  if (record->lightsmiths) ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile), *record, kLightsmithPass);
+  if (record->lightsmiths)
+    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile), *record, kLightsmithPass);
 }
 
 void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {
@@ -423,7 +442,8 @@ void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value,
   if (field && field->colour == &PresetData::sunColor) record->hasSun = 1;
 }
 
-void ElvoraDialog::ReadLightKey(const HostString& key, const HostString& value, int32_t index, int32_t element) {
+void ElvoraDialog::ReadLightKey(const HostString& key, const HostString& value, int32_t index,
+                                int32_t element) {
   PresetData* record = Record(index);
   if (!record) return;
   // Keys before the first header, or under a number with no element, have nowhere to go.
@@ -434,7 +454,8 @@ void ElvoraDialog::ReadLightsmithKey(const HostString& key, const HostString& va
                                      int32_t element) {
   PresetData* record = Record(index);
   if (!record) return;
-  if (LightsmithData* card = record->lightsmiths.at(element)) StoreKey(kLightsmithKeys, key, value, *card);
+  if (LightsmithData* card = record->lightsmiths.at(element))
+    StoreKey(kLightsmithKeys, key, value, *card);
 }
 
 void ElvoraDialog::PromoteSunLight(int32_t index) {
@@ -460,15 +481,26 @@ void ElvoraDialog::PromoteSunLight(int32_t index) {
 namespace {
 
 template <class Record, size_t N>
-void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section, std::vector<SetKey>& keys) {
+void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section,
+              std::vector<SetKey>& keys) {
   for (const KeyField<Record>& field : table) {
     SetKeyKind kind = SetKeyKind::Text;
     switch (field.kind) {
-      case Kind::Text: kind = SetKeyKind::Text; break;
-      case Kind::Double: kind = SetKeyKind::Number; break;
-      case Kind::Int: kind = SetKeyKind::WholeNumber; break;
-      case Kind::Colour: kind = SetKeyKind::Colour; break;
-      case Kind::Shape: kind = SetKeyKind::Shape; break;
+      case Kind::Text:
+        kind = SetKeyKind::Text;
+        break;
+      case Kind::Double:
+        kind = SetKeyKind::Number;
+        break;
+      case Kind::Int:
+        kind = SetKeyKind::WholeNumber;
+        break;
+      case Kind::Colour:
+        kind = SetKeyKind::Colour;
+        break;
+      case Kind::Shape:
+        kind = SetKeyKind::Shape;
+        break;
     }
     keys.push_back({field.key, kind, section});
   }

@@ -23,7 +23,8 @@ class SharedBlock final {
   // is short or `count` is not above 0.
   static SharedBlock Make(int64_t count) {
     SharedBlock made;
-    if (count <= 0 || static_cast<uint64_t>(count) > (SIZE_MAX - sizeof(Header)) / sizeof(T)) return made;
+    if (count <= 0 || static_cast<uint64_t>(count) > (SIZE_MAX - sizeof(Header)) / sizeof(T))
+      return made;
     void* memory = HostAllocClear(sizeof(Header) + sizeof(T) * static_cast<size_t>(count));
     if (!memory) return made;
     made.header_ = new (memory) Header{1, count};
@@ -60,7 +61,9 @@ class SharedBlock final {
   // The element at `index`, or none outside the block.
   T* at(int64_t index) const { return index >= 0 && index < capacity() ? data() + index : nullptr; }
   T& operator[](int64_t index) const { return data()[index]; }
-  friend bool operator==(const SharedBlock& a, const SharedBlock& b) { return a.header_ == b.header_; }
+  friend bool operator==(const SharedBlock& a, const SharedBlock& b) {
+    return a.header_ == b.header_;
+  }
 
  private:
   struct alignas(std::max_align_t) Header {

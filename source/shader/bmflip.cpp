@@ -6,13 +6,16 @@
 
 namespace {
 
-NodeData* AllocBitmapFlip() { return HostNew<BitmapFlip>(); }
+NodeData* AllocBitmapFlip() {
+  return HostNew<BitmapFlip>();
+}
 
 // The child linked in 1000, resolved in the node's document.
 Shader* LinkedChild(Node* node) {
   Document* doc = node->GetDocument();
   if (!doc) return nullptr;
-  return static_cast<Shader*>(doc->ResolveLink(node->GetDataContainer()->GetLink(ids::kFlipTexture), kTypeAnyShader));
+  return static_cast<Shader*>(
+      doc->ResolveLink(node->GetDataContainer()->GetLink(ids::kFlipTexture), kTypeAnyShader));
 }
 
 // Is `node` the shader `root` or anywhere among the shaders below it?
@@ -50,13 +53,16 @@ bool BitmapFlip::Message(Node* node, int32_t type, void* data) {
   return true;
 }
 
-int32_t BitmapFlip::GetRenderInfo(Shader*) { return 16; }
+int32_t BitmapFlip::GetRenderInfo(Shader*) {
+  return 16;
+}
 
 int32_t BitmapFlip::InitRender(Shader* sh, const RenderInit& init) {
   const ParamContainer* params = sh->GetDataContainer();
   mirrorU_ = params->GetBool(ids::kFlipMirrorU, false);
   mirrorV_ = params->GetBool(ids::kFlipMirrorV, false);
-  child_ = init.doc ? static_cast<Shader*>(init.doc->ResolveLink(params->GetLink(ids::kFlipTexture), kTypeAnyShader))
+  child_ = init.doc ? static_cast<Shader*>(
+                          init.doc->ResolveLink(params->GetLink(ids::kFlipTexture), kTypeAnyShader))
                     : nullptr;
   const int32_t result = child_ ? child_->InitRender(init) : kRenderInitOk;
   if (result != kRenderInitCycle) return result;

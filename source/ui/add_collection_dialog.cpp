@@ -35,7 +35,9 @@ bool AddCollDialog::Command(int32_t id, const ParamContainer&) {
     Close();
     return true;
   }
-  ShowMessageBox(kBoxWarningOk, "Please enter a path to an Elvora collection folder, and give the collection a name.");
+  ShowMessageBox(
+      kBoxWarningOk,
+      "Please enter a path to an Elvora collection folder, and give the collection a name.");
   accepted = false;
   return false;
 }

@@ -4,7 +4,9 @@
 
 Banner::Banner(const char* fileName) : bitmap_(BaseBitmap::Alloc()), fileName_(fileName) {}
 
-Banner::~Banner() { BaseBitmap::Free(bitmap_); }
+Banner::~Banner() {
+  BaseBitmap::Free(bitmap_);
+}
 
 bool Banner::Init() {
   imagePath_ = PluginFolder() + FilePath("res") + FilePath(fileName_);
@@ -28,7 +30,8 @@ void Banner::DrawMsg(int32_t, int32_t, int32_t, int32_t, const ParamContainer&) 
 
 void AboutBanner::DrawMsg(int32_t, int32_t, int32_t, int32_t, const ParamContainer&) {
   if (!bitmap_) return;
-  DrawBitmap(bitmap_, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap_->GetWidth(), bitmap_->GetHeight(), kBitmapScale);
+  DrawBitmap(bitmap_, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap_->GetWidth(),
+             bitmap_->GetHeight(), kBitmapScale);
 }
 
 bool CommentField::Init() {

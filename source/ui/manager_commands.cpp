@@ -15,9 +15,10 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
       break;
     case menu::kRemoveCollection:
     case gadget::kRemoveCollection:
-      if (ShowMessageBox(kBoxQuestionYesNo,
-                         "Are you sure you want to remove this collection of Elvora sets from the list of "
-                         "collections?") == kBoxAnswerYes)
+      if (ShowMessageBox(
+              kBoxQuestionYesNo,
+              "Are you sure you want to remove this collection of Elvora sets from the list of "
+              "collections?") == kBoxAnswerYes)
         RemoveCollection();
       break;
     case menu::kReloadCollection:
@@ -28,7 +29,8 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kReloadPreset:
       if (presetCount > 0 && !ReloadPreset())
         ShowMessageBox(kBoxWarningOk,
-                       "Elvora Loader failed to reload the preset file. Has it been moved to another location?");
+                       "Elvora Loader failed to reload the preset file. Has it been moved to "
+                       "another location?");
       break;
     case menu::kSavePreferences:
     case gadget::kSavePreferences:
@@ -52,9 +54,12 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kClear: {
       Document* doc = GetActiveDocument();
       if (confirmClear &&
-          ShowMessageBox(kBoxQuestionYesNo,
-                         "This will clear any Elvora preset(s) from the scene for the currently selected render "
-                         "engine. This option cannot be undone. \n\nAre you sure you want to proceed?") != kBoxAnswerYes)
+          ShowMessageBox(
+              kBoxQuestionYesNo,
+              "This will clear any Elvora preset(s) from the scene for the currently selected "
+              "render "
+              "engine. This option cannot be undone. \n\nAre you sure you want to proceed?") !=
+              kBoxAnswerYes)
         break;
       if (doc) ClearSetFromScene(doc, renderEngine);
       SceneChanged();
@@ -64,7 +69,8 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kCollectionChooser:
     case gadget::kCollectionChooser2: {
       GetInt32(id, &currentCollection);
-      SetInt32(id == gadget::kCollectionChooser ? gadget::kCollectionChooser2 : gadget::kCollectionChooser,
+      SetInt32(id == gadget::kCollectionChooser ? gadget::kCollectionChooser2
+                                                : gadget::kCollectionChooser,
                currentCollection);
       CollectionChanged();
       break;
@@ -73,7 +79,8 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
       GetBool(gadget::kAllCollections, &allCollections);
       Enable(gadget::kCollectionChooser, !allCollections);
       Enable(gadget::kCollectionChooser2, !allCollections);
-      if (collectionCount >= 1 && currentCollection >= 0 && currentCollection < collectionCount) ReloadList();
+      if (collectionCount >= 1 && currentCollection >= 0 && currentCollection < collectionCount)
+        ReloadList();
       break;
     case gadget::kSetList:
       if (msg.GetInt(kListMessageKey) == kListRowSelected) {

@@ -50,9 +50,10 @@ constexpr ComboOption kCombos[] = {
 constexpr int32_t kIntMin = -2147483647;
 constexpr int32_t kIntMax = 2147483647;
 
-constexpr int32_t kVrayGadgets[] = {gadget::kVrayRefraction, gadget::kVraySunMulti,    gadget::kVrayGIEnvironment,
-                                    gadget::kLinkBox,        gadget::kVrayEditorBackground, gadget::kColorMapping,
-                                    gadget::kBrdfMode,       gadget::kLightsmithIntensity};
+constexpr int32_t kVrayGadgets[] = {
+    gadget::kVrayRefraction, gadget::kVraySunMulti,         gadget::kVrayGIEnvironment,
+    gadget::kLinkBox,        gadget::kVrayEditorBackground, gadget::kColorMapping,
+    gadget::kBrdfMode,       gadget::kLightsmithIntensity};
 
 }  // namespace
 
@@ -90,8 +91,10 @@ void ElvoraDialog::ShowOptions() {
   SetMeter(gadget::kSphereRadius, sphereRadius, 0.0, 1.0e308, 1.0);
   SetFloat(gadget::kLightsmithScale, lightsmithScale, 0.0, 1.0e308, 0.1, kFormatPlain);
   SetFloat(gadget::kLightsmithIntensity, lightsmithIntensity, 0.1, 1.0e308, 0.1, kFormatPlain);
-  SetInt32(gadget::kSearchField, searchName ? gadget::kSearchName : gadget::kSearchComment, kIntMin, kIntMax, 1);
-  SetInt32(gadget::kMatchMode, allKeywords ? gadget::kMatchAll : gadget::kMatchAny, kIntMin, kIntMax, 1);
+  SetInt32(gadget::kSearchField, searchName ? gadget::kSearchName : gadget::kSearchComment, kIntMin,
+           kIntMax, 1);
+  SetInt32(gadget::kMatchMode, allKeywords ? gadget::kMatchAll : gadget::kMatchAny, kIntMin,
+           kIntMax, 1);
 }
 
 void ElvoraDialog::ReadOptions() {
@@ -126,7 +129,8 @@ void ElvoraDialog::EnableEngineOptions(int32_t engine) {
     Enable(gadget::kSetUpGI, true);
     Enable(gadget::kMakeSun, true);
     SetBool(gadget::kMakeSun, true);
-    for (int32_t id : {gadget::kMakeLights, gadget::kLightKind, gadget::kSwitchOffLights, gadget::kDeleteEarlierSets})
+    for (int32_t id : {gadget::kMakeLights, gadget::kLightKind, gadget::kSwitchOffLights,
+                       gadget::kDeleteEarlierSets})
       Enable(id, true);
   }
 }
@@ -134,7 +138,9 @@ void ElvoraDialog::EnableEngineOptions(int32_t engine) {
 bool ElvoraDialog::HandleOption(int32_t id) {
   auto check = [this](int32_t gadgetId, bool& field) { GetBool(gadgetId, &field); };
   switch (id) {
-    case gadget::kSetUpGI: check(id, setUpGI); break;
+    case gadget::kSetUpGI:
+      check(id, setUpGI);
+      break;
     case gadget::kMakeBackground:
       check(id, makeBackground);
       if (vrayInstalled) Enable(gadget::kVrayEditorBackground, makeBackground);
@@ -156,14 +162,30 @@ bool ElvoraDialog::HandleOption(int32_t id) {
       check(id, makeLights);
       Enable(gadget::kLightKind, makeLights);
       break;
-    case gadget::kLightKind: GetInt32(id, &lightKind); break;
-    case gadget::kSwitchOffLights: check(id, switchOffLights); break;
-    case gadget::kRotateToNorth: check(id, rotateToNorth); break;
-    case gadget::kDeleteEarlierSets: check(id, deleteEarlierSets); break;
-    case gadget::kRenderEngine: RenderEngineChanged(); break;
-    case gadget::kVrayRefraction: check(id, vrayRefraction); break;
-    case gadget::kVraySunMulti: check(id, vraySunMulti); break;
-    case gadget::kVrayGIEnvironment: check(id, vrayGIEnvironment); break;
+    case gadget::kLightKind:
+      GetInt32(id, &lightKind);
+      break;
+    case gadget::kSwitchOffLights:
+      check(id, switchOffLights);
+      break;
+    case gadget::kRotateToNorth:
+      check(id, rotateToNorth);
+      break;
+    case gadget::kDeleteEarlierSets:
+      check(id, deleteEarlierSets);
+      break;
+    case gadget::kRenderEngine:
+      RenderEngineChanged();
+      break;
+    case gadget::kVrayRefraction:
+      check(id, vrayRefraction);
+      break;
+    case gadget::kVraySunMulti:
+      check(id, vraySunMulti);
+      break;
+    case gadget::kVrayGIEnvironment:
+      check(id, vrayGIEnvironment);
+      break;
     case gadget::kSearchField: {
       int32_t v = 0;
       GetInt32(id, &v);
@@ -176,17 +198,30 @@ bool ElvoraDialog::HandleOption(int32_t id) {
       allKeywords = v == gadget::kMatchAll;
       break;
     }
-    case gadget::kReportNoMatch: check(id, reportNoMatch); break;
-    case gadget::kRememberCollection: check(id, rememberCollection); break;
-    case gadget::kSunFromLight: check(id, sunFromLight); break;
+    case gadget::kReportNoMatch:
+      check(id, reportNoMatch);
+      break;
+    case gadget::kRememberCollection:
+      check(id, rememberCollection);
+      break;
+    case gadget::kSunFromLight:
+      check(id, sunFromLight);
+      break;
     case gadget::kUseSpheres:
       check(id, useSpheres);
       Enable(gadget::kSphereRadius, useSpheres);
       break;
-    case gadget::kSphereRadius: GetFloat(id, &sphereRadius); break;
-    case gadget::kConfirmClear: check(id, confirmClear); break;
-    case gadget::kEditorBackgroundNote: check(id, editorBackgroundNote); break;
-    default: return false;
+    case gadget::kSphereRadius:
+      GetFloat(id, &sphereRadius);
+      break;
+    case gadget::kConfirmClear:
+      check(id, confirmClear);
+      break;
+    case gadget::kEditorBackgroundNote:
+      check(id, editorBackgroundNote);
+      break;
+    default:
+      return false;
   }
   return true;
 }

@@ -26,7 +26,8 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
     row.SetString(kListColumnName, record.name);
     listView_.SetItem(i, row);
     settings.SetString(kBitmapButtonTooltip, record.name);
-    if (CustomGui* thumb = AddCustomGui(thumbnail::IdOf(i), kGuiBitmapButton, HostString(), 0, 128, 96, settings)) {
+    if (CustomGui* thumb = AddCustomGui(thumbnail::IdOf(i), kGuiBitmapButton, HostString(), 0, 128,
+                                        96, settings)) {
       FilePath icon = record.setFolder + FilePath(record.icoFile);
       if (FileExists(icon)) thumb->SetImageFile(icon);
     }
@@ -84,7 +85,8 @@ void ElvoraDialog::ShowPreset(int32_t index) {
 
 void ElvoraDialog::ShowFilterState() {
   Enable(gadget::kClearFilter, filterOn);
-  for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+  for (int32_t id :
+       {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
     Enable(id, !filterOn);
 }
 
@@ -92,8 +94,8 @@ void ElvoraDialog::ResetSetDisplay() {
   Enable(gadget::kEdit, onWindows);
   Enable(gadget::kEditorFolder, onWindows);
   if (!vrayInstalled)
-    for (int32_t id : {gadget::kVrayRefraction, gadget::kVraySunMulti, gadget::kVrayGIEnvironment, gadget::kLinkBox,
-                       gadget::kVrayEditorBackground})
+    for (int32_t id : {gadget::kVrayRefraction, gadget::kVraySunMulti, gadget::kVrayGIEnvironment,
+                       gadget::kLinkBox, gadget::kVrayEditorBackground})
       Enable(id, false);
   EnableEngineOptions(renderEngine);
   Enable(gadget::kCollectionChooser, !allCollections);

@@ -25,29 +25,36 @@ std::string MakeLibrary(const testing_support::ScratchDir& dir, int count) {
     const std::string folder = library + "/" + name;
     std::filesystem::create_directory(folder);
     std::filesystem::copy_file(thumb, folder + "/icon.jpg");
-    testing_support::ScratchDir::Write(folder, "set.ibl", std::string("name=") + name + "\nicofile=icon.jpg\n");
+    testing_support::ScratchDir::Write(folder, "set.ibl",
+                                       std::string("name=") + name + "\nicofile=icon.jpg\n");
   }
   return library;
 }
 
 std::string Register(const std::string& library) {
-  return "execute 1025128\nmodal set 10088 Big\nmodal set 10089 " + library + "\nmodal press 1\npress 10064\n";
+  return "execute 1025128\nmodal set 10088 Big\nmodal set 10089 " + library +
+         "\nmodal press 1\npress 10064\n";
 }
 
 TEST(BigLibrary, ThumbnailsAreDecodedOnlyWhenPicturedAndTheLoadShowsItsProgress) {
   testing_support::ScratchDir dir;
   const std::string library = MakeLibrary(dir, 2000);
   auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " +
-                   dir.Write("run.script", Register(library) + "echo == before\ndump host\ndump status\n" +
-                                                "png dialog " + dir.str() + "/m.png\necho == after\ndump host\n"));
+                   dir.Write("run.script",
+                             Register(library) + "echo == before\ndump host\ndump status\n" +
+                                 "png dialog " + dir.str() + "/m.png\necho == after\ndump host\n"));
   ASSERT_EQ(r.status, 0) << r.out;
-  const std::string before = r.out.substr(r.out.find("== before"), r.out.find("== after") - r.out.find("== before"));
+  const std::string before =
+      r.out.substr(r.out.find("== before"), r.out.find("== after") - r.out.find("== before"));
   const std::string after = r.out.substr(r.out.find("== after"));
-  EXPECT_NE(before.find("\"imageLibraryLoaded\": false"), std::string::npos) << "2,000 thumbnails, none decoded:\n"
-                                                                           << before;
-  EXPECT_NE(after.find("\"imageLibraryLoaded\": true"), std::string::npos) << "the picture decodes them";
+  EXPECT_NE(before.find("\"imageLibraryLoaded\": false"), std::string::npos)
+      << "2,000 thumbnails, none decoded:\n"
+      << before;
+  EXPECT_NE(after.find("\"imageLibraryLoaded\": true"), std::string::npos)
+      << "the picture decodes them";
   EXPECT_NE(before.find("\"text\": \"Reading sets: 1,000 of 2,000\""), std::string::npos) << before;
-  EXPECT_NE(before.find("\"text\": \"2000 preset(s) loaded\""), std::string::npos) << "then the usual text";
+  EXPECT_NE(before.find("\"text\": \"2000 preset(s) loaded\""), std::string::npos)
+      << "then the usual text";
   EXPECT_TRUE(std::filesystem::exists(dir.str() + "/m.png"));
 }
 
@@ -58,14 +65,17 @@ TEST(BigLibrary, AnImageClaimingMorePixelsThanTheHostReadsIsRefusedWithALine) {
   dir.Write("library/Bomb/set.ibl", "name=Bomb\nicofile=bomb.hdr\n");
   dir.Write("library/Bomb/bomb.hdr", bomb);
   auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " +
-                   dir.Write("run.script", Register(dir.str() + "/library") + "png dialog " + dir.str() +
-                                                "/m.png\ndump gadget " + std::to_string(1100000000) + "\n"));
+                   dir.Write("run.script", Register(dir.str() + "/library") + "png dialog " +
+                                               dir.str() + "/m.png\ndump gadget " +
+                                               std::to_string(1100000000) + "\n"));
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("Host: the image " + dir.str() + "/library/Bomb/bomb.hdr is 16384 x 16384 pixels, more "
+  EXPECT_NE(r.out.find("Host: the image " + dir.str() +
+                       "/library/Bomb/bomb.hdr is 16384 x 16384 pixels, more "
                        "than the host reads (16384 a side, 33 megapixels); it is not read."),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("\"tooltip\": \"Bomb\""), std::string::npos) << "the thumbnail is there, drawn empty";
+  EXPECT_NE(r.out.find("\"tooltip\": \"Bomb\""), std::string::npos)
+      << "the thumbnail is there, drawn empty";
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(PluginStart, FailuresAreReportedInTheirPlace) {
   };
   const std::string lib = std::string(ELVORA_PLUGIN_FOLDER) + "/Elvora_Loader.cdl64";
   const Case cases[] = {
-      // No memory for the command object (the start's first allocation): reported, the start still succeeds.
+      // No memory for the command object (the start's first allocation): reported, the start still
+      // succeeds.
       {"--fail memory:1",
        " \n--------- Quillmark Software ---------\nFailed to register Elvora Loader\n"
        "Elvora Bitmap Transform shader loaded.\n \n"},
@@ -50,7 +51,8 @@ TEST(PluginStart, FailuresAreReportedInTheirPlace) {
   EXPECT_EQ(Start("--fail register:1:1"),
             " \n--------- Quillmark Software ---------\nElvora Loader successfully loaded.\n"
             "Failed to register Elvora Bitmap Transform shader.\n \n"
-            "Host: the plug-in " + lib + " failed to start\n");
+            "Host: the plug-in " +
+                lib + " failed to start\n");
 }
 
 // The manager opened in a host started with `args`: whether its banner area
@@ -60,10 +62,12 @@ struct BannerSeen {
   std::string console;
 };
 
-BannerSeen OpenManager(const testing_support::ScratchDir& dir, const std::string& plugin, const std::string& args) {
+BannerSeen OpenManager(const testing_support::ScratchDir& dir, const std::string& plugin,
+                       const std::string& args) {
   const std::string png = dir.str() + "/banner.png";
   std::filesystem::remove(png);
-  const std::string script = dir.Write("open.script", "execute 1025128\npng area 10002 " + png + "\nclose\n");
+  const std::string script =
+      dir.Write("open.script", "execute 1025128\npng area 10002 " + png + "\nclose\n");
   auto r = RunHost("--plugins " + plugin + " " + args + " --script " + script);
   EXPECT_EQ(r.status, 0) << r.out;
   BannerSeen seen;
@@ -115,12 +119,14 @@ TEST(PluginStart, TheBannerWithAndWithoutItsImage) {
     EXPECT_EQ(seen.console.find("Elvora Loader: Error"), std::string::npos) << seen.console;
   }
   {
-    // banner.tif is missing: one console line with the host's code and the full path, and a blank area.
+    // banner.tif is missing: one console line with the host's code and the full path, and a blank
+    // area.
     testing_support::ScratchDir dir;
     const std::string plugin = PluginWithout(dir, "banner.tif");
     BannerSeen seen = OpenManager(dir, plugin, "");
     EXPECT_FALSE(seen.picture);
-    const std::regex line("Elvora Loader: Error -?[0-9]+ in loading bitmap " + plugin + "/res/banner.tif\n");
+    const std::regex line("Elvora Loader: Error -?[0-9]+ in loading bitmap " + plugin +
+                          "/res/banner.tif\n");
     EXPECT_TRUE(std::regex_search(seen.console, line)) << seen.console;
   }
 }
@@ -131,11 +137,13 @@ namespace {
 
 TEST(PluginStart, ExecutingTheCommandOpensTheManager) {
   testing_support::ScratchDir dir;
-  std::string script = dir.Write("open.script", "execute 1025128\ndump gadget 10002\nclose\ndump console\n");
+  std::string script =
+      dir.Write("open.script", "execute 1025128\ndump gadget 10002\nclose\ndump console\n");
   auto r = RunHost("--plugins " + std::string(ELVORA_PLUGIN_FOLDER) + " --script " + script);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("{\"id\": 10002, \"kind\": \"userarea\", \"enabled\": true, \"attached\": true}"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("{\"id\": 10002, \"kind\": \"userarea\", \"enabled\": true, \"attached\": true}"),
+      std::string::npos)
       << r.out;
 }
 

@@ -15,8 +15,8 @@ struct Session {
   testing_support::ScratchDir dir;
   std::string prefs = dir.str() + "/prefs.json";
   std::string Host(const std::string& script) {
-    auto r = RunHost("--plugins " + std::string(ELVORA_PLUGIN_FOLDER) + " --prefs " + prefs + " --script " +
-                     dir.Write("run.script", script));
+    auto r = RunHost("--plugins " + std::string(ELVORA_PLUGIN_FOLDER) + " --prefs " + prefs +
+                     " --script " + dir.Write("run.script", script));
     EXPECT_EQ(r.status, 0) << r.out;
     return r.out;
   }
@@ -33,14 +33,18 @@ TEST(PrefsRestart, SavedOptionsAndCollectionsAreThereAtTheNextRun) {
   Session run;
   std::string collection = run.dir.MakeDir("sets");
   run.dir.Write("sets/One/one.ibl", "name=One\n");
-  run.Host("execute 1025128\n"
-           "modal set 10088 Mine\nmodal set 10089 " + collection + "\nmodal press 1\npress 10064\n"
-           "set 10068 true\nset 10069 1234.5\nset 10071 7003\nset 10067 false\n"
-           "press 6007\n"
-           "set 10068 false\n"  // changed after the save, closed without save on close
-           "close\n");
-  std::string out = run.Host("execute 1025128\ndump gadget 10068\ndump gadget 10069\ndump gadget 10071\n"
-                             "dump gadget 10067\ndump gadget 10010\n");
+  run.Host(
+      "execute 1025128\n"
+      "modal set 10088 Mine\nmodal set 10089 " +
+      collection +
+      "\nmodal press 1\npress 10064\n"
+      "set 10068 true\nset 10069 1234.5\nset 10071 7003\nset 10067 false\n"
+      "press 6007\n"
+      "set 10068 false\n"  // changed after the save, closed without save on close
+      "close\n");
+  std::string out = run.Host(
+      "execute 1025128\ndump gadget 10068\ndump gadget 10069\ndump gadget 10071\n"
+      "dump gadget 10067\ndump gadget 10010\n");
   EXPECT_EQ(run.Gadget(out, 10068)["value"], true) << "the saved value, not the later change";
   EXPECT_EQ(run.Gadget(out, 10069)["value"], 1234.5);
   EXPECT_EQ(run.Gadget(out, 10067)["value"], false);
@@ -64,22 +68,33 @@ TEST(PrefsRestart, ACollectionInAFolderThatIsNotUtf8KeepsItsBytes) {
   const std::string folder = run.dir.MakeDir("caf\xE9");  // "café" in Latin-1
   std::filesystem::copy(std::string(SAMPLE_COLLECTION) + "/Desert Noon", folder + "/Desert Noon");
   const std::string scene = run.dir.str() + "/scene.json";
-  run.Host("execute 1025128\n"
-           "modal set 10088 Mine\xED\xA0\x80\nmodal set 10089 " + folder + "\nmodal press 1\npress 10064\n"
-           "select 10010 0\npress 10026\n"
-           "save " + scene + "\n");
-  nlohmann::json stored = nlohmann::json::parse(testing_support::ReadFile(run.prefs))["plugins"]["1025128"];
+  run.Host(
+      "execute 1025128\n"
+      "modal set 10088 Mine\xED\xA0\x80\nmodal set 10089 " +
+      folder +
+      "\nmodal press 1\npress 10064\n"
+      "select 10010 0\npress 10026\n"
+      "save " +
+      scene + "\n");
+  nlohmann::json stored =
+      nlohmann::json::parse(testing_support::ReadFile(run.prefs))["plugins"]["1025128"];
   EXPECT_EQ(stored["1250"]["value"], (nlohmann::json{{"bytes", run.dir.str() + "/caf%E9"}}));
   EXPECT_EQ(stored["1251"]["value"], "Mine\xEF\xBF\xBD");
   std::string saved = testing_support::ReadFile(scene);
-  EXPECT_NE(saved.find("/caf%E9/Desert Noon/background.jpg"), std::string::npos) << "the image's path, escaped";
+  EXPECT_NE(saved.find("/caf%E9/Desert Noon/background.jpg"), std::string::npos)
+      << "the image's path, escaped";
   EXPECT_FALSE(std::filesystem::exists(scene + ".tmp"));
 
-  std::string out = run.Host("execute 1025128\ndump gadget 10010\ndump gadget 10005\nload " + scene + "\n"
-                             "new\nload " + scene + "\nsave " + scene + "2\n");
-  EXPECT_NE(out.find("[0, \"Desert Noon\"]"), std::string::npos) << "the collection and its set are back: " << out;
+  std::string out =
+      run.Host("execute 1025128\ndump gadget 10010\ndump gadget 10005\nload " + scene +
+               "\n"
+               "new\nload " +
+               scene + "\nsave " + scene + "2\n");
+  EXPECT_NE(out.find("[0, \"Desert Noon\"]"), std::string::npos)
+      << "the collection and its set are back: " << out;
   EXPECT_NE(out.find("Mine\xEF\xBF\xBD"), std::string::npos) << out;
-  EXPECT_EQ(testing_support::ReadFile(scene + "2"), saved) << "loading and saving again keeps every byte";
+  EXPECT_EQ(testing_support::ReadFile(scene + "2"), saved)
+      << "loading and saving again keeps every byte";
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 using testing_support::RunHost;
 
 std::string RunScript(const testing_support::ScratchDir& dir, const std::string& script) {
-  auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " + dir.Write("run.script", script));
+  auto r =
+      RunHost("--plugins " + std::string(PLUGINS) + " --script " + dir.Write("run.script", script));
   EXPECT_EQ(r.status, 0) << r.out;
   return r.out;
 }
@@ -23,21 +24,25 @@ TEST(SceneSafety, UndoingTwoVrayAppliesThatSwapTheGIImage) {
   // The second apply takes the first one's GI shader out of its slot; both
   // applies undone, the history must free that shader exactly once.
   std::string out = RunScript(dir, kOpenSamples +
-                                 "set 10040 1\nset 10044 true\npress 10026\n"
-                                 "execute 1025128\nset 10044 false\npress 10026\n"
-                                 "undo\nundo\nredo\nundo\ndump outline\n");
+                                       "set 10040 1\nset 10044 true\npress 10026\n"
+                                       "execute 1025128\nset 10044 false\npress 10026\n"
+                                       "undo\nundo\nredo\nundo\ndump outline\n");
   EXPECT_EQ(out.find("double free"), std::string::npos) << out;
-  EXPECT_NE(out.find("objects:\nmaterials:\n"), std::string::npos) << "both applies undone:\n" << out;
+  EXPECT_NE(out.find("objects:\nmaterials:\n"), std::string::npos) << "both applies undone:\n"
+                                                                   << out;
 }
 
 TEST(SceneSafety, ClearTakesOnlyTheSetGroupsNotObjectsWithALongerName) {
   testing_support::ScratchDir dir;
-  std::string doc = dir.Write("scene.json", R"({"format": "c4dhost-document", "version": 1, "objects": [
+  std::string doc =
+      dir.Write("scene.json", R"({"format": "c4dhost-document", "version": 1, "objects": [
     {"type": 5140, "name": "Elvora_Settings backup", "children": [{"type": 5140, "name": "Camera rig"}]}]})");
-  std::string out = RunScript(dir, "load " + doc + "\n" + kOpenSamples + "press 10026\nexecute 1025128\nanswer yes\n" +
-                                 "press 6013\ndump outline\n");
-  EXPECT_NE(out.find("objects:\n  Elvora_Settings backup  (Null)\n    Camera rig  (Null)\nmaterials:"),
-            std::string::npos)
+  std::string out = RunScript(dir, "load " + doc + "\n" + kOpenSamples +
+                                       "press 10026\nexecute 1025128\nanswer yes\n" +
+                                       "press 6013\ndump outline\n");
+  EXPECT_NE(
+      out.find("objects:\n  Elvora_Settings backup  (Null)\n    Camera rig  (Null)\nmaterials:"),
+      std::string::npos)
       << out;
 }
 

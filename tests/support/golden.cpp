@@ -16,12 +16,14 @@ std::string CheckGolden(const std::string& name, const std::string& actual) {
     std::ofstream(path, std::ios::binary) << actual;
     return {};
   }
-  if (!std::filesystem::exists(path)) return "golden file " + path + " is missing (run with UPDATE_GOLDEN=1)";
+  if (!std::filesystem::exists(path))
+    return "golden file " + path + " is missing (run with UPDATE_GOLDEN=1)";
   std::string expected = ReadFile(path);
   if (expected == actual) return {};
   // Point at the first differing line.
   size_t line = 1, i = 0;
-  while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) line += expected[i++] == '\n';
+  while (i < expected.size() && i < actual.size() && expected[i] == actual[i])
+    line += expected[i++] == '\n';
   return "output differs from " + path + " at line " + std::to_string(line) +
          " (run with UPDATE_GOLDEN=1 to accept it)\n--- actual ---\n" + actual;
 }

@@ -24,7 +24,8 @@ std::string ScratchDir::Write(const std::string& relative, const std::string& by
   return Write(path_.string(), relative, bytes);
 }
 
-std::string ScratchDir::Write(const std::string& folder, const std::string& relative, const std::string& bytes) {
+std::string ScratchDir::Write(const std::string& folder, const std::string& relative,
+                              const std::string& bytes) {
   std::filesystem::path p = std::filesystem::path(folder) / relative;
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);

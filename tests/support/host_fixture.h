@@ -21,7 +21,8 @@ class ScratchDir {
   // Writes `bytes` to `relative` (creating folders) and answers the full path.
   std::string Write(const std::string& relative, const std::string& bytes) const;
   // The same below any folder.
-  static std::string Write(const std::string& folder, const std::string& relative, const std::string& bytes);
+  static std::string Write(const std::string& folder, const std::string& relative,
+                           const std::string& bytes);
   std::string MakeDir(const std::string& relative) const;
 
  private:

@@ -12,23 +12,27 @@ void ManagerTest::TearDown() {
   PluginTest::TearDown();
 }
 
-void ManagerTest::MakeSet(const std::string& collection, const std::string& folder, const std::string& file,
-                          const std::string& content) {
-  scratch_.Write(collection + "/" + folder + "/" + file, content.empty() ? "name=" + folder + "\n" : content);
+void ManagerTest::MakeSet(const std::string& collection, const std::string& folder,
+                          const std::string& file, const std::string& content) {
+  scratch_.Write(collection + "/" + folder + "/" + file,
+                 content.empty() ? "name=" + folder + "\n" : content);
 }
 
 void ManagerTest::StoreCollections(const std::vector<std::string>& collections, int32_t current) {
   ParamContainer prefs(ids::kLoaderPlugin);
   prefs.SetInt(pref::kCollectionCount, static_cast<int32_t>(collections.size()));
   for (size_t i = 0; i < collections.size(); ++i) {
-    prefs.SetFile(pref::CollectionFolderKey(static_cast<int32_t>(i)), FilePath(CollectionPath(collections[i])));
+    prefs.SetFile(pref::CollectionFolderKey(static_cast<int32_t>(i)),
+                  FilePath(CollectionPath(collections[i])));
     prefs.SetString(pref::CollectionNameKey(static_cast<int32_t>(i)), HostString(collections[i]));
   }
   prefs.SetInt(pref::kCurrentCollection, current);
   ASSERT_TRUE(WritePluginPrefs(ids::kLoaderPlugin, prefs, 0));
 }
 
-void ManagerTest::OpenManager() { ASSERT_TRUE(dialog_.Open(kDialogAsync, ids::kLoaderPlugin)); }
+void ManagerTest::OpenManager() {
+  ASSERT_TRUE(dialog_.Open(kDialogAsync, ids::kLoaderPlugin));
+}
 
 void ManagerTest::OnNextModal(std::function<void(GeDialog*)> act) {
   host::SetModalDriver([act](GeDialog* d) {
@@ -50,6 +54,8 @@ std::string ManagerTest::Text(int32_t id) {
   return s.ToUtf8();
 }
 
-bool ManagerTest::Enabled(int32_t id) { return host::GadgetToDump(&dialog_, id)["enabled"].get<bool>(); }
+bool ManagerTest::Enabled(int32_t id) {
+  return host::GadgetToDump(&dialog_, id)["enabled"].get<bool>();
+}
 
 }  // namespace testing_support

@@ -15,9 +15,11 @@ class ManagerTest : public PluginTest {
  protected:
   void TearDown() override;
   // Writes a set: COLLECTION/FOLDER/FILE with `content` (default: "name=FOLDER").
-  void MakeSet(const std::string& collection, const std::string& folder, const std::string& file = "set.ibl",
-               const std::string& content = "");
-  std::string CollectionPath(const std::string& collection) { return scratch_.str() + "/" + collection; }
+  void MakeSet(const std::string& collection, const std::string& folder,
+               const std::string& file = "set.ibl", const std::string& content = "");
+  std::string CollectionPath(const std::string& collection) {
+    return scratch_.str() + "/" + collection;
+  }
   // Stores preferences with these collections (display name = folder name).
   void StoreCollections(const std::vector<std::string>& collections, int32_t current = 0);
   // Opens the manager in-process (create layout and initialise values).

@@ -6,7 +6,9 @@
 
 namespace testing_support {
 
-HostRun RunHost(const std::string& args) { return RunCommand(std::string(C4DHOST) + " " + args); }
+HostRun RunHost(const std::string& args) {
+  return RunCommand(std::string(C4DHOST) + " " + args);
+}
 
 HostRun RunCommand(const std::string& commandLine) {
   std::string command = commandLine + " 2>&1";

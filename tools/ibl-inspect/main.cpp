@@ -152,7 +152,8 @@ int RunCheck(const std::string& path, bool json) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = CommandWords(argc, argv);
-  if (!words.empty() && words[0] == "--preview") return RunPreview({words.begin() + 1, words.end()});
+  if (!words.empty() && words[0] == "--preview")
+    return RunPreview({words.begin() + 1, words.end()});
   std::string path;
   bool sunFromLight = true;
   bool checkPath = false, json = false;
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
     } else if (path.empty()) {
       path = arg;
     } else {
-      return Usage(std::string(checkPath ? "one path" : "one set file") + " at a time, not also " + arg);
+      return Usage(std::string(checkPath ? "one path" : "one set file") + " at a time, not also " +
+                   arg);
     }
   }
   if (path.empty()) return Usage(checkPath ? "which path to check?" : "which set file?");

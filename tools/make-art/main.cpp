@@ -23,7 +23,8 @@ namespace {
 struct Image {
   int w, h;
   std::vector<float> px;
-  Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 3, 0.0f) {}
+  Image(int width, int height)
+      : w(width), h(height), px(static_cast<size_t>(width) * height * 3, 0.0f) {}
   void Set(int x, int y, float r, float g, float b) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
     float* p = &px[(static_cast<size_t>(y) * w + x) * 3];
@@ -33,7 +34,9 @@ struct Image {
   }
 };
 
-float Mix(float a, float b, float t) { return a + (b - a) * t; }
+float Mix(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 // An evening sky over a dark sea with a low sun: the motif of all three pictures.
 void Landscape(Image& img, float sunX, float horizon, float sunRadius) {
@@ -76,7 +79,8 @@ void Text(Image& img, const std::string& text, int x, int y, int scale) {
         if ((glyph[gx] >> gy) & 1)
           for (int sx = 0; sx < scale; ++sx)
             for (int sy = 0; sy < scale; ++sy)
-              img.Set(x + (static_cast<int>(i) * kCellWidth + gx) * scale + sx, y + gy * scale + sy, 1.0f, 0.97f, 0.9f);
+              img.Set(x + (static_cast<int>(i) * kCellWidth + gx) * scale + sx, y + gy * scale + sy,
+                      1.0f, 0.97f, 0.9f);
   }
 }
 

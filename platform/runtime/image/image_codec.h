@@ -25,8 +25,8 @@ struct C4dImageCodec {
   int32_t (*readRgbFloat)(const char* path, int32_t width, int32_t height, float* rgb);
   // The image box-filtered down to outWidth x outHeight RGB bytes, read one
   // scanline at a time so memory stays that of the result.
-  int32_t (*readRgb8Scaled)(const char* path, int32_t width, int32_t height, int32_t outWidth, int32_t outHeight,
-                            uint8_t* rgb);
+  int32_t (*readRgb8Scaled)(const char* path, int32_t width, int32_t height, int32_t outWidth,
+                            int32_t outHeight, uint8_t* rgb);
   // Writes RGB bytes; the format follows the file's suffix.
   int32_t (*writeRgb8)(const char* path, int32_t width, int32_t height, const uint8_t* rgb);
 };

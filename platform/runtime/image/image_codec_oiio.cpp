@@ -54,7 +54,9 @@ int32_t ReadRgbFloat(const char* path, int32_t width, int32_t height, float* rgb
         (void)in->geterror();
         return kC4dImageReadFailed;
       }
-      for (int32_t x = 0; x < width; ++x) Rgb(&row[static_cast<size_t>(x) * channels], channels, &rgb[(static_cast<size_t>(y) * width + x) * 3]);
+      for (int32_t x = 0; x < width; ++x)
+        Rgb(&row[static_cast<size_t>(x) * channels], channels,
+            &rgb[(static_cast<size_t>(y) * width + x) * 3]);
     }
     return kC4dImageOk;
   }
@@ -63,16 +65,19 @@ int32_t ReadRgbFloat(const char* path, int32_t width, int32_t height, float* rgb
     (void)in->geterror();
     return kC4dImageReadFailed;
   }
-  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) Rgb(&all[i * channels], channels, &rgb[i * 3]);
+  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+    Rgb(&all[i * channels], channels, &rgb[i * 3]);
   return kC4dImageOk;
 } catch (const std::bad_alloc&) {
   return kC4dImageReadFailed;
 }
 
-uint8_t Byte(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); }
+uint8_t Byte(double v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+}
 
-int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t outWidth, int32_t outHeight,
-                       uint8_t* rgb) try {
+int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t outWidth,
+                       int32_t outHeight, uint8_t* rgb) try {
   auto in = Open(path);
   if (!in) return kC4dImageCannotOpen;
   const OIIO::ImageSpec& spec = in->spec();
@@ -133,7 +138,8 @@ int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t 
 int32_t WriteRgb8(const char* path, int32_t width, int32_t height, const uint8_t* rgb) {
   auto out = OIIO::ImageOutput::create(path);
   OIIO::ImageSpec spec(width, height, 3, OIIO::TypeDesc::UINT8);
-  if (!out || !out->open(path, spec) || !out->write_image(OIIO::TypeDesc::UINT8, rgb) || !out->close()) {
+  if (!out || !out->open(path, spec) || !out->write_image(OIIO::TypeDesc::UINT8, rgb) ||
+      !out->close()) {
     (void)OIIO::geterror();
     return kC4dImageCannotOpen;
   }
@@ -144,4 +150,6 @@ const C4dImageCodec kCodec{&ReadHeader, &ReadRgbFloat, &ReadRgb8Scaled, &WriteRg
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const C4dImageCodec* c4dimage_codec(void) { return &kCodec; }
+extern "C" __attribute__((visibility("default"))) const C4dImageCodec* c4dimage_codec(void) {
+  return &kCodec;
+}

@@ -57,13 +57,13 @@ TEST(ParamContainer, SetReplacesTypeAndMergeJoinsKeys) {
 // and every form reads back to the same bytes.
 TEST(JsonBytes, FileNamesRoundTripByteForByte) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"/sets/caf\xC3\xA9", R"("/sets/caf\u00e9")"},           // UTF-8: plain text
-      {"/sets/100%", R"("/sets/100%")"},                       // '%' in UTF-8 text stays as it is
-      {"/sets/caf\xE9", R"({"bytes":"/sets/caf%E9"})"},        // Latin-1
-      {"100%/\xE9", R"({"bytes":"100%25/%E9"})"},               // then '%' is escaped too
-      {"\xC3\xA9\xFF", R"({"bytes":"\u00e9%FF"})"},           // valid sequences stay text
-      {"\xED\xA0\x80", R"({"bytes":"%ED%A0%80"})"},             // an encoded surrogate
-      {"\xC0\x80", R"({"bytes":"%C0%80"})"},                     // an overlong form
+      {"/sets/caf\xC3\xA9", R"("/sets/caf\u00e9")"},     // UTF-8: plain text
+      {"/sets/100%", R"("/sets/100%")"},                 // '%' in UTF-8 text stays as it is
+      {"/sets/caf\xE9", R"({"bytes":"/sets/caf%E9"})"},  // Latin-1
+      {"100%/\xE9", R"({"bytes":"100%25/%E9"})"},        // then '%' is escaped too
+      {"\xC3\xA9\xFF", R"({"bytes":"\u00e9%FF"})"},      // valid sequences stay text
+      {"\xED\xA0\x80", R"({"bytes":"%ED%A0%80"})"},      // an encoded surrogate
+      {"\xC0\x80", R"({"bytes":"%C0%80"})"},             // an overlong form
       {std::string("a\0b", 3), R"("a\u0000b")"},
   };
   for (const auto& [bytes, json] : cases) {
@@ -73,8 +73,8 @@ TEST(JsonBytes, FileNamesRoundTripByteForByte) {
     ASSERT_TRUE(host::BytesFromJson(nlohmann::json::parse(j.dump()), &back)) << bytes;
     EXPECT_EQ(back, bytes);
   }
-  for (const char* broken : {R"({"bytes":"%E"})", R"({"bytes":"%G1"})", R"({"bytes":5})", R"({"b":"x"})",
-                             R"({"bytes":"x","more":1})", "5", "null"}) {
+  for (const char* broken : {R"({"bytes":"%E"})", R"({"bytes":"%G1"})", R"({"bytes":5})",
+                             R"({"b":"x"})", R"({"bytes":"x","more":1})", "5", "null"}) {
     std::string back = "unchanged";
     EXPECT_FALSE(host::BytesFromJson(nlohmann::json::parse(broken), &back)) << broken;
   }

@@ -17,12 +17,16 @@ TEST(FilePath, JoinPutsExactlyOneSlash) {
     const char* joined;
   };
   const Case cases[] = {
-      {"/sets", "sky.ibl", "/sets/sky.ibl"},   {"/sets/", "sky.ibl", "/sets/sky.ibl"},
-      {"/sets//", "/sky.ibl", "/sets/sky.ibl"}, {"", "sky.ibl", "sky.ibl"},
-      {"/sets", "", "/sets"},                   {"/", "sky.ibl", "/sky.ibl"},
+      {"/sets", "sky.ibl", "/sets/sky.ibl"},
+      {"/sets/", "sky.ibl", "/sets/sky.ibl"},
+      {"/sets//", "/sky.ibl", "/sets/sky.ibl"},
+      {"", "sky.ibl", "sky.ibl"},
+      {"/sets", "", "/sets"},
+      {"/", "sky.ibl", "/sky.ibl"},
       {"a", "b/c", "a/b/c"},
   };
-  for (const Case& c : cases) EXPECT_EQ((FilePath(c.a) + FilePath(c.b)).Path(), c.joined) << c.a << " + " << c.b;
+  for (const Case& c : cases)
+    EXPECT_EQ((FilePath(c.a) + FilePath(c.b)).Path(), c.joined) << c.a << " + " << c.b;
 }
 
 TEST(FilePath, SuffixLastComponentAndFolder) {

@@ -44,7 +44,8 @@ TEST_F(Memory, ArraysKeepTheirCountAndDestroyEveryElement) {
   EXPECT_EQ(HostArrayCount<Counted>(nullptr), 0);
   EXPECT_EQ(HostNewArray<Counted>(0), nullptr);
   EXPECT_EQ(HostNewArray<Counted>(-1), nullptr);
-  EXPECT_EQ(HostNewArray<Counted>(INT64_MAX / 2), nullptr) << "an absurd count is refused, not wrapped";
+  EXPECT_EQ(HostNewArray<Counted>(INT64_MAX / 2), nullptr)
+      << "an absurd count is refused, not wrapped";
 }
 
 TEST_F(Memory, InjectedFaultsAnswerNone) {
@@ -77,16 +78,19 @@ class StringSort final : public GeSortAndSearchEx {
 };
 
 TEST(SortAndSearch, HeapSortOrdersRecords) {
-  const std::vector<std::vector<int>> cases = {{}, {1}, {2, 1}, {5, 3, 9, 1, 3, 7, 0, -2}, {1, 1, 1}};
+  const std::vector<std::vector<int>> cases = {
+      {}, {1}, {2, 1}, {5, 3, 9, 1, 3, 7, 0, -2}, {1, 1, 1}};
   for (std::vector<int> v : cases) {
     std::vector<int> expected = v;
     std::sort(expected.begin(), expected.end());
     IntSort().Sort(v.data(), static_cast<int32_t>(v.size()), sizeof(int));
     EXPECT_EQ(v, expected);
   }
-  std::vector<std::string> names = {"beta", "Alpha", "alpha", "a long name beyond small buffers", ""};
+  std::vector<std::string> names = {"beta", "Alpha", "alpha", "a long name beyond small buffers",
+                                    ""};
   StringSort().Sort(names.data(), static_cast<int32_t>(names.size()), sizeof(std::string));
-  EXPECT_EQ(names, (std::vector<std::string>{"", "Alpha", "a long name beyond small buffers", "alpha", "beta"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"", "Alpha", "a long name beyond small buffers",
+                                             "alpha", "beta"}));
 }
 
 }  // namespace

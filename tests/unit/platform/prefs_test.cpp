@@ -25,7 +25,8 @@ class Prefs : public HostTest {
   std::string file_ = scratch_.str() + "/prefs.json";
   std::vector<std::string> Entries() {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(scratch_.path())) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(scratch_.path()))
+      names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -72,7 +73,8 @@ TEST_F(Prefs, ReplaceAndMergeSurviveARestart) {
   stored = ReadPluginPrefs(1025128);
   ASSERT_NE(stored, nullptr);
   EXPECT_FALSE(stored->Has(1208)) << "replacing drops keys not given";
-  EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.json"}) << "no temporary file is left behind";
+  EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.json"})
+      << "no temporary file is left behind";
 }
 
 TEST_F(Prefs, AFailedWriteChangesNothing) {
@@ -137,9 +139,11 @@ std::string DeadPid() {
 TEST_F(Prefs, TemporaryFilesOfKilledWritesGoAtStart) {
   const std::string dead = DeadPid();
   const std::string alive = std::to_string(getpid());
-  for (const char* name : {"prefs.json", "other.json.tmp-1"}) scratch_.Write(name, R"({"plugins": {}})");
-  const std::vector<std::string> kept = {"prefs.json.tmp-" + alive, "prefs.json.tmp-12x", "prefs.json.tmp-",
-                                         "prefs.json.tmp-" + dead + ".bak", "xprefs.json.tmp-" + dead};
+  for (const char* name : {"prefs.json", "other.json.tmp-1"})
+    scratch_.Write(name, R"({"plugins": {}})");
+  const std::vector<std::string> kept = {"prefs.json.tmp-" + alive, "prefs.json.tmp-12x",
+                                         "prefs.json.tmp-", "prefs.json.tmp-" + dead + ".bak",
+                                         "xprefs.json.tmp-" + dead};
   for (const std::string& name : kept) scratch_.Write(name, "{}");
   scratch_.Write("prefs.json.tmp-" + dead, "{\"half");
   scratch_.Write("prefs.json.tmp-99999999999999999999", "{}");  // no process can have this id
@@ -182,10 +186,13 @@ TEST_F(Prefs, EntriesThatCannotBeReadCountAsMissingAndAreKept) {
       {"99999999999", R"({"type": "int", "value": 1})", false},
   };
   std::string entries;
-  for (const Case& c : cases) entries += (entries.empty() ? "" : ", ") + ("\"" + c.key + "\": " + c.entry);
-  scratch_.Write("prefs.json", R"({"plugins": {"1025128": {)" + entries +
-                                   R"(}, "12abc": {"1": {"type": "int", "value": 9}}, "12": {"1": {"type": "int", "value": 5}},)"
-                                   R"( "99": 5}})");
+  for (const Case& c : cases)
+    entries += (entries.empty() ? "" : ", ") + ("\"" + c.key + "\": " + c.entry);
+  scratch_.Write(
+      "prefs.json",
+      R"({"plugins": {"1025128": {)" + entries +
+          R"(}, "12abc": {"1": {"type": "int", "value": 9}}, "12": {"1": {"type": "int", "value": 5}},)"
+          R"( "99": 5}})");
   Restart();
   const ParamContainer* stored = ReadPluginPrefs(1025128);
   ASSERT_NE(stored, nullptr) << "the rest of the file is used";
@@ -201,7 +208,8 @@ TEST_F(Prefs, EntriesThatCannotBeReadCountAsMissingAndAreKept) {
     if (!c.reads) {
       ++unread;
       bool noted = false;
-      for (const std::string& line : host::ConsoleLog()) noted |= line.find("key \"" + c.key + "\"") != std::string::npos;
+      for (const std::string& line : host::ConsoleLog())
+        noted |= line.find("key \"" + c.key + "\"") != std::string::npos;
       EXPECT_TRUE(noted) << c.key << " is reported";
     }
   }
@@ -232,7 +240,8 @@ TEST_F(Prefs, EntriesThatCannotBeReadCountAsMissingAndAreKept) {
   EXPECT_EQ(plugins["99"], 5);
   Restart();
   EXPECT_EQ(ReadPluginPrefs(1025128)->GetInt(1207), 3);
-  EXPECT_EQ(host::ConsoleLog().size(), unread + 1) << "the same entries are kept aside again, but 1207";
+  EXPECT_EQ(host::ConsoleLog().size(), unread + 1)
+      << "the same entries are kept aside again, but 1207";
 }
 
 }  // namespace

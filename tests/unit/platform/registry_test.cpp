@@ -98,7 +98,8 @@ TEST_F(Registry, DescriptionsGiveTheirDefaultsOrAreRefused) {
     EXPECT_FALSE(RegisterDescription(200, "Xbad", res)) << text;
     EXPECT_FALSE(DescriptionDefaults(200, &d)) << text;
     ASSERT_EQ(host::ConsoleLog().size(), 1u) << text;
-    EXPECT_NE(host::ConsoleLog()[0].find("is malformed"), std::string::npos) << host::ConsoleLog()[0];
+    EXPECT_NE(host::ConsoleLog()[0].find("is malformed"), std::string::npos)
+        << host::ConsoleLog()[0];
   }
 }
 

@@ -10,8 +10,8 @@
 #include "host_fixture.h"
 #include "host_memory.h"
 #include "host_services.h"
-#include "node_state.h"
 #include "node_data.h"
+#include "node_state.h"
 #include "scene.h"
 #include "scene_json.h"
 #include "test_images.h"
@@ -51,16 +51,17 @@ TEST_F(Scene, InsertionFollowsThePredecessorRules) {
   SceneObject* group = Null("group");
   Null("title", group);
   SceneObject* title = group->GetDown();
-  Null("warning", group);             // no predecessor: first
-  Null("sky", group, title);          // after the title
-  Null("sun", group, title);          // after the title again: above the sky
-  Null("top");                        // first object of the document
+  Null("warning", group);     // no predecessor: first
+  Null("sky", group, title);  // after the title
+  Null("sun", group, title);  // after the title again: above the sky
+  Null("top");                // first object of the document
   EXPECT_EQ(Names(doc()->GetFirstObject()), (std::vector<std::string>{"top", "group"}));
   EXPECT_EQ(Names(group->GetDown()), (std::vector<std::string>{"warning", "title", "sun", "sky"}));
   EXPECT_EQ(title->GetUp(), group);
   EXPECT_EQ(group->GetUp(), nullptr);
   EXPECT_EQ(title->GetPred()->GetName().ToUtf8(), "warning");
-  EXPECT_FALSE(title->InsertUnder(doc(), nullptr, nullptr)) << "an inserted node must be removed first";
+  EXPECT_FALSE(title->InsertUnder(doc(), nullptr, nullptr))
+      << "an inserted node must be removed first";
 
   title->Remove();
   EXPECT_EQ(host::Live(host::Kind::Object), 1) << "a removed node is the caller's";
@@ -96,7 +97,9 @@ TEST_F(Scene, TagsMaterialsShadersAndPostEffects) {
   EXPECT_FALSE(bitmap->InsertUnder(b));
   EXPECT_EQ(bitmap->GetDocument(), doc());
   texture->GetDataContainer()->SetLink(kTextureTagMaterial, a->GetLink());
-  EXPECT_EQ(doc()->ResolveLink(texture->GetDataContainer()->GetLink(kTextureTagMaterial), kTypeAnyMaterial), a);
+  EXPECT_EQ(doc()->ResolveLink(texture->GetDataContainer()->GetLink(kTextureTagMaterial),
+                               kTypeAnyMaterial),
+            a);
 
   PostEffect* gi = PostEffect::Alloc(kTypeGIPostEffect);
   PostEffect* other = PostEffect::Alloc(kTypeOtherPostEffect);
@@ -109,8 +112,8 @@ TEST_F(Scene, TagsMaterialsShadersAndPostEffects) {
 
   EXPECT_EQ(SceneObject::Alloc(kTypeTextureTag), nullptr) << "a tag type is no object";
   EXPECT_EQ(SceneObject::Alloc(424242), nullptr) << "an unknown type allocates none";
-  for (host::Kind k : {host::Kind::Object, host::Kind::Tag, host::Kind::Material, host::Kind::Shader,
-                       host::Kind::PostEffect})
+  for (host::Kind k : {host::Kind::Object, host::Kind::Tag, host::Kind::Material,
+                       host::Kind::Shader, host::Kind::PostEffect})
     EXPECT_EQ(host::Live(k), 0) << host::KindName(k);
 }
 
@@ -148,12 +151,14 @@ TEST_F(Scene, NameSearches) {
   Node::Free(removed);
   SceneObject* found = doc()->SearchObjectInc("Elvora_Set");
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(found->GetName().ToUtf8(), "Elvora_Set backup") << "the incremental search takes longer names too";
+  EXPECT_EQ(found->GetName().ToUtf8(), "Elvora_Set backup")
+      << "the incremental search takes longer names too";
   EXPECT_EQ(doc()->SearchObject("elvora_set"), nullptr) << "letter case counts";
 }
 
 TEST_F(Scene, WideLevelsAreWalkedWithoutRecursion) {
-  for (int i = 0; i < 200000; ++i) SceneObject::Alloc(kTypeNull)->InsertUnder(doc(), nullptr, nullptr);
+  for (int i = 0; i < 200000; ++i)
+    SceneObject::Alloc(kTypeNull)->InsertUnder(doc(), nullptr, nullptr);
   Null("needle", doc()->GetFirstObject());
   SceneObject* last = doc()->GetFirstObject();
   while (last->GetNext()) last = last->GetNext();
@@ -247,10 +252,11 @@ TEST_F(Scene, EverySequenceOfRecordsOnOneNodeIsOwnedOnce) {
   // Groups separated by '|': N inserts the node and records it as new, C
   // records a change and renames it, D records its deletion, removes and frees
   // it. Without N the node is in the document before the first group.
-  const char* const sequences[] = {"N",     "N|C",   "N|D",   "N|C|D", "NC",    "ND",    "NCD",
-                                   "C",     "C|D",   "CD",    "D",     "N|CD",  "NC|D",  "C|C|D"};
+  const char* const sequences[] = {"N", "N|C", "N|D", "N|C|D", "NC",   "ND",   "NCD",
+                                   "C", "C|D", "CD",  "D",     "N|CD", "NC|D", "C|C|D"};
   // U undo, R redo, X a new step on another node (ends what could be redone).
-  const char* const endings[] = {"", "U", "UU", "UUU", "UR", "UURR", "UUUR", "UX", "UUX", "UURX", "URU"};
+  const char* const endings[] = {"",     "U",  "UU",  "UUU",  "UR", "UURR",
+                                 "UUUR", "UX", "UUX", "UURX", "URU"};
   for (const char* sequence : sequences) {
     for (const char* ending : endings) {
       SCOPED_TRACE(std::string(sequence) + " then '" + ending + "'");
@@ -316,9 +322,11 @@ TEST_F(Scene, FaultsForEveryNodeKind) {
   const Case cases[] = {
       {host::Kind::Object, [&] { return node(SceneObject::Alloc(kTypeNull)); }, freeNode},
       {host::Kind::Tag, [&] { return node(SceneTag::Alloc(kTypeTextureTag)); }, freeNode},
-      {host::Kind::Material, [&] { return node(Material::Alloc(kTypeStandardMaterial)); }, freeNode},
+      {host::Kind::Material, [&] { return node(Material::Alloc(kTypeStandardMaterial)); },
+       freeNode},
       {host::Kind::Shader, [&] { return node(Shader::Alloc(kTypeBitmapShader)); }, freeNode},
-      {host::Kind::PostEffect, [&] { return node(PostEffect::Alloc(kTypeGIPostEffect)); }, freeNode},
+      {host::Kind::PostEffect, [&] { return node(PostEffect::Alloc(kTypeGIPostEffect)); },
+       freeNode},
       {host::Kind::Document, [] { return static_cast<void*>(Document::Alloc()); },
        [](void* p) {
          Document* d = static_cast<Document*>(p);
@@ -360,7 +368,8 @@ TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
   EXPECT_EQ(host::Live(host::Kind::Document), 0);
   EXPECT_EQ(doc()->GetFirstObject()->GetDown()->GetName().ToUtf8(), "inner");
 
-  std::string obj = scratch_.Write("cards/softbox.obj", "# card\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+  std::string obj = scratch_.Write("cards/softbox.obj",
+                                   "# card\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
   Document* mesh = LoadSceneFile(obj, kLoadObjects);
   ASSERT_NE(mesh, nullptr);
   SceneObject* poly = mesh->GetFirstObject();
@@ -390,7 +399,8 @@ class Shaders : public Scene {
   // 4x2: a red, green, blue, white top row over a black bottom row.
   std::string Image() {
     std::string path = scratch_.str() + "/strip.png";
-    std::vector<float> px = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<float> px = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(testing_support::WriteTestImage(path, 4, 2, px));
     return path;
   }
@@ -405,8 +415,8 @@ TEST_F(Shaders, TheBitmapShaderSamplesItsImage) {
     Vec3 colour;
   };
   const Case cases[] = {
-      {{0.1, 0.2, 0}, {1, 0, 0}}, {{0.3, 0.2, 0}, {0, 1, 0}}, {{0.6, 0.4, 0}, {0, 0, 1}},
-      {{0.9, 0.1, 0}, {1, 1, 1}}, {{0.1, 0.7, 0}, {0, 0, 0}}, {{1.1, 0.2, 0}, {1, 0, 0}},
+      {{0.1, 0.2, 0}, {1, 0, 0}},  {{0.3, 0.2, 0}, {0, 1, 0}}, {{0.6, 0.4, 0}, {0, 0, 1}},
+      {{0.9, 0.1, 0}, {1, 1, 1}},  {{0.1, 0.7, 0}, {0, 0, 0}}, {{1.1, 0.2, 0}, {1, 0, 0}},
       {{-0.1, 0.2, 0}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
@@ -525,8 +535,10 @@ TEST_F(Scene, TheDumpKeepsStringsWithBackslashesAndQuotes) {
   SceneObject* named = Null("C:\\sets\\");
   named->GetDataContainer()->SetString(1, "a\\");
   named->GetDataContainer()->SetVector(2, {1, 2, 3});
-  nlohmann::ordered_json both = {{"console", host::ConsoleLog()}, {"document", host::DocumentToDump(doc())}};
-  std::string failure = testing_support::CheckGolden("scene/dump_backslashes.json", host::CanonicalText(both));
+  nlohmann::ordered_json both = {{"console", host::ConsoleLog()},
+                                 {"document", host::DocumentToDump(doc())}};
+  std::string failure =
+      testing_support::CheckGolden("scene/dump_backslashes.json", host::CanonicalText(both));
   EXPECT_EQ(failure, "");
 }
 
@@ -542,21 +554,24 @@ class SceneFiles : public Scene {
     return text + "]}";
   }
   bool NothingLives() {
-    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag, host::Kind::Material,
-                         host::Kind::Shader, host::Kind::PostEffect})
+    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag,
+                         host::Kind::Material, host::Kind::Shader, host::Kind::PostEffect})
       if (host::Live(k) != 0) return false;
     return true;
   }
-  std::string LastConsoleLine() { return host::ConsoleLog().empty() ? "" : host::ConsoleLog().back(); }
+  std::string LastConsoleLine() {
+    return host::ConsoleLog().empty() ? "" : host::ConsoleLog().back();
+  }
 };
 
 TEST_F(SceneFiles, DeepNestingDoesNotLoadAndNeverCrashes) {
   host::CloseDocuments();
-  std::string brackets = R"({"format": "c4dhost-document", "objects": [)" + std::string(1000000, '[') +
-                         std::string(1000000, ']') + "]}";
+  std::string brackets = R"({"format": "c4dhost-document", "objects": [)" +
+                         std::string(1000000, '[') + std::string(1000000, ']') + "]}";
   for (const std::string& text : {Nested(20000), brackets}) {
     EXPECT_EQ(LoadSceneFile(scratch_.Write("deep.json", text), kLoadObjects), nullptr);
-    EXPECT_NE(LastConsoleLine().find("deep.json does not load: it nests deeper than 1000 levels"), std::string::npos)
+    EXPECT_NE(LastConsoleLine().find("deep.json does not load: it nests deeper than 1000 levels"),
+              std::string::npos)
         << LastConsoleLine();
     EXPECT_TRUE(NothingLives());
   }
@@ -580,19 +595,23 @@ TEST_F(SceneFiles, AMalformedNodeDeepDownIsReportedAndFreesEverything) {
   host::CloseDocuments();
   auto deepDown = [](const std::string& node) {
     return R"({"format": "c4dhost-document", "objects": [{"type": 5140, "tags": [{"type": 5616}], "children": [)"
-           R"({"type": 5140, "children": [)" + node + "]}]}]}";
+           R"({"type": 5140, "children": [)" +
+           node + "]}]}]}";
   };
   const std::vector<std::pair<std::string, std::string>> cases = {
       {deepDown(R"({"type": 99})"), "unknown object type 99"},
-      {deepDown(R"({"type": 5616})"), "unknown object type 5616"},  // a tag's type where an object belongs
+      {deepDown(R"({"type": 5616})"),
+       "unknown object type 5616"},  // a tag's type where an object belongs
       {deepDown(R"({"type": "5140"})"), "an object has no whole-number \"type\""},
       {deepDown(R"({"name": "no type"})"), "an object has no whole-number \"type\""},
       {deepDown(R"(7)"), "an object must be a JSON object"},
       {deepDown(R"({"type": 5140, "children": {"type": 5140}})"), "\"children\" must be a list"},
-      {deepDown(R"({"type": 5140, "name": "P", "parameters": {"1": {"type": "int", "value": 1e10}}})"),
+      {deepDown(
+           R"({"type": 5140, "name": "P", "parameters": {"1": {"type": "int", "value": 1e10}}})"),
        "the parameters of \"P\": key 1: an int must be a whole number"},
       {deepDown(R"({"type": 5140, "position": [1, "x", 3]})"), "a value has the wrong form"},
-      {deepDown(R"({"type": 5140, "tags": [{"type": 5616, "shaders": [{"type": 5140}]}]})"), "unknown shader type 5140"},
+      {deepDown(R"({"type": 5140, "tags": [{"type": 5616, "shaders": [{"type": 5140}]}]})"),
+       "unknown shader type 5140"},
       {R"({"format": 7})", "not a c4dhost document"},
       {R"({"format": "c4dhost-document", "objects": {}})", "\"objects\" must be a list"},
   };
@@ -609,7 +628,8 @@ TEST_F(SceneFiles, AMalformedNodeDeepDownIsReportedAndFreesEverything) {
 // reported as what it is and leaves nothing behind.
 TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
   host::CloseDocuments();
-  const std::string path = scratch_.Write("scene.json", R"({"format": "c4dhost-document", "objects": [
+  const std::string path =
+      scratch_.Write("scene.json", R"({"format": "c4dhost-document", "objects": [
     {"type": 5140, "tags": [{"type": 5616}], "children": [{"type": 5140, "children": [{"type": 5102}]}]}],
     "materials": [{"type": 5703, "shaders": [{"type": 5833}]}],
     "renderSettings": {"postEffects": [{"type": 1021096}]}})");
@@ -618,8 +638,8 @@ TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
   ASSERT_NE(whole, nullptr) << error;
   Document::Free(whole);
   int failures = 0;
-  for (host::Kind kind : {host::Kind::Document, host::Kind::Object, host::Kind::Tag, host::Kind::Material,
-                          host::Kind::Shader, host::Kind::PostEffect}) {
+  for (host::Kind kind : {host::Kind::Document, host::Kind::Object, host::Kind::Tag,
+                          host::Kind::Material, host::Kind::Shader, host::Kind::PostEffect}) {
     for (int after = 0;; ++after) {
       host::ClearFaults();
       host::FailNext(kind, 1, after);
@@ -634,11 +654,13 @@ TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
       }
       ++failures;
       EXPECT_EQ(doc, nullptr);
-      EXPECT_NE(error.find("no memory for "), std::string::npos) << host::KindName(kind) << " " << after << ": " << error;
+      EXPECT_NE(error.find("no memory for "), std::string::npos)
+          << host::KindName(kind) << " " << after << ": " << error;
       EXPECT_TRUE(NothingLives()) << host::KindName(kind) << " " << after;
     }
   }
-  EXPECT_EQ(failures, 8) << "one document, three objects, a tag, a material, a shader and a post effect";
+  EXPECT_EQ(failures, 8)
+      << "one document, three objects, a tag, a material, a shader and a post effect";
 }
 
 // A document keeps a file name that is not UTF-8 byte for byte, and a save

@@ -67,7 +67,8 @@ TEST_F(Services, ProgramsAreStartedWithoutAShellAndLogged) {
 
 TEST_F(Services, ARealProgramGetsItsArgumentVerbatim) {
   std::string out = scratch_.str() + "/arg.txt";
-  std::string tool = scratch_.Write("bin/echo-arg", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + "\"\n");
+  std::string tool =
+      scratch_.Write("bin/echo-arg", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + "\"\n");
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   std::string odd = "a b;$(touch " + scratch_.str() + "/pwned)";
   ASSERT_TRUE(StartProgram(tool, odd));
@@ -78,7 +79,8 @@ TEST_F(Services, ARealProgramGetsItsArgumentVerbatim) {
 
 TEST_F(Services, StartedProgramsAreReapedAndNeverTakeAnOption) {
   std::string out = scratch_.str() + "/arg.txt";
-  std::string tool = scratch_.Write("bin/echo-arg", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + "\"\n");
+  std::string tool =
+      scratch_.Write("bin/echo-arg", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + out + "\"\n");
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   ASSERT_TRUE(StartProgram(tool, FilePath("-coll/set/a.ibl")));
   const int pid = host::ProgramLog().back().pid;
@@ -87,7 +89,8 @@ TEST_F(Services, StartedProgramsAreReapedAndNeverTakeAnOption) {
   const std::string proc = "/proc/" + std::to_string(pid);
   for (int i = 0; i < 1000 && std::filesystem::exists(proc); ++i) usleep(10000);
   EXPECT_FALSE(std::filesystem::exists(proc)) << "the ended program was collected";
-  EXPECT_EQ(testing_support::ReadFile(out), "./-coll/set/a.ibl") << "a leading dash is never an option";
+  EXPECT_EQ(testing_support::ReadFile(out), "./-coll/set/a.ibl")
+      << "a leading dash is never an option";
 }
 
 }  // namespace

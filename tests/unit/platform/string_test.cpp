@@ -30,16 +30,16 @@ TEST(HostString, Utf8RoundTrip) {
 TEST(HostString, MalformedUtf8IsReplacedNotPassedOn) {
   const std::u16string kBad = u"\uFFFD";
   const std::vector<std::pair<std::string, std::u16string>> cases = {
-      {"a\xC0\x80z", u"a" + kBad + u"z"},              // overlong NUL
-      {"\xE0\x80\xAF", kBad},                         // overlong '/'
-      {"\xF0\x80\x80\xAF", kBad},                     // overlong in four bytes
-      {"\xED\xA0\x80", kBad},                         // an encoded surrogate
-      {"\xED\xA0\xBD\xED\xB8\x85", kBad + kBad},     // a pair encoded as two surrogates
-      {"\xF4\x90\x80\x80", kBad},                     // past U+10FFFF
+      {"a\xC0\x80z", u"a" + kBad + u"z"},         // overlong NUL
+      {"\xE0\x80\xAF", kBad},                     // overlong '/'
+      {"\xF0\x80\x80\xAF", kBad},                 // overlong in four bytes
+      {"\xED\xA0\x80", kBad},                     // an encoded surrogate
+      {"\xED\xA0\xBD\xED\xB8\x85", kBad + kBad},  // a pair encoded as two surrogates
+      {"\xF4\x90\x80\x80", kBad},                 // past U+10FFFF
       {"\xF7\xBF\xBF\xBF", kBad},
-      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},          // the last code point is fine
-      {"\xED\x9F\xBF", u"\uD7FF"},                    // just below the surrogates
-      {"caf\xE9", u"caf\u00E9"},                        // Latin-1 byte: kept as its value
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},  // the last code point is fine
+      {"\xED\x9F\xBF", u"\uD7FF"},          // just below the surrogates
+      {"caf\xE9", u"caf\u00E9"},            // Latin-1 byte: kept as its value
   };
   for (const auto& [bytes, units] : cases) {
     HostString s(bytes);
@@ -62,9 +62,9 @@ TEST(HostString, FindForwardsAndBackwards) {
     int32_t pos;
   };
   const Case cases[] = {
-      {"=", 0, true, true, 1},  {"=", 2, true, true, 3},   {"=", 4, true, false, 0},
-      {"=", -1, false, true, 3}, {"=", 2, false, true, 1}, {"=", 0, false, false, 0},
-      {"x", 0, true, false, 0}, {"b=c", 0, true, true, 2}, {"", 0, true, true, 0},
+      {"=", 0, true, true, 1},   {"=", 2, true, true, 3},   {"=", 4, true, false, 0},
+      {"=", -1, false, true, 3}, {"=", 2, false, true, 1},  {"=", 0, false, false, 0},
+      {"x", 0, true, false, 0},  {"b=c", 0, true, true, 2}, {"", 0, true, true, 0},
       {"=", 99, true, false, 0},
   };
   for (const Case& c : cases) {
@@ -115,11 +115,20 @@ TEST(HostString, TextToNumber) {
     int32_t i;
   };
   const Case cases[] = {
-      {"42", 42, 42},          {"  -3.5", -3.5, -3},      {"\t7.25xyz", 7.25, 7},
-      {"+2", 2, 2},            {"abc", 0, 0},             {"", 0, 0},
-      {"1e3", 1000, 1},        {"1e", 1, 1},              {".5", 0.5, 0},
-      {"5.", 5, 5},            {"-", 0, 0},               {"255, 0, 0", 255, 255},
-      {"99999999999", 99999999999.0, INT32_MAX},          {"-99999999999", -99999999999.0, INT32_MIN},
+      {"42", 42, 42},
+      {"  -3.5", -3.5, -3},
+      {"\t7.25xyz", 7.25, 7},
+      {"+2", 2, 2},
+      {"abc", 0, 0},
+      {"", 0, 0},
+      {"1e3", 1000, 1},
+      {"1e", 1, 1},
+      {".5", 0.5, 0},
+      {"5.", 5, 5},
+      {"-", 0, 0},
+      {"255, 0, 0", 255, 255},
+      {"99999999999", 99999999999.0, INT32_MAX},
+      {"-99999999999", -99999999999.0, INT32_MIN},
       {"1,5", 1, 1},
   };
   for (const Case& c : cases) {

@@ -48,7 +48,8 @@ class Apply : public ManagerTest {
     } else if (value.is_string()) {
       const std::string collection = SAMPLE_COLLECTION;
       std::string text = value.get<std::string>();
-      for (size_t at; (at = text.find(collection)) != std::string::npos;) text.replace(at, collection.size(), "SAMPLES");
+      for (size_t at; (at = text.find(collection)) != std::string::npos;)
+        text.replace(at, collection.size(), "SAMPLES");
       value = text;
     }
   }
@@ -58,7 +59,8 @@ class Apply : public ManagerTest {
   SceneObject* Find(const char* name) { return doc()->SearchObject(name); }
   std::vector<std::string> Children(SceneObject* parent) {
     std::vector<std::string> names;
-    for (SceneObject* o = parent->GetDown(); o; o = o->GetNext()) names.push_back(o->GetName().ToUtf8());
+    for (SceneObject* o = parent->GetDown(); o; o = o->GetNext())
+      names.push_back(o->GetName().ToUtf8());
     return names;
   }
   SceneObject* AddLight(const char* name, SceneObject* parent = nullptr) {
@@ -77,13 +79,14 @@ TEST_F(Apply, AFullSetWithSkiesSunAndAnExistingLight) {
   SceneObject* group = Find("Elvora_Set");
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(doc()->GetFirstObject(), group);
-  EXPECT_EQ(Children(group), (std::vector<std::string>{"Important! Do not rename any of these objects!!",
-                                                       "Harbour Dusk", "Elvora_Sun", "Elvora_RESky", "Elvora_ENSky",
-                                                       "Elvora_BGSky"}));
+  EXPECT_EQ(Children(group), (std::vector<std::string>{
+                                 "Important! Do not rename any of these objects!!", "Harbour Dusk",
+                                 "Elvora_Sun", "Elvora_RESky", "Elvora_ENSky", "Elvora_BGSky"}));
   EXPECT_FALSE(lamp->GetEnabled());
   EXPECT_FALSE(lamp->GetDown()->GetEnabled()) << "lights below lights are switched off too";
   std::vector<std::string> materials;
-  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m->GetName().ToUtf8());
+  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext())
+    materials.push_back(m->GetName().ToUtf8());
   EXPECT_EQ(materials, (std::vector<std::string>{"Elvora_RESky", "Elvora_ENSky", "Elvora_BGSky"}));
   EXPECT_NEAR(group->GetRelRot().x, NorthHeading(0.125), 1e-12);
   ExpectGolden("harbour_skies.json");
@@ -109,19 +112,22 @@ TEST_F(Apply, SpheresAndTheLargestPreviewSize) {
     for (SceneTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext()) t.push_back(tag->GetType());
     return t;
   };
-  EXPECT_EQ(tagTypes(bg), (std::vector<int32_t>{kTypeCompositingTag, kTypeTextureTag, kTypePhongTag}));
+  EXPECT_EQ(tagTypes(bg),
+            (std::vector<int32_t>{kTypeCompositingTag, kTypeTextureTag, kTypePhongTag}));
   EXPECT_EQ(tagTypes(env), (std::vector<int32_t>{kTypeCompositingTag, kTypeTextureTag}));
   EXPECT_EQ(ref->GetDataContainer()->GetInt(1113, -1), 0);
   EXPECT_EQ(env->GetDataContainer()->GetInt(1113, -1), 1) << "only the reflection sphere";
   Material* bgMaterial = doc()->GetFirstMaterial()->GetNext()->GetNext();
   EXPECT_EQ(bgMaterial->GetName().ToUtf8(), "Elvora_BGSky");
   EXPECT_EQ(bgMaterial->GetDataContainer()->GetInt(500), 13);
-  EXPECT_EQ(doc()->GetFirstMaterial()->GetDataContainer()->GetInt(500), 0) << "never set on the reflection";
+  EXPECT_EQ(doc()->GetFirstMaterial()->GetDataContainer()->GetInt(500), 0)
+      << "never set on the reflection";
   ExpectGolden("harbour_spheres.json");
 }
 
 TEST_F(Apply, PreviewCodesAndTheTurnToNorth) {
-  const std::pair<int32_t, int32_t> codes[] = {{7000, 0}, {7001, 6}, {7004, 9}, {7008, 13}, {6000, 0}, {9000, 0}};
+  const std::pair<int32_t, int32_t> codes[] = {{7000, 0},  {7001, 6}, {7004, 9},
+                                               {7008, 13}, {6000, 0}, {9000, 0}};
   Pick("Harbour Dusk");
   for (const auto& [size, code] : codes) {
     dialog_.previewSize = size;
@@ -167,8 +173,9 @@ TEST_F(Apply, LightsAreListedLastFirstAndOmnisAreNotTurned) {
   Pick("Studio Three Lights");
   ASSERT_TRUE(dialog_.ApplySetInbuilt());
   EXPECT_EQ(Children(Find("Elvora_Set")),
-            (std::vector<std::string>{"Important! Do not rename any of these objects!!", "Studio Three Lights", "Rim",
-                                      "Fill", "Key", "Elvora_RESky", "Elvora_ENSky", "Elvora_BGSky"}));
+            (std::vector<std::string>{"Important! Do not rename any of these objects!!",
+                                      "Studio Three Lights", "Rim", "Fill", "Key", "Elvora_RESky",
+                                      "Elvora_ENSky", "Elvora_BGSky"}));
   EXPECT_EQ(Find("Key")->GetDataContainer()->GetInt(90002), 1) << "spots";
   EXPECT_NE(Find("Key")->GetRelRot().x, 0.0);
   std::string error;
@@ -192,12 +199,14 @@ TEST_F(Apply, ALightsmithSetGetsItsCardsButNoSkiesAndNoTurn) {
   ASSERT_NE(cards, nullptr);
   EXPECT_EQ(Children(cards), (std::vector<std::string>{"softbox_frame", "softbox_card"}));
   SceneObject* card = Find("softbox_card");
-  EXPECT_EQ(card->GetRelScale(), (Vec3{100, 100, 100})) << "Lightsmith scale 50 times the section's 2.0";
+  EXPECT_EQ(card->GetRelScale(), (Vec3{100, 100, 100}))
+      << "Lightsmith scale 50 times the section's 2.0";
   EXPECT_EQ(card->GetFirstTag()->GetDataContainer()->GetInt(1004), 6);
   std::vector<std::string> materials;
-  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m->GetName().ToUtf8());
-  EXPECT_EQ(materials, (std::vector<std::string>{"Elvora LS frame", "Elvora LS illum.", "Elvora_RESky",
-                                                 "Elvora_ENSky", "Elvora_BGSky"}))
+  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext())
+    materials.push_back(m->GetName().ToUtf8());
+  EXPECT_EQ(materials, (std::vector<std::string>{"Elvora LS frame", "Elvora LS illum.",
+                                                 "Elvora_RESky", "Elvora_ENSky", "Elvora_BGSky"}))
       << "the sky materials are made all the same, used by no object";
   Material* illum = doc()->GetFirstMaterial()->GetNext();
   EXPECT_TRUE(illum->GetChannelState(kChannelColor));
@@ -266,15 +275,16 @@ TEST_F(Apply, UndoRemovesTheSetAndBringsBackWhatItChanged) {
 TEST_F(Apply, EveryAllocationThatFailsIsSkippedAndNothingIsLeftBehind) {
   Pick("Harbour Dusk");
   dialog_.presetArray[dialog_.currentPreset].lightCount = 0;
-  const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag, host::Kind::Material, host::Kind::Shader,
-                              host::Kind::PostEffect};
+  const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag, host::Kind::Material,
+                              host::Kind::Shader, host::Kind::PostEffect};
   for (host::Kind kind : kinds) {
     for (int after = 0; after < 40; ++after) {
       StartHost();
       Attach();
       host::FailNext(kind, 1, after);
       EXPECT_TRUE(dialog_.ApplySetInbuilt()) << host::KindName(kind) << " " << after;
-      for (host::Kind k : kinds) EXPECT_EQ(host::Live(k), 0) << host::KindName(kind) << " " << after;
+      for (host::Kind k : kinds)
+        EXPECT_EQ(host::Live(k), 0) << host::KindName(kind) << " " << after;
       // Past the last allocation of this kind the fault is never used: done.
       if (host::PendingFaults(kind) > 0) break;
     }

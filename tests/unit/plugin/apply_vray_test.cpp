@@ -39,16 +39,21 @@ TEST_F(ApplyVray, EachSlotTakesItsImageRotationAndMultiplier) {
     bool toNorth;
     double north, heading;
   };
-  const Case cases[] = {{false, 0.25, 0.0}, {false, 0.5, 0.0},        {true, 0.25, -kPi},
-                        {true, 0.75, 0.0},  {true, 0.5, -kPi / 2.0}};
+  const Case cases[] = {{false, 0.25, 0.0},
+                        {false, 0.5, 0.0},
+                        {true, 0.25, -kPi},
+                        {true, 0.75, 0.0},
+                        {true, 0.5, -kPi / 2.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rotateToNorth " << c.toNorth << ", north " << c.north);
     host::NewDocument();
     dialog_.rotateToNorth = c.toNorth;
     Set().north = c.north;
     ASSERT_TRUE(dialog_.ApplySetVray());
-    for (int32_t rotation : {1301, 1307, 1312, 1317}) EXPECT_EQ(Params().GetDouble(rotation), c.heading) << rotation;
-    EXPECT_EQ(doc()->GetFirstObject()->GetRelRot().x, c.toNorth ? c.heading : 0.0) << "the group turns alike";
+    for (int32_t rotation : {1301, 1307, 1312, 1317})
+      EXPECT_EQ(Params().GetDouble(rotation), c.heading) << rotation;
+    EXPECT_EQ(doc()->GetFirstObject()->GetRelRot().x, c.toNorth ? c.heading : 0.0)
+        << "the group turns alike";
     EXPECT_EQ(SlotImage(1187), SetFile(Set().evFile));
     EXPECT_EQ(Params().GetInt(1327), 1);
     EXPECT_EQ(Params().GetDouble(1308), 1.7);
@@ -65,7 +70,8 @@ TEST_F(ApplyVray, OnlyThe32BitWorkflowDarkensTheBackground) {
     Shader* filter = Linked(Slot(1186), 1000);
     ASSERT_NE(filter, nullptr);
     ASSERT_EQ(filter->GetType(), kTypeFilterShader);
-    EXPECT_EQ(filter->GetDataContainer()->GetDouble(1011), mapping == 3 ? 0.4545 : 1.0) << "mapping " << mapping;
+    EXPECT_EQ(filter->GetDataContainer()->GetDouble(1011), mapping == 3 ? 0.4545 : 1.0)
+        << "mapping " << mapping;
   }
 }
 
@@ -117,10 +123,19 @@ TEST_F(ApplyVray, MissingAndEmptyImages) {
   };
   const Case cases[] = {
       {"bg", "", {1187, 1188, 1189}, {1327, 1328, 1329}, {1307, 1308, 1312, 1313, 1317, 1318}, 4},
-      {"bg", "gone.jpg", {1186, 1187, 1188, 1189}, {1327, 1328, 1329},
-       {1301, 1307, 1308, 1312, 1313, 1317, 1318}, 4},
+      {"bg",
+       "gone.jpg",
+       {1186, 1187, 1188, 1189},
+       {1327, 1328, 1329},
+       {1301, 1307, 1308, 1312, 1313, 1317, 1318},
+       4},
       {"ev", "", {1186, 1188, 1189}, {1328, 1329}, {1301, 1312, 1313, 1317, 1318}, 4},
-      {"ev", "gone.hdr", {1186, 1187, 1188, 1189}, {1327, 1328, 1329}, {1301, 1312, 1313, 1317, 1318}, 4},
+      {"ev",
+       "gone.hdr",
+       {1186, 1187, 1188, 1189},
+       {1327, 1328, 1329},
+       {1301, 1312, 1313, 1317, 1318},
+       4},
       {"ref", "", {1186, 1187}, {1327}, {1301, 1307, 1308}, 3},
       {"ref", "gone.hdr", {1186, 1187, 1188, 1189}, {1327, 1328, 1329}, {1301, 1307, 1308}, 4},
   };
@@ -135,8 +150,9 @@ TEST_F(ApplyVray, MissingAndEmptyImages) {
     Set().bgFile = original.bgFile;
     Set().evFile = original.evFile;
     Set().refFile = original.refFile;
-    HostString& field = std::string(c.field) == "bg" ? Set().bgFile : std::string(c.field) == "ev" ? Set().evFile
-                                                                                                      : Set().refFile;
+    HostString& field = std::string(c.field) == "bg"   ? Set().bgFile
+                        : std::string(c.field) == "ev" ? Set().evFile
+                                                       : Set().refFile;
     field = HostString(c.value);
     ASSERT_TRUE(dialog_.ApplySetVray());
     for (int32_t link : {1186, 1187, 1188, 1189}) {
@@ -183,16 +199,20 @@ TEST_F(ApplyVray, TheEditorBackgroundAndItsNote) {
     EXPECT_EQ(sky->GetRenderMode(), kModeOff) << "seen in the editor only";
     SceneTag* texture = sky->GetFirstTag();
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(doc()->ResolveLink(texture->GetDataContainer()->GetLink(kTextureTagMaterial), 0), material);
+    EXPECT_EQ(doc()->ResolveLink(texture->GetDataContainer()->GetLink(kTextureTagMaterial), 0),
+              material);
     EXPECT_EQ(texture->GetDataContainer()->GetInt(1004, -1), 0);
     EXPECT_EQ(texture->GetDataContainer()->GetDouble(1014), -1.0);
     ASSERT_EQ(host::MessageBoxes().size(), boxes + (dialog_.editorBackgroundNote ? 1 : 0)) << size;
     if (dialog_.editorBackgroundNote) {
       EXPECT_EQ(host::MessageBoxes().back().style, 48);
       EXPECT_EQ(host::MessageBoxes().back().text,
-                "IMPORTANT: the editor background will not appear in the final render.\n\nPlease note that if you "
-                "rotate the null object containing the background, the rendered image will no longer match what you "
-                "see in the editor.\n\nTherefore, if you do rotate the null object, rememember to set the rotation of "
+                "IMPORTANT: the editor background will not appear in the final render.\n\nPlease "
+                "note that if you "
+                "rotate the null object containing the background, the rendered image will no "
+                "longer match what you "
+                "see in the editor.\n\nTherefore, if you do rotate the null object, rememember to "
+                "set the rotation of "
                 "the images in the Vray environment settings to the same value!");
     }
   }
@@ -216,7 +236,8 @@ TEST_F(ApplyVray, WithoutVrayNothingChanges) {
   EXPECT_FALSE(dialog_.ApplySetVray());
   EXPECT_EQ(host::MessageBoxes().back().style, 48);
   EXPECT_EQ(host::MessageBoxes().back().text,
-            "Vray does not appear to be installed on this machine. The render engine has not been changed.");
+            "Vray does not appear to be installed on this machine. The render engine has not been "
+            "changed.");
   EXPECT_EQ(Dump().find("1019782"), std::string::npos) << "no Vray post effect, no engine change";
   EXPECT_EQ(doc()->GetFirstObject(), nullptr);
 }

@@ -35,8 +35,9 @@ class BitmapTransform : public PluginTest {
   void SetUp() override {
     PluginTest::SetUp();
     ASSERT_TRUE(RegisterBitmapFlip());
-    ASSERT_TRUE(RegisterNodePlugin(kProbeType, kPluginShader, "Probe", 0,
-                                   [] { return static_cast<NodeData*>(HostNew<Probe>()); }, ""));
+    ASSERT_TRUE(RegisterNodePlugin(
+        kProbeType, kPluginShader, "Probe", 0,
+        [] { return static_cast<NodeData*>(HostNew<Probe>()); }, ""));
     material_ = Material::Alloc(kTypeStandardMaterial);
     GetActiveDocument()->InsertMaterial(material_);
     flip_ = Shader::Alloc(1025517);

@@ -14,12 +14,13 @@ using testing_support::ManagerTest;
 class Collections : public ManagerTest {};
 
 TEST_F(Collections, DiscoveryLooksOneLevelDownForTheFirstSetFile) {
-  scratch_.Write("c/loose.ibl", "name=Loose\n");                   // directly in the collection: no set
-  MakeSet("c", "Beta");                                             // a set
-  MakeSet("c", "Alpha", "b.ibl", "name=Alpha from b\n");            // two set files: the first by name wins
-  MakeSet("c", "Alpha", "a.IBL", "name=Alpha from a\n");            // the suffix test ignores letter case
-  scratch_.Write("c/Empty/readme.txt", "not a set");                // no set file: no set
-  scratch_.Write("c/Gamma/deeper/deep.ibl", "name=Too deep\n");     // deeper than one level: never seen
+  scratch_.Write("c/loose.ibl", "name=Loose\n");          // directly in the collection: no set
+  MakeSet("c", "Beta");                                   // a set
+  MakeSet("c", "Alpha", "b.ibl", "name=Alpha from b\n");  // two set files: the first by name wins
+  MakeSet("c", "Alpha", "a.IBL", "name=Alpha from a\n");  // the suffix test ignores letter case
+  scratch_.Write("c/Empty/readme.txt", "not a set");      // no set file: no set
+  scratch_.Write("c/Gamma/deeper/deep.ibl",
+                 "name=Too deep\n");  // deeper than one level: never seen
   StoreCollections({"c"});
   OpenManager();
   EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 2);
@@ -68,11 +69,13 @@ TEST_F(Collections, NoMemoryForTheRecordsOrTheBrowsers) {
   host::ClearConsoleLog();
   host::FailNext(host::Kind::Memory, 1, 0);
   dialog_.LoadPresets(true);
-  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Failed to allocate memory for preset files."});
+  EXPECT_EQ(host::ConsoleLog(),
+            std::vector<std::string>{"Failed to allocate memory for preset files."});
   EXPECT_EQ(dialog_.presetArray, nullptr);
   EXPECT_EQ(dialog_.presetCount, 0);
   host::FailNext(host::Kind::Browser, 1);
-  EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 0) << "no browser: no sets, no message";
+  EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 0)
+      << "no browser: no sets, no message";
   EXPECT_EQ(host::ConsoleLog().size(), 1u);
   EXPECT_EQ(host::Live(host::Kind::Browser), 0);
 }
@@ -105,8 +108,10 @@ TEST_F(Collections, AddingThroughTheDialogAndAFullTable) {
   dialog_.maxCollections = 1;
   dialog_.Command(gadget::kAddCollection, ParamContainer());
   EXPECT_EQ(host::MessageBoxes().back().text,
-            "You have 1 collections already. Please remove one or more collections, or increase the maximum number "
-            "of collections. In each case you will need to save your preferences and restart the plugin before "
+            "You have 1 collections already. Please remove one or more collections, or increase "
+            "the maximum number "
+            "of collections. In each case you will need to save your preferences and restart the "
+            "plugin before "
             "adding a collection.");
 }
 
@@ -128,13 +133,15 @@ TEST_F(Collections, ADialogThatCannotOpenAddsNothingAndRelativeFoldersBecomeAbso
   dialog_.Command(gadget::kAddCollection, ParamContainer());
   std::filesystem::current_path(before);
   ASSERT_EQ(dialog_.collectionCount, 1);
-  EXPECT_EQ(dialog_.collections[0].folder.Path(), CollectionPath("-coll")) << "stored as the folder it names";
+  EXPECT_EQ(dialog_.collections[0].folder.Path(), CollectionPath("-coll"))
+      << "stored as the folder it names";
   EXPECT_EQ(ListNames(), std::vector<std::string>{"Set"});
 
   std::filesystem::remove(plugin + "/res/dialogs/10087.json");
   dialog_.Command(gadget::kAddCollection, ParamContainer());
   EXPECT_EQ(dialog_.collectionCount, 1) << "the earlier answer is not added again";
-  EXPECT_EQ(host::ConsoleLog().back(), "Elvora Loader: could not load resource file for Add Collection dialog box.");
+  EXPECT_EQ(host::ConsoleLog().back(),
+            "Elvora Loader: could not load resource file for Add Collection dialog box.");
 }
 
 TEST_F(Collections, RemovingTheLastAndTheOnlyCollection) {
@@ -161,7 +168,8 @@ TEST_F(Collections, RemovingTheLastAndTheOnlyCollection) {
 }
 
 TEST_F(Collections, ReloadingASetWhoseSunCameFromALight) {
-  MakeSet("c", "Dune", "d.ibl", "name=Dune\n[Light1]\nlightname=Sun\nlightmulti=3\n[Light2]\nlightname=Rim\n");
+  MakeSet("c", "Dune", "d.ibl",
+          "name=Dune\n[Light1]\nlightname=Sun\nlightmulti=3\n[Light2]\nlightname=Rim\n");
   StoreCollections({"c"});
   OpenManager();
   for (int pass = 0; pass < 2; ++pass) {
@@ -175,8 +183,9 @@ TEST_F(Collections, ReloadingASetWhoseSunCameFromALight) {
   EXPECT_TRUE(host::MessageBoxes().empty());
   scratch_.Write("c/Dune/d.ibl", "");  // an empty file reads 0 bytes
   dialog_.Command(gadget::kReloadPreset, ParamContainer());
-  EXPECT_EQ(host::MessageBoxes().back().text,
-            "Elvora Loader failed to reload the preset file. Has it been moved to another location?");
+  EXPECT_EQ(
+      host::MessageBoxes().back().text,
+      "Elvora Loader failed to reload the preset file. Has it been moved to another location?");
 }
 
 TEST_F(Collections, ReloadingWhileFilteredReachesTheFullList) {
@@ -202,7 +211,8 @@ TEST_F(Collections, ReloadingWhileFilteredReachesTheFullList) {
   EXPECT_EQ(dialog_.presetArray[0].lights[0].name.ToUtf8(), "New");
   EXPECT_EQ(dialog_.savedPresetArray[1].lightCount, 2) << "the full list sees the new data";
   EXPECT_TRUE(dialog_.savedPresetArray[1].lights == dialog_.presetArray[0].lights);
-  EXPECT_EQ(dialog_.savedPresetArray[0].lights[0].name.ToUtf8(), "Old") << "the other record is untouched";
+  EXPECT_EQ(dialog_.savedPresetArray[0].lights[0].name.ToUtf8(), "Old")
+      << "the other record is untouched";
 
   dialog_.FreePresetArray();
   dialog_.filterOn = false;

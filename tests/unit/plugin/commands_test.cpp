@@ -60,7 +60,8 @@ TEST_F(ManagerCommands, TheEditorGetsTheSetFileAndTheHelpFileOpens) {
   EXPECT_EQ(host::ProgramLog()[0].program, scratch_.str() + "/editor/elvoraedit.exe");
   EXPECT_EQ(host::ProgramLog()[0].argument, CollectionPath("c") + "/A/a.ibl");
   EXPECT_EQ(host::ProgramLog()[1].action, "open");
-  EXPECT_EQ(host::ProgramLog()[1].argument, std::string(ELVORA_PLUGIN_FOLDER) + "/ElvoraLoader.pdf");
+  EXPECT_EQ(host::ProgramLog()[1].argument,
+            std::string(ELVORA_PLUGIN_FOLDER) + "/ElvoraLoader.pdf");
 }
 
 TEST_F(ManagerCommands, ThumbnailsAndRowsChooseTheSet) {
@@ -73,7 +74,8 @@ TEST_F(ManagerCommands, ThumbnailsAndRowsChooseTheSet) {
   int32_t page = 0;
   dialog_.GetInt32(gadget::kSetPages, &page);
   EXPECT_EQ(page, gadget::kDetailsPage);
-  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kSetList)["selection"], nlohmann::ordered_json::array({2}));
+  EXPECT_EQ(host::GadgetToDump(&dialog_, gadget::kSetList)["selection"],
+            nlohmann::ordered_json::array({2}));
   dialog_.Command(thumbnail::IdOf(3), ParamContainer());
   EXPECT_EQ(dialog_.currentPreset, 2) << "past the last thumbnail: ignored";
   ParamContainer other;
@@ -107,7 +109,8 @@ TEST_F(ManagerCommands, LongListsGiveEveryThumbnailAnIdOfItsOwn) {
       ASSERT_EQ(Text(gadget::kSetName), dialog_.presetArray[i].name.ToUtf8());
     }
     EXPECT_TRUE(dialog_.IsOpen()) << "no thumbnail applied a set or closed the manager";
-    EXPECT_EQ(host::MessageBoxes().size(), boxes) << "no thumbnail asked to remove or clear anything";
+    EXPECT_EQ(host::MessageBoxes().size(), boxes)
+        << "no thumbnail asked to remove or clear anything";
     EXPECT_EQ(dialog_.collectionCount, 1);
     dialog_.Close();
   }

@@ -8,7 +8,9 @@
 #include "ui/drawn_areas.h"
 
 namespace host {
-void PrintTo(const DrawnText& t, std::ostream* os) { *os << "{\"" << t.text << "\", " << t.x << ", " << t.y << "}"; }
+void PrintTo(const DrawnText& t, std::ostream* os) {
+  *os << "{\"" << t.text << "\", " << t.x << ", " << t.y << "}";
+}
 }  // namespace host
 
 namespace {
@@ -21,9 +23,10 @@ using testing_support::ManagerTest;
 class AreaHost final : public GeDialog {
  public:
   AreaHost(const std::string& folder, int32_t w, int32_t h) {
-    testing_support::ScratchDir::Write(folder, "res/dialogs/3000.json",
-                                       R"({"id": 3000, "layout": [{"kind": "userarea", "id": 1, "minWidth": )" +
-                                           std::to_string(w) + R"(, "minHeight": )" + std::to_string(h) + "}]}");
+    testing_support::ScratchDir::Write(
+        folder, "res/dialogs/3000.json",
+        R"({"id": 3000, "layout": [{"kind": "userarea", "id": 1, "minWidth": )" +
+            std::to_string(w) + R"(, "minHeight": )" + std::to_string(h) + "}]}");
     res.Init(FilePath(folder));
     LoadDialogResource(3000, res);
   }
@@ -96,8 +99,9 @@ TEST_F(DrawnAreas, AMissingBannerImageIsReported) {
   AreaHost dialog(scratch_.str(), 4, 2);
   Banner banner;
   dialog.AttachUserArea(banner, 1);
-  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Elvora Loader: Error -1 in loading bitmap " +
-                                                         scratch_.str() + "/res/banner.tif"});
+  EXPECT_EQ(host::ConsoleLog(),
+            std::vector<std::string>{"Elvora Loader: Error -1 in loading bitmap " + scratch_.str() +
+                                     "/res/banner.tif"});
 }
 
 TEST_F(DrawnAreas, TheSunSwatchWithAndWithoutASun) {

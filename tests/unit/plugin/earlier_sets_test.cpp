@@ -35,16 +35,17 @@ class EarlierSets : public ManagerTest {
   }
   std::string Outline() { return host::DocumentOutline(doc()); }
   std::string Dump() {
-    return std::regex_replace(host::CanonicalText(host::DocumentToDump(doc())), std::regex(scratch_.str()), "SCRATCH");
+    return std::regex_replace(host::CanonicalText(host::DocumentToDump(doc())),
+                              std::regex(scratch_.str()), "SCRATCH");
   }
 };
 
 TEST_F(EarlierSets, ThreeAppliesHideTheOlderSetsWhereverTheyAre) {
   SceneObject* holder = Null("Holder");
-  Null("Elvora_Set", holder);           // a set group placed inside another object
-  Null("Elvora_Set renamed");          // a renamed group: left alone
+  Null("Elvora_Set", holder);  // a set group placed inside another object
+  Null("Elvora_Set renamed");  // a renamed group: left alone
   SceneObject* loose = SceneObject::Alloc(kTypeSky);
-  loose->SetName("Elvora_ENSky");      // a sky moved out of its group: stays shown
+  loose->SetName("Elvora_ENSky");  // a sky moved out of its group: stays shown
   loose->InsertUnder(doc(), nullptr, nullptr);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(dialog_.ApplySetInbuilt());
   EXPECT_EQ(Outline(),
@@ -85,13 +86,14 @@ TEST_F(EarlierSets, DeletingTakesEveryGroupAndLoosePartButNoMaterial) {
   Null("Elvora_Set", holder);
   SceneObject* backup = Null("Elvora_Settings backup");  // the user's own, with what is under it
   Null("Camera", backup);
-  for (const char* name : {"Elvora_ENSky", "Elvora_Vray_editorBG", "Elvora LS frame"}) Null(name, holder);
+  for (const char* name : {"Elvora_ENSky", "Elvora_Vray_editorBG", "Elvora LS frame"})
+    Null(name, holder);
   Material* kept = Material::Alloc(kTypeStandardMaterial);
   kept->SetName("Elvora_BGSky");
   doc()->InsertMaterial(kept);
   dialog_.DeleteEarlierSets(doc());
-  for (const char* name : {"Elvora_Set", "Elvora_BGSky", "Elvora_ENSky", "Elvora_RESky", "Elvora_Vray_editorBG",
-                           "Elvora LS frame"})
+  for (const char* name : {"Elvora_Set", "Elvora_BGSky", "Elvora_ENSky", "Elvora_RESky",
+                           "Elvora_Vray_editorBG", "Elvora LS frame"})
     EXPECT_EQ(doc()->SearchObject(name), nullptr) << name;
   EXPECT_EQ(doc()->GetFirstMaterial(), kept) << "materials stay";
   EXPECT_EQ(Outline(),
@@ -107,9 +109,12 @@ TEST_F(EarlierSets, UndoingAnApplyThatDeletedDoesNotBringTheDeletedBack) {
   lamp->SetName("Set lamp");
   lamp->InsertUnder(doc(), doc()->GetFirstObject(), nullptr);  // a light inside the earlier set
   dialog_.deleteEarlierSets = true;
-  ASSERT_TRUE(dialog_.ApplySetInbuilt());  // switches the lamp off (recorded), then deletes it (not recorded)
+  ASSERT_TRUE(
+      dialog_
+          .ApplySetInbuilt());  // switches the lamp off (recorded), then deletes it (not recorded)
   ASSERT_TRUE(doc()->DoUndo());
-  EXPECT_EQ(doc()->GetFirstObject(), nullptr) << "the new set is gone, the deleted one stays deleted";
+  EXPECT_EQ(doc()->GetFirstObject(), nullptr)
+      << "the new set is gone, the deleted one stays deleted";
   EXPECT_EQ(host::Live(host::Kind::Object), 0);
 }
 
@@ -138,7 +143,8 @@ class RenderSettingsForVray : public EarlierSets {
     Prepare();
   }
   PostEffect* VrayEffect() {
-    for (PostEffect* e = doc()->GetActiveRenderSettings()->GetFirstPostEffect(); e; e = e->GetNext())
+    for (PostEffect* e = doc()->GetActiveRenderSettings()->GetFirstPostEffect(); e;
+         e = e->GetNext())
       if (e->GetType() == 1019782) return e;
     return nullptr;
   }
@@ -178,13 +184,16 @@ TEST_F(RenderSettingsForVray, EachColourMappingAndTheStartingStates) {
     ASSERT_TRUE(dialog_.SetUpVrayRender(doc())) << "twice: still one Vray post effect";
     doc()->EndUndo();
     int vrays = 0;
-    for (PostEffect* e = rs->GetFirstPostEffect(); e; e = e->GetNext()) vrays += e->GetType() == 1019782;
+    for (PostEffect* e = rs->GetFirstPostEffect(); e; e = e->GetNext())
+      vrays += e->GetType() == 1019782;
     EXPECT_EQ(vrays, 1) << c.name;
     EXPECT_FALSE(VrayEffect()->GetBit(kBitPostEffectDisabled)) << c.name;
     EXPECT_EQ(rs->GetDataContainer()->GetInt(kRenderEngine), 1019782);
     const int32_t depth = rs->GetDataContainer()->GetInt(kRenderOutputDepth);
     EXPECT_EQ(depth, c.mapping == 3 ? 2 : (c.mapping == 1 || c.mapping == 2) ? 0 : 1) << c.name;
-    EXPECT_EQ(testing_support::CheckGolden(std::string("render/") + c.name + ".json", RenderDump()), "") << c.name;
+    EXPECT_EQ(testing_support::CheckGolden(std::string("render/") + c.name + ".json", RenderDump()),
+              "")
+        << c.name;
   }
 }
 
@@ -206,7 +215,8 @@ TEST_F(RenderSettingsForVray, ClearForBothEnginesConfirmedAndRefused) {
   EXPECT_NE(doc()->SearchObject("Elvora_Set"), nullptr) << "refused: nothing changes";
   EXPECT_TRUE(dialog_.IsOpen());
   EXPECT_EQ(host::MessageBoxes().back().text,
-            "This will clear any Elvora preset(s) from the scene for the currently selected render engine. This "
+            "This will clear any Elvora preset(s) from the scene for the currently selected render "
+            "engine. This "
             "option cannot be undone. \n\nAre you sure you want to proceed?");
 
   // For the host's renderer only the objects go.

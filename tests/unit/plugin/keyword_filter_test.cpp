@@ -13,7 +13,8 @@ class KeywordFilter : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    MakeSet("c", "a", "s.ibl", "name=Sunny Beach\ncomment=waves and sand\n[Light1]\nlightname=Key\n");
+    MakeSet("c", "a", "s.ibl",
+            "name=Sunny Beach\ncomment=waves and sand\n[Light1]\nlightname=Key\n");
     MakeSet("c", "b", "s.ibl", "name=Sunset\ncomment=snow on the hills\n");
     MakeSet("c", "d", "s.ibl", "name=Alpine\ncomment=beach snow\n");
     StoreCollections({"c"});
@@ -24,9 +25,10 @@ class KeywordFilter : public ManagerTest {
     std::string error;
     if (dialog_.filterOn) dialog_.Command(gadget::kClearFilter, ParamContainer());
     host::UserSetValue(&dialog_, gadget::kSearchField,
-                       std::to_string(byName ? gadget::kSearchName : gadget::kSearchComment), &error);
-    host::UserSetValue(&dialog_, gadget::kMatchMode, std::to_string(all ? gadget::kMatchAll : gadget::kMatchAny),
+                       std::to_string(byName ? gadget::kSearchName : gadget::kSearchComment),
                        &error);
+    host::UserSetValue(&dialog_, gadget::kMatchMode,
+                       std::to_string(all ? gadget::kMatchAll : gadget::kMatchAny), &error);
     dialog_.SetString(gadget::kKeywords, HostString(text));
     dialog_.Command(gadget::kApplyFilter, ParamContainer());
     return ListNames();
@@ -57,7 +59,8 @@ TEST_F(KeywordFilter, NothingMatchingAndClearing) {
   EXPECT_TRUE(host::MessageBoxes().empty()) << "no report unless asked";
   dialog_.reportNoMatch = true;
   Filter("desert", true, false);
-  EXPECT_EQ(host::MessageBoxes().back().text, "No presets matching the filter string were found in the collection c.");
+  EXPECT_EQ(host::MessageBoxes().back().text,
+            "No presets matching the filter string were found in the collection c.");
   dialog_.allCollections = true;
   Filter("desert", true, false);
   EXPECT_EQ(host::MessageBoxes().back().text,
@@ -69,13 +72,15 @@ TEST_F(KeywordFilter, NothingMatchingAndClearing) {
   EXPECT_EQ(Status(), "3 preset(s) loaded");
   dialog_.SetString(gadget::kKeywords, HostString());
   dialog_.Command(gadget::kApplyFilter, ParamContainer());
-  EXPECT_EQ(host::MessageBoxes().back().text, "Please enter one or more comma-separated keywords to search by.");
+  EXPECT_EQ(host::MessageBoxes().back().text,
+            "Please enter one or more comma-separated keywords to search by.");
   EXPECT_FALSE(dialog_.filterOn);
 }
 
 TEST_F(KeywordFilter, ReloadsKeepTheFilterAndReachTheFullList) {
   Filter("sunny", true, false);
-  scratch_.Write("c/a/s.ibl", "name=Sunny Beach\n[Light1]\nlightname=New\n[Light2]\nlightname=Two\n");
+  scratch_.Write("c/a/s.ibl",
+                 "name=Sunny Beach\n[Light1]\nlightname=New\n[Light2]\nlightname=Two\n");
   dialog_.Command(menu::kReloadPreset, ParamContainer());
   dialog_.Command(gadget::kReloadCollection, ParamContainer());
   EXPECT_TRUE(dialog_.filterOn) << "a reload filters the new list again";
@@ -86,7 +91,8 @@ TEST_F(KeywordFilter, ReloadsKeepTheFilterAndReachTheFullList) {
   const PresetData& beach = dialog_.presetArray[1];
   EXPECT_EQ(beach.name.ToUtf8(), "Sunny Beach");
   EXPECT_EQ(beach.lightCount, 1);
-  EXPECT_EQ(beach.lights[0].name.ToUtf8(), "Third") << "the full list sees what was re-read while filtered";
+  EXPECT_EQ(beach.lights[0].name.ToUtf8(), "Third")
+      << "the full list sees what was re-read while filtered";
 }
 
 TEST_F(KeywordFilter, NoMemoryForKeywordsOrMatches) {
@@ -98,7 +104,8 @@ TEST_F(KeywordFilter, NoMemoryForKeywordsOrMatches) {
   EXPECT_FALSE(dialog_.filterOn);
   host::FailNext(host::Kind::Memory, 1, 1);
   dialog_.ApplyFilter();
-  EXPECT_EQ(host::ConsoleLog().back(), "ApplyFilter: could not allocate memory for matched presets.");
+  EXPECT_EQ(host::ConsoleLog().back(),
+            "ApplyFilter: could not allocate memory for matched presets.");
   EXPECT_FALSE(dialog_.filterOn);
   EXPECT_EQ(dialog_.presetCount, 3);
 }
@@ -112,7 +119,8 @@ TEST_F(KeywordFilter, TheControlsShowTheFilterOffAtEveryOpening) {
   ASSERT_TRUE(dialog_.Close());
   OpenManager();
   EXPECT_FALSE(dialog_.filterOn);
-  for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+  for (int32_t id :
+       {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
     EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_FALSE(Enabled(gadget::kClearFilter));
 }

@@ -18,7 +18,8 @@ class Lightsmith : public VrayTest {
   }
   std::vector<std::string> SectionChildren() {
     std::vector<std::string> names;
-    for (SceneObject* o = Section()->GetDown(); o; o = o->GetNext()) names.push_back(o->GetName().ToUtf8());
+    for (SceneObject* o = Section()->GetDown(); o; o = o->GetNext())
+      names.push_back(o->GetName().ToUtf8());
     return names;
   }
   Material* MaterialOf(const char* object) {
@@ -26,7 +27,8 @@ class Lightsmith : public VrayTest {
     if (!tag) return nullptr;
     EXPECT_EQ(tag->GetType(), kTypeTextureTag);
     EXPECT_EQ(tag->GetDataContainer()->GetInt(1004), 6) << "the object's own UV coordinates";
-    return static_cast<Material*>(doc()->ResolveLink(tag->GetDataContainer()->GetLink(kTextureTagMaterial), 0));
+    return static_cast<Material*>(
+        doc()->ResolveLink(tag->GetDataContainer()->GetLink(kTextureTagMaterial), 0));
   }
 };
 
@@ -57,14 +59,31 @@ TEST_F(Lightsmith, CardAndFrameMaterialsByEngine) {
   struct Case {
     int32_t engine, brdf;
     std::vector<std::pair<int32_t, ParamContainer::Value>> card;  // what the card material holds
-    std::vector<int32_t> absent;  // left as a new material has them
+    std::vector<int32_t> absent;                                  // left as a new material has them
   };
   const Case cases[] = {
       {0, 1, {{1112, multi}}, {3207, 3236}},
-      {1, 0, {{2001, true}, {3204, 0.0}, {2000, true}, {2009, true}, {3107, true}, {3207, 3.0 * multi}, {3209, false}},
+      {1,
+       0,
+       {{2001, true},
+        {3204, 0.0},
+        {2000, true},
+        {2009, true},
+        {3107, true},
+        {3207, 3.0 * multi},
+        {3209, false}},
        {3235, 3236, 9, 14}},
-      {1, 1, {{2001, true}, {2000, true}, {2009, true}, {3107, true}, {3235, true}, {3209, false}, {3236, 3.0 * multi},
-              {9, true}, {14, int32_t{64}}},
+      {1,
+       1,
+       {{2001, true},
+        {2000, true},
+        {2009, true},
+        {3107, true},
+        {3235, true},
+        {3209, false},
+        {3236, 3.0 * multi},
+        {9, true},
+        {14, int32_t{64}}},
        {3207}},
   };
   for (const Case& c : cases) {
@@ -75,7 +94,8 @@ TEST_F(Lightsmith, CardAndFrameMaterialsByEngine) {
     ASSERT_TRUE(c.engine ? dialog_.ApplySetVray() : dialog_.ApplySetInbuilt());
     EXPECT_EQ(SectionChildren(), (std::vector<std::string>{"softbox_frame", "softbox_card"}));
     for (const char* o : {"softbox_frame", "softbox_card"})
-      EXPECT_EQ(doc()->SearchObject(o)->GetRelScale().y, 100.0) << "scale 50 times the section's multiplier 2";
+      EXPECT_EQ(doc()->SearchObject(o)->GetRelScale().y, 100.0)
+          << "scale 50 times the section's multiplier 2";
     Material* card = MaterialOf("softbox_card");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetName().ToUtf8(), "Elvora LS illum.");
@@ -88,7 +108,8 @@ TEST_F(Lightsmith, CardAndFrameMaterialsByEngine) {
     Material* fresh = Material::Alloc(card->GetType());
     for (int32_t id : c.absent) {
       const ParamContainer::Value* given = fresh->GetDataContainer()->Find(id);
-      EXPECT_TRUE(given ? m.Find(id) && *m.Find(id) == *given : !m.Has(id)) << id << " keeps the host's value";
+      EXPECT_TRUE(given ? m.Find(id) && *m.Find(id) == *given : !m.Has(id))
+          << id << " keeps the host's value";
     }
     Node::Free(fresh);
     if (c.engine == 0) {
@@ -102,7 +123,8 @@ TEST_F(Lightsmith, CardAndFrameMaterialsByEngine) {
     EXPECT_EQ(Linked(card, imageLink)->GetDataContainer()->GetFile(1000).GetString().ToUtf8(),
               folder + "environment.hdr");
     EXPECT_EQ(Linked(card, imageLink)->GetDataContainer()->GetInt(2017), 2);
-    EXPECT_EQ(Linked(card, maskLink)->GetDataContainer()->GetFile(1000).GetString().ToUtf8(), folder + "thumb.jpg");
+    EXPECT_EQ(Linked(card, maskLink)->GetDataContainer()->GetFile(1000).GetString().ToUtf8(),
+              folder + "thumb.jpg");
     EXPECT_EQ(m.GetVector(c.engine ? 3000 : 2100).x, 1.0);
     Material* frame = MaterialOf("softbox_frame");
     ASSERT_NE(frame, nullptr);
@@ -131,7 +153,8 @@ TEST_F(Lightsmith, TheMeshLightIsOfferedAndBuilt) {
   dialog_.ReadOptions();
   ASSERT_EQ(dialog_.brdfMode, 2);
   ASSERT_TRUE(dialog_.ApplySetVray());
-  EXPECT_EQ(SectionChildren(), (std::vector<std::string>{"softbox_frame", "Lightsmith mesh light", "softbox_card"}))
+  EXPECT_EQ(SectionChildren(),
+            (std::vector<std::string>{"softbox_frame", "Lightsmith mesh light", "softbox_card"}))
       << "the light goes first into the section when it is made; the frame comes in above it later";
   SceneObject* card = doc()->SearchObject("softbox_card");
   EXPECT_EQ(card->GetFirstTag(), nullptr) << "no card material";
@@ -147,12 +170,18 @@ TEST_F(Lightsmith, TheMeshLightIsOfferedAndBuilt) {
   EXPECT_EQ(tag->GetDataContainer()->GetInt(1005), 64);
   EXPECT_EQ(doc()->ResolveLink(tag->GetDataContainer()->GetLink(1200), 0), card);
   std::vector<std::string> materials;
-  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m->GetName().ToUtf8());
+  for (Material* m = doc()->GetFirstMaterial(); m; m = m->GetNext())
+    materials.push_back(m->GetName().ToUtf8());
   EXPECT_EQ(materials, (std::vector<std::string>{"Elvora LS frame"}));
   ASSERT_TRUE(doc()->DoUndo());
   EXPECT_EQ(doc()->GetFirstObject(), nullptr);
   ASSERT_TRUE(doc()->DoRedo());
-  EXPECT_EQ(doc()->ResolveLink(doc()->SearchObject("Lightsmith mesh light")->GetFirstTag()->GetDataContainer()->GetLink(1200), 0),
+  EXPECT_EQ(doc()->ResolveLink(doc()
+                                   ->SearchObject("Lightsmith mesh light")
+                                   ->GetFirstTag()
+                                   ->GetDataContainer()
+                                   ->GetLink(1200),
+                               0),
             doc()->SearchObject("softbox_card"));
   EXPECT_EQ(LiveNodes(), 0);
 }

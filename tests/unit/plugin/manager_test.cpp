@@ -21,9 +21,10 @@ using Names = std::vector<std::string>;
 class CommentAlone final : public GeDialog {
  public:
   CommentAlone(const std::string& folder, int32_t w, int32_t h, const std::string& text) {
-    testing_support::ScratchDir::Write(folder, "res/dialogs/3000.json",
-                                       R"({"id": 3000, "layout": [{"kind": "userarea", "id": 1, "minWidth": )" +
-                                           std::to_string(w) + R"(, "minHeight": )" + std::to_string(h) + "}]}");
+    testing_support::ScratchDir::Write(
+        folder, "res/dialogs/3000.json",
+        R"({"id": 3000, "layout": [{"kind": "userarea", "id": 1, "minWidth": )" +
+            std::to_string(w) + R"(, "minHeight": )" + std::to_string(h) + "}]}");
     res_.Init(FilePath(folder));
     LoadDialogResource(3000, res_);
     AttachUserArea(area_, 1);
@@ -69,15 +70,18 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
   // Three sets, shown in name order: every field; only a name; an icon and a
   // preview named but missing on disk.
   const std::string icon = CollectionPath("c") + "/full/thumb.png";
-  MakeSet("c", "full", "f.ibl",
-          "ICOfile = \"thumb.png\"\nPREVIEWfile = \"big.png\"\nName = \"Alpha Full\"\nAuthor = \"Ann Lee\"\n"
-          "Location = \"Pier\"\nComment = \"Calm water at dusk\"\nGEOlat = -33.9\nGEOlong = 151.2\n"
-          "Link = \"https://example.org/alpha\"\nDate = 2006:09:05\nTime = 14:30:00\n"
-          "[Sun]\nSUNcolor = 255,0,0\n[Light1]\nLIGHTname = \"Key\"\n[Light2]\nLIGHTname = \"Rim\"\n"
-          "[Lightsmith1]\nLSname = \"Card\"\n");
+  MakeSet(
+      "c", "full", "f.ibl",
+      "ICOfile = \"thumb.png\"\nPREVIEWfile = \"big.png\"\nName = \"Alpha Full\"\nAuthor = \"Ann "
+      "Lee\"\n"
+      "Location = \"Pier\"\nComment = \"Calm water at dusk\"\nGEOlat = -33.9\nGEOlong = 151.2\n"
+      "Link = \"https://example.org/alpha\"\nDate = 2006:09:05\nTime = 14:30:00\n"
+      "[Sun]\nSUNcolor = 255,0,0\n[Light1]\nLIGHTname = \"Key\"\n[Light2]\nLIGHTname = \"Rim\"\n"
+      "[Lightsmith1]\nLSname = \"Card\"\n");
   ASSERT_TRUE(testing_support::WriteTestImage(icon, 4, 3, std::vector<float>(4 * 3 * 3, 0.5f)));
   MakeSet("c", "bare", "b.ibl", "Name = \"Beta Bare\"\n");
-  MakeSet("c", "gone", "g.ibl", "ICOfile = \"nothere.png\"\nPREVIEWfile = \"nothere.jpg\"\nName = \"Gamma\"\n");
+  MakeSet("c", "gone", "g.ibl",
+          "ICOfile = \"nothere.png\"\nPREVIEWfile = \"nothere.jpg\"\nName = \"Gamma\"\n");
   StoreCollections({"c"});
   OpenManager();
   ASSERT_EQ(ListNames(), (Names{"Alpha Full", "Beta Bare", "Gamma"}));
@@ -89,7 +93,8 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
 
   struct Row {
     int32_t select;
-    std::vector<std::string> texts;  // 10014, 10015, 10016, 10019, 10020, 10021, 10022, 10023, 10025
+    std::vector<std::string>
+        texts;  // 10014, 10015, 10016, 10019, 10020, 10021, 10022, 10023, 10025
     std::string comment;
     std::string link;
     bool preview;
@@ -97,9 +102,13 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
     Vec3 sun;
   };
   const Row full = {0,
-                    {"Alpha Full", "Ann Lee", "Pier", "33.9\xC2\xB0 S", "151.2\xC2\xB0 E", "September 5, 2006",
-                     "2:30 PM", "2", "1"},
-                    "Calm water at dusk", "https://example.org/alpha", true, icon, Vec3{1, 0, 0}};
+                    {"Alpha Full", "Ann Lee", "Pier", "33.9\xC2\xB0 S", "151.2\xC2\xB0 E",
+                     "September 5, 2006", "2:30 PM", "2", "1"},
+                    "Calm water at dusk",
+                    "https://example.org/alpha",
+                    true,
+                    icon,
+                    Vec3{1, 0, 0}};
   const Row rows[] = {
       full,
       // Missing fields empty what the set before showed; a set without an
@@ -118,9 +127,12 @@ TEST_F(Manager, TheDetailsPageShowsTheChosenSet) {
     swatch = host::UserAreaRaster(&dialog_, gadget::kSunColour);
     comment = host::UserAreaRaster(&dialog_, gadget::kComment);
     EXPECT_EQ(dialog_.currentPreset, row.select);
-    for (size_t i = 0; i < row.texts.size(); ++i) EXPECT_EQ(Text(textGadgets[i]), row.texts[i]) << textGadgets[i];
-    CommentAlone alone(scratch_.str() + "/alone", comment->GetWidth(), comment->GetHeight(), row.comment);
-    EXPECT_TRUE(SamePixels(comment, alone.Raster())) << "the comment area shows \"" << row.comment << "\"";
+    for (size_t i = 0; i < row.texts.size(); ++i)
+      EXPECT_EQ(Text(textGadgets[i]), row.texts[i]) << textGadgets[i];
+    CommentAlone alone(scratch_.str() + "/alone", comment->GetWidth(), comment->GetHeight(),
+                       row.comment);
+    EXPECT_TRUE(SamePixels(comment, alone.Raster()))
+        << "the comment area shows \"" << row.comment << "\"";
     EXPECT_EQ(Gui(gadget::kSetLink)["target"], row.link);
     EXPECT_EQ(Gui(gadget::kSetLink)["text"], row.link);
     EXPECT_EQ(Enabled(gadget::kPreview), row.preview);
@@ -151,7 +163,8 @@ TEST_F(Manager, ApplyWithAnEmptyListDoesNothing) {
 }
 
 TEST_F(Manager, ApplyBuildsForTheChosenEngineOnlyWhenInstalledThenCloses) {
-  MakeSet("c", "one", "s.ibl", "name=One\nbgfile=bg.jpg\nevfile=env.hdr\nreffile=ref.hdr\nsuncolor=255,255,255\n");
+  MakeSet("c", "one", "s.ibl",
+          "name=One\nbgfile=bg.jpg\nevfile=env.hdr\nreffile=ref.hdr\nsuncolor=255,255,255\n");
   struct Case {
     bool vray;       // Vray for C4D installed
     int32_t engine;  // the engine combo box's value
@@ -233,9 +246,21 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
       "Are you sure you want to remove this collection of Elvora sets from the list of "
       "collections?";
   const Step steps[] = {
-      {"filter", [&] { dialog_.Command(gadget::kApplyFilter, ParamContainer()); }, {"Snow Peak"}, "1" + on, {}},
-      {"second chooser to b", [&] { Set(gadget::kCollectionChooser2, "1"); }, {"Snow Field"}, "1" + on, {}},
-      {"all collections", [&] { Set(gadget::kAllCollections, "true"); }, {"Snow Field", "Snow Peak"}, "2" + on, {}},
+      {"filter",
+       [&] { dialog_.Command(gadget::kApplyFilter, ParamContainer()); },
+       {"Snow Peak"},
+       "1" + on,
+       {}},
+      {"second chooser to b",
+       [&] { Set(gadget::kCollectionChooser2, "1"); },
+       {"Snow Field"},
+       "1" + on,
+       {}},
+      {"all collections",
+       [&] { Set(gadget::kAllCollections, "true"); },
+       {"Snow Field", "Snow Peak"},
+       "2" + on,
+       {}},
       {"back to one", [&] { Set(gadget::kAllCollections, "false"); }, {"Snow Field"}, "1" + on, {}},
       {"chooser to c",
        [&] { Set(gadget::kCollectionChooser, "2"); },
@@ -265,7 +290,8 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
     const bool filtered = step.status.find(on) != std::string::npos;
     EXPECT_EQ(dialog_.filterOn, filtered);
     EXPECT_EQ(Enabled(gadget::kClearFilter), filtered);
-    for (int32_t id : {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
+    for (int32_t id :
+         {gadget::kApplyFilter, gadget::kKeywords, gadget::kMatchMode, gadget::kSearchField})
       EXPECT_EQ(Enabled(id), !filtered) << id;
     EXPECT_EQ(Text(gadget::kSetName), step.names.empty() ? "" : step.names[0]) << "set 0 is shown";
     EXPECT_EQ(dialog_.currentPreset, step.names.empty() ? -1 : 0);
@@ -273,7 +299,8 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
     dialog_.GetInt32(gadget::kSetPages, &page);
     EXPECT_EQ(page, gadget::kThumbnailPage);
     Names shown;
-    for (size_t i = boxes; i < host::MessageBoxes().size(); ++i) shown.push_back(host::MessageBoxes()[i].text);
+    for (size_t i = boxes; i < host::MessageBoxes().size(); ++i)
+      shown.push_back(host::MessageBoxes()[i].text);
     EXPECT_EQ(shown, step.boxes);
   }
   // The filter on over all collections when the window closes: both lists go.

@@ -18,9 +18,11 @@ class MissingFiles : public ManagerTest {};
 TEST_F(MissingFiles, AnApplySaysWhichFilesItCouldNotFind) {
   MakeSet("c", "Gaps", "g.ibl",
           "name=Gaps\nbgfile=there.png\nevfile=gone.hdr\nreffile=gone.hdr\n"
-          "[Lightsmith1]\nlsname=Box\nlsfile=card.hdr\nlsmaskfile=\nlsobjectfile=box.obj\nlsframefile=frame.obj\n");
+          "[Lightsmith1]\nlsname=Box\nlsfile=card.hdr\nlsmaskfile=\nlsobjectfile=box."
+          "obj\nlsframefile=frame.obj\n");
   scratch_.Write("c/Gaps/box.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
-  ASSERT_TRUE(testing_support::WriteTestImage(CollectionPath("c") + "/Gaps/there.png", 2, 1, {1, 1, 1, 0, 0, 0}));
+  ASSERT_TRUE(testing_support::WriteTestImage(CollectionPath("c") + "/Gaps/there.png", 2, 1,
+                                              {1, 1, 1, 0, 0, 0}));
   StoreCollections({"c"});
   ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
   ASSERT_TRUE(RegisterBitmapFlip());

@@ -48,7 +48,7 @@ TEST_F(OptionsAndPrefs, FirstUseShowsTheConstructionDefaults) {
 
 TEST_F(OptionsAndPrefs, AStoredContainerWithoutKeysGivesTheStoredDefaults) {
   ParamContainer prefs(ids::kLoaderPlugin);
-  prefs.SetInt(pref::kPreviewSize, 6999);   // below 7000: raised to 7000
+  prefs.SetInt(pref::kPreviewSize, 6999);  // below 7000: raised to 7000
   prefs.SetInt(pref::kCollectionCount, 1);
   prefs.SetString(pref::kCollectionName0, "Only");
   prefs.SetInt(pref::kCurrentCollection, 5);  // out of range: collection 0
@@ -82,7 +82,10 @@ TEST_F(OptionsAndPrefs, AbsurdStoredCountsNeitherCrashNorAllocateBillions) {
     int64_t room;
     int32_t collections;
   };
-  const Case cases[] = {{0, 0, 1, 0}, {-5, -3, 1, 0}, {2000000000, 0, 10000, 0}, {25, 2000000000, 10000, 10000},
+  const Case cases[] = {{0, 0, 1, 0},
+                        {-5, -3, 1, 0},
+                        {2000000000, 0, 10000, 0},
+                        {25, 2000000000, 10000, 10000},
                         {3, 7, 7, 7}};
   for (const Case& c : cases) {
     ParamContainer prefs(ids::kLoaderPlugin);
@@ -152,7 +155,8 @@ TEST_F(OptionsAndPrefs, AFailedFullSaveSaysSoAndChangesNothing) {
   ParamContainer before = Stored();
   host::FailNext(host::Kind::Prefs, 1);
   EXPECT_FALSE(dialog_.SavePreferences());
-  EXPECT_EQ(host::MessageBoxes().back().text, "Elvora Loader: failed to save preferences correctly.");
+  EXPECT_EQ(host::MessageBoxes().back().text,
+            "Elvora Loader: failed to save preferences correctly.");
   EXPECT_EQ(host::MessageBoxes().back().style, 48);
   EXPECT_EQ(Stored(), before);
 }
@@ -191,8 +195,9 @@ TEST_F(OptionsAndPrefs, EnablingRulesForEachEngine) {
   OpenManager();
   ASSERT_TRUE(dialog_.vrayInstalled);
   std::string error;
-  const int32_t vrayOnly[] = {gadget::kVrayGIEnvironment, gadget::kLinkBox, gadget::kVrayEditorBackground,
-                              gadget::kColorMapping, gadget::kBrdfMode, gadget::kLightsmithIntensity};
+  const int32_t vrayOnly[] = {
+      gadget::kVrayGIEnvironment, gadget::kLinkBox,  gadget::kVrayEditorBackground,
+      gadget::kColorMapping,      gadget::kBrdfMode, gadget::kLightsmithIntensity};
   ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kRenderEngine, "1", &error)) << error;
   for (int32_t id : vrayOnly) EXPECT_TRUE(Enabled(id)) << id;
   EXPECT_TRUE(Enabled(gadget::kVrayRefraction)) << "reflections are on";
@@ -224,8 +229,8 @@ TEST_F(OptionsAndPrefs, VrayIsOfferedOnlyWhenInstalled) {
   dialog_.RenderEngineChanged();
   EXPECT_EQ(dialog_.renderEngine, 0);
   EXPECT_EQ(Int(gadget::kRenderEngine), 0);
-  for (int32_t id : {gadget::kVrayRefraction, gadget::kVraySunMulti, gadget::kVrayGIEnvironment, gadget::kLinkBox,
-                     gadget::kVrayEditorBackground})
+  for (int32_t id : {gadget::kVrayRefraction, gadget::kVraySunMulti, gadget::kVrayGIEnvironment,
+                     gadget::kLinkBox, gadget::kVrayEditorBackground})
     EXPECT_FALSE(Enabled(id)) << id;
 }
 
@@ -269,11 +274,12 @@ TEST_F(OptionsAndPrefs, EveryGadgetTheProgramUsesIsInTheLayoutWithItsKind) {
       {"tabs", {10003}},
       {"page", {10004, 10009}},
       {"combobox", {10005, 10036, 10040, 10045, 10047, 10061, 10071}},
-      {"checkbox", {10006, 10030, 10031, 10032, 10033, 10034, 10035, 10037, 10038, 10039, 10041, 10042, 10043,
-                    10044, 10057, 10062, 10067, 10068, 10072, 10073, 10074}},
+      {"checkbox", {10006, 10030, 10031, 10032, 10033, 10034, 10035, 10037, 10038, 10039, 10041,
+                    10042, 10043, 10044, 10057, 10062, 10067, 10068, 10072, 10073, 10074}},
       {"group", {10007, 10008}},
       {"listview", {10010}},
-      {"button", {10011, 10013, 10026, 10027, 10028, 10029, 10058, 10059, 10064, 10065, 10075, 10076}},
+      {"button",
+       {10011, 10013, 10026, 10027, 10028, 10029, 10058, 10059, 10064, 10065, 10075, 10076}},
       {"static", {10014, 10015, 10016, 10019, 10020, 10021, 10022, 10023, 10025}},
       {"radiogroup", {10050, 10054}},
       {"radiobutton", {10051, 10052, 10055, 10056}},
@@ -288,8 +294,10 @@ TEST_F(OptionsAndPrefs, EveryGadgetTheProgramUsesIsInTheLayoutWithItsKind) {
       ASSERT_FALSE(g.is_null()) << id;
       EXPECT_EQ(g["kind"], w.kind) << id;
     }
-  const std::pair<int32_t, int32_t> guis[] = {{10012, kGuiBitmapButton}, {10017, kGuiHyperlink},
-                                              {10046, kGuiLinkBox}, {10066, kGuiFileName}};
+  const std::pair<int32_t, int32_t> guis[] = {{10012, kGuiBitmapButton},
+                                              {10017, kGuiHyperlink},
+                                              {10046, kGuiLinkBox},
+                                              {10066, kGuiFileName}};
   for (const auto& [id, type] : guis) EXPECT_NE(dialog_.FindCustomGui(id, type), nullptr) << id;
 }
 

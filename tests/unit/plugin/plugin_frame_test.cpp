@@ -46,7 +46,8 @@ TEST_F(PluginFrame, AManagerWithoutItsLayoutDoesNotOpen) {
   ElvoraDialog dialog;
   EXPECT_FALSE(dialog.Open(kDialogAsync, 1025128));
   EXPECT_FALSE(dialog.IsOpen());
-  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Elvora Loader: could not load resource file."});
+  EXPECT_EQ(host::ConsoleLog(),
+            std::vector<std::string>{"Elvora Loader: could not load resource file."});
 }
 
 }  // namespace

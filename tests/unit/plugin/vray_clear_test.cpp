@@ -47,9 +47,11 @@ TEST_F(VrayClear, ClearForBothEnginesThenUndoAndRedo) {
       EXPECT_EQ(Slots(), filled) << "the host's renderer leaves the Vray slots alone";
       EXPECT_EQ(ShadersUnderVray(), 12);
     } else {
-      for (int32_t link : {1186, 1187, 1188, 1189}) EXPECT_EQ(Params().GetLink(link).serial, 0u) << link;
+      for (int32_t link : {1186, 1187, 1188, 1189})
+        EXPECT_EQ(Params().GetLink(link).serial, 0u) << link;
       for (int32_t sw : {1327, 1328, 1329}) EXPECT_EQ(Params().GetInt(sw, -1), 0) << sw;
-      for (int32_t rotation : {1301, 1307, 1312, 1317}) EXPECT_EQ(Params().GetDouble(rotation, -1), 0.0);
+      for (int32_t rotation : {1301, 1307, 1312, 1317})
+        EXPECT_EQ(Params().GetDouble(rotation, -1), 0.0);
       for (int32_t multi : {1308, 1313, 1318}) EXPECT_EQ(Params().GetDouble(multi), 1.0);
       EXPECT_EQ(ShadersUnderVray(), 0) << "the slot chains and those of earlier applies are freed";
     }
@@ -79,7 +81,8 @@ TEST_F(VrayClear, ClearKeepsChainsThatAreLinkedOrNotThePluginsOwn) {
   Shader* grown = Slot(1187);
   Shader* background = Slot(1186);
   ASSERT_TRUE(dialog_.ApplySetVray());
-  Vray()->GetDataContainer()->SetLink(1400, linkedByUser->GetDown()->GetLink());  // the user's own use of it
+  Vray()->GetDataContainer()->SetLink(
+      1400, linkedByUser->GetDown()->GetLink());  // the user's own use of it
   renamed->SetName("My refraction");
   Shader* extra = Shader::Alloc(kTypeBitmapShader);
   extra->InsertUnder(grown);  // a second image under the chain

@@ -21,19 +21,22 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
     bool giFromImage;
     int32_t brdf;
   };
-  const Run runs[] = {{"Harbour Dusk", false, 1}, {"Harbour Dusk", true, 1}, {"Studio Three Lights", false, 1},
-                      {"Softbox Studio", false, 1}, {"Softbox Studio", false, 2}};
-  const host::Kind kinds[] = {host::Kind::Object,     host::Kind::Tag,    host::Kind::Material,
-                              host::Kind::Shader,     host::Kind::PostEffect, host::Kind::Document,
-                              host::Kind::Memory,     host::Kind::File};
+  const Run runs[] = {{"Harbour Dusk", false, 1},
+                      {"Harbour Dusk", true, 1},
+                      {"Studio Three Lights", false, 1},
+                      {"Softbox Studio", false, 1},
+                      {"Softbox Studio", false, 2}};
+  const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag,        host::Kind::Material,
+                              host::Kind::Shader, host::Kind::PostEffect, host::Kind::Document,
+                              host::Kind::Memory, host::Kind::File};
   for (const Run& run : runs) {
     Pick(run.set);
     dialog_.vrayGIEnvironment = run.giFromImage;
     dialog_.brdfMode = run.brdf;
     for (host::Kind kind : kinds) {
       for (int k = 0;; ++k) {
-        SCOPED_TRACE(testing::Message() << run.set << " brdf " << run.brdf << ": " << host::KindName(kind)
-                                        << " allocation " << k << " fails");
+        SCOPED_TRACE(testing::Message() << run.set << " brdf " << run.brdf << ": "
+                                        << host::KindName(kind) << " allocation " << k << " fails");
         host::NewDocument();
         host::ClearConsoleLog();
         host::FailNext(kind, 1, k);
@@ -43,8 +46,10 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
         EXPECT_EQ(result, true) << "an allocation failure never makes the apply fail";
         EXPECT_EQ(LiveNodes(), 0);
         const auto& console = host::ConsoleLog();
-        const int noEffect = Count(console, "Could not find the render data or the videopost for Vray.");
-        const int noShaders = Count(console, "Could not allocate the shaders for the Vray environment.");
+        const int noEffect =
+            Count(console, "Could not find the render data or the videopost for Vray.");
+        const int noShaders =
+            Count(console, "Could not allocate the shaders for the Vray environment.");
         if (!Vray()) {
           EXPECT_EQ(noEffect, 3) << "once for every kind of slot";
         } else {
@@ -58,7 +63,8 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
         for (const std::string& line : console)
           notLoaded += line.rfind("Elvora Loader: scene file could not be loaded: ", 0) == 0;
         EXPECT_LE(notLoaded, failed ? 1 : 0);
-        EXPECT_EQ(console.size(), static_cast<size_t>(noEffect + noShaders + notLoaded)) << "nothing else is printed";
+        EXPECT_EQ(console.size(), static_cast<size_t>(noEffect + noShaders + notLoaded))
+            << "nothing else is printed";
         if (!failed) break;  // every allocation point of this kind has failed once
         ASSERT_LT(k, 200) << "the sweep does not end";
       }

@@ -40,7 +40,9 @@ class VrayTest : public ManagerTest {
     ASSERT_EQ(Set().name.ToUtf8(), name);
   }
   PresetData& Set() { return dialog_.presetArray[dialog_.currentPreset]; }
-  std::string SetFile(const HostString& file) { return (Set().setFolder + FilePath(file)).GetString().ToUtf8(); }
+  std::string SetFile(const HostString& file) {
+    return (Set().setFolder + FilePath(file)).GetString().ToUtf8();
+  }
   Document* doc() { return GetActiveDocument(); }
   PostEffect* Vray() {
     RenderSettings* rs = doc()->GetActiveRenderSettings();
@@ -50,7 +52,8 @@ class VrayTest : public ManagerTest {
   }
   const ParamContainer& Params() { return *Vray()->GetDataContainer(); }
   Shader* Linked(Node* from, int32_t id) {
-    return static_cast<Shader*>(doc()->ResolveLink(from->GetDataContainer()->GetLink(id), kTypeAnyShader));
+    return static_cast<Shader*>(
+        doc()->ResolveLink(from->GetDataContainer()->GetLink(id), kTypeAnyShader));
   }
   Shader* Slot(int32_t link) { return Linked(Vray(), link); }
   // The image file of a slot's chain: Bitmap Transform (mirrored in U) over
@@ -79,8 +82,8 @@ class VrayTest : public ManagerTest {
   void ExpectGolden(const std::string& name) { EXPECT_EQ(CheckGolden("vray/" + name, Dump()), ""); }
   int64_t LiveNodes() {
     int64_t n = 0;
-    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag, host::Kind::Material,
-                         host::Kind::Shader, host::Kind::PostEffect})
+    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag,
+                         host::Kind::Material, host::Kind::Shader, host::Kind::PostEffect})
       n += host::Live(k);
     return n;
   }

@@ -78,7 +78,8 @@ TEST_F(VrayLights, TheEnvironmentLightItsTagAndImage) {
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->GetType(), 1020441);
   const ParamContainer& t = *tag->GetDataContainer();
-  const std::pair<int32_t, int32_t> ints[] = {{1009, 2}, {1005, 64}, {1030, 1}, {1036, 2}, {1010, 1}, {1099, 0}};
+  const std::pair<int32_t, int32_t> ints[] = {{1009, 2}, {1005, 64}, {1030, 1},
+                                              {1036, 2}, {1010, 1},  {1099, 0}};
   for (const auto& [id, v] : ints) EXPECT_EQ(t.GetInt(id, -1), v) << id;
   Shader* flip = Linked(tag, 1031);
   ASSERT_NE(flip, nullptr);

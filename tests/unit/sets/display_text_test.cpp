@@ -20,7 +20,8 @@ TEST(DisplayText, Coordinates) {
       {"151.2", 0, "151.2\xC2\xB0 E"},
       {"north", 1, "0\xC2\xB0 N"},  // not a number: the host's conversion gives 0
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatLatLong(c.text, c.latitude).ToUtf8(), c.shown) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatLatLong(c.text, c.latitude).ToUtf8(), c.shown) << c.text;
 }
 
 TEST(DisplayText, Dates) {

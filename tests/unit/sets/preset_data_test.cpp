@@ -10,8 +10,10 @@ using testing_support::ReaderTest;
 class PresetOwnership : public ReaderTest {};
 
 TEST_F(PresetOwnership, ResetTouchesOnlyWhatARereadRefills) {
-  Read("name=N\nauthor=A\ncomment=C\nlink=L\nnorth=0.5\nevmulti=2\nrefmulti=3\nbgfile=b\ndate=1:2:3\n"
-       "geolat=1\nsuncolor=0,0,0\nsunmulti=4\n[Light1]\nlightname=x\n[Lightsmith1]\nlsname=y\n");
+  Read(
+      "name=N\nauthor=A\ncomment=C\nlink=L\nnorth=0.5\nevmulti=2\nrefmulti=3\nbgfile=b\ndate=1:2:"
+      "3\n"
+      "geolat=1\nsuncolor=0,0,0\nsunmulti=4\n[Light1]\nlightname=x\n[Lightsmith1]\nlsname=y\n");
   SharedBlock<LightsmithData> cards = record().lightsmiths;
   ResetPresetDefaults(record());
   const PresetData& r = record();
@@ -35,8 +37,9 @@ TEST_F(PresetOwnership, ResetTouchesOnlyWhatARereadRefills) {
 }
 
 TEST_F(PresetOwnership, CopiesShareBlocksAndEachBlockIsFreedOnce) {
-  Read("name=Shared\n[Light1]\nlightname=Key\n[Light2]\nlightname=Sun\n[Light3]\nlightname=Rim\n"
-       "[Lightsmith1]\nlsname=Card\n");
+  Read(
+      "name=Shared\n[Light1]\nlightname=Key\n[Light2]\nlightname=Sun\n[Light3]\nlightname=Rim\n"
+      "[Lightsmith1]\nlsname=Card\n");
   int64_t memory = host::Live(host::Kind::Memory);
   {
     // A filter's array of copies shares the blocks of the record it copied.
@@ -59,7 +62,8 @@ TEST_F(PresetOwnership, CopiesShareBlocksAndEachBlockIsFreedOnce) {
   dialog_.FreePresetArray();
   EXPECT_EQ(survivor[0].lightsmiths[0].name.ToUtf8(), "Card");
   HostDeleteArray(survivor);
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory - 3) << "record block, light block, Lightsmith block";
+  EXPECT_EQ(host::Live(host::Kind::Memory), memory - 3)
+      << "record block, light block, Lightsmith block";
 }
 
 TEST_F(PresetOwnership, RereadingReplacesTheBlocksWithoutDisturbingCopies) {

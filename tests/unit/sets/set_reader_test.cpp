@@ -40,8 +40,10 @@ TEST_F(SetReader, EveryHeaderKeyReachesItsField) {
       "comment=Warm morning\ngeolat=-33.9\ngeolong=18.4\nlink=http://example.org\n"
       "date=2006:09:05\ntime=14:30:00\nheight=12.5\nnorth=0.25\n"
       "[Background]\nbgfile=bg.jpg\nbgmap=1\nbgu=0.1\nbgv=0.2\nbgheight=512\n"
-      "[Enviroment]\nevfile=ev.hdr\nevmap=2\nevu=0.3\nevv=0.4\nevheight=256\nevmulti=1.5\nevgamma=2.2\n"
-      "[Reflection]\nreffile=ref.hdr\nrefmap=3\nrefu=0.5\nrefv=0.6\nrefheight=1024\nrefmulti=0.8\nrefgamma=1.8\n"
+      "[Enviroment]\nevfile=ev.hdr\nevmap=2\nevu=0.3\nevv=0.4\nevheight=256\nevmulti=1.5\nevgamma="
+      "2.2\n"
+      "[Reflection]\nreffile=ref.hdr\nrefmap=3\nrefu=0.5\nrefv=0.6\nrefheight=1024\nrefmulti=0."
+      "8\nrefgamma=1.8\n"
       "[Sun]\nsuncolor=255,255,0\nsunmulti=3\nsunu=0.25\nsunv=0.5\n");
   const PresetData& r = record();
   EXPECT_EQ(r.icoFile.ToUtf8(), "ico.jpg");
@@ -119,8 +121,10 @@ TEST_F(SetReader, TextReadsAsUtf8WhenItIsUtf8AndByteForByteOtherwise) {
   const Case cases[] = {
       {"name=Caf\xE9\n", "Caf\xC3\xA9", "Latin-1: one byte, one character"},
       {"name=Z\xC3\xBCrich\n", "Z\xC3\xBCrich", "UTF-8 with a two-byte character"},
-      {"name=\xE2\x82\xAC 5\nauthor=\xF0\x9F\x8C\x85\n", "\xE2\x82\xAC 5", "UTF-8 with three and four bytes"},
-      {"name=Z\xC3\xBCrich \xE9t\xE9\n", "Z\xC3\x83\xC2\xBCrich \xC3\xA9t\xC3\xA9", "mixed: not UTF-8, read as Latin-1"},
+      {"name=\xE2\x82\xAC 5\nauthor=\xF0\x9F\x8C\x85\n", "\xE2\x82\xAC 5",
+       "UTF-8 with three and four bytes"},
+      {"name=Z\xC3\xBCrich \xE9t\xE9\n", "Z\xC3\x83\xC2\xBCrich \xC3\xA9t\xC3\xA9",
+       "mixed: not UTF-8, read as Latin-1"},
       {"name=\xC3\x28\n", "\xC3\x83(", "an invalid sequence: Latin-1"},
       {"name=\xC0\xAF\n", "\xC3\x80\xC2\xAF", "an overlong form: Latin-1"},
       {"name=\xED\xA0\x80\n", "\xC3\xAD\xC2\xA0\xC2\x80", "an encoded surrogate: Latin-1"},
@@ -135,7 +139,8 @@ TEST_F(SetReader, TextReadsAsUtf8WhenItIsUtf8AndByteForByteOtherwise) {
 TEST_F(SetReader, AFileOfExactlyTheBuffersSizeIsReadWhole) {
   std::string head = "name=Exact\n";
   std::string last = "comment=Tail";
-  std::string file = head + std::string(kReadBufferSize - head.size() - last.size() - 1, 'x') + "\n" + last;
+  std::string file =
+      head + std::string(kReadBufferSize - head.size() - last.size() - 1, 'x') + "\n" + last;
   ASSERT_EQ(file.size(), static_cast<size_t>(kReadBufferSize));
   EXPECT_EQ(Read(file), kReadBufferSize);
   EXPECT_EQ(record().comment.ToUtf8(), "Tail") << "nothing follows: the last line counts";
@@ -213,13 +218,16 @@ TEST_F(SetReader, SectionNumbering) {
   EXPECT_EQ(record().lights[2].multi, 0.0);
 
   // Keys with no element are dropped: before any header, number 0, negative, past the count.
-  Read("lightname=Early\n[Light0]\nlightname=Zero\n[Light-1]\nlightname=Neg\n[Light9]\nlightname=Far\n");
+  Read(
+      "lightname=Early\n[Light0]\nlightname=Zero\n[Light-1]\nlightname=Neg\n[Light9]\nlightname="
+      "Far\n");
   ASSERT_EQ(record().lights.capacity(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(record().lights[i].name.ToUtf8(), "") << i;
 
   // The lowest number there is (a saturated one) addresses nothing either.
-  Read("[Light1]\nlightname=A\n[Light-99999999999]\nlightname=B\n"
-       "[Lightsmith1]\nlsname=C\n[Lightsmith-99999999999]\nlsname=D\n");
+  Read(
+      "[Light1]\nlightname=A\n[Light-99999999999]\nlightname=B\n"
+      "[Lightsmith1]\nlsname=C\n[Lightsmith-99999999999]\nlsname=D\n");
   ASSERT_EQ(record().lights.capacity(), 2);
   EXPECT_EQ(record().lights[0].name.ToUtf8(), "A");
   EXPECT_EQ(record().lights[1].name.ToUtf8(), "");
@@ -299,7 +307,9 @@ TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
   host::ClearConsoleLog();
   host::FailNext(host::Kind::Memory, 1);
   Read(file);
-  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Elvora Loader: failed to allocate memory for Lightsmith data."});
+  EXPECT_EQ(
+      host::ConsoleLog(),
+      std::vector<std::string>{"Elvora Loader: failed to allocate memory for Lightsmith data."});
   EXPECT_EQ(record().name.ToUtf8(), "Partial");
   EXPECT_EQ(record().lightsmithCount, 0);
   EXPECT_FALSE(record().lightsmiths);
@@ -309,14 +319,16 @@ TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
   host::ClearConsoleLog();
   host::FailNext(host::Kind::Memory, 1, 1);
   Read(file);
-  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Elvora Loader: failed to allocate memory for light data."});
+  EXPECT_EQ(host::ConsoleLog(),
+            std::vector<std::string>{"Elvora Loader: failed to allocate memory for light data."});
   EXPECT_EQ(record().lightCount, 0);
   EXPECT_FALSE(record().lights);
   EXPECT_EQ(record().lightsmiths[0].name.ToUtf8(), "B");
 
   dialog_.FreePresetArray();
   EXPECT_EQ(host::Live(host::Kind::File), 0);
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory - 1) << "only the record block itself was freed besides";
+  EXPECT_EQ(host::Live(host::Kind::Memory), memory - 1)
+      << "only the record block itself was freed besides";
 }
 
 }  // namespace

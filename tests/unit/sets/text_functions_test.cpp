@@ -60,8 +60,8 @@ TEST(TextFunctions, ParseColor) {
       {"255, 0, 0", {1, 0, 0}},
       {"  0,0,0 ", {0, 0, 0}},
       {"51,102,255", {0.2, 0.4, 1}},
-      {"510, 0, 0", {2, 0, 0}},  // never clamped
-      {"255,0", {1, 1, 0}},      // no second comma: green 1, blue after the one comma
+      {"510, 0, 0", {2, 0, 0}},      // never clamped
+      {"255,0", {1, 1, 0}},          // no second comma: green 1, blue after the one comma
       {"128", {1, 1, 128 / 255.0}},  // no comma: red and green 1, blue from the whole text
       {"", {1, 1, 0}},
       {"a,b,c", {0, 0, 0}},

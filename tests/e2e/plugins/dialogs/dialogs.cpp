@@ -88,7 +88,8 @@ class Window final : public GeDialog {
   }
   bool Command(int32_t id, const ParamContainer& msg) override {
     HostString line = HostString("command ") + HostString::FromInt(id);
-    if (msg.GetInt(kListMessageKey) == kListRowSelected) line += HostString(" row ") + HostString::FromInt(msg.GetInt(kListRow));
+    if (msg.GetInt(kListMessageKey) == kListRowSelected)
+      line += HostString(" row ") + HostString::FromInt(msg.GetInt(kListRow));
     if (id == 2011) {
       bool on = false;
       GetBool(2011, &on);
@@ -104,7 +105,8 @@ class Window final : public GeDialog {
     if (id == 3001) {
       AskName ask;
       ask.Open();
-      ConsolePrint(ask.accepted ? HostString("asked: ") + ask.name : HostString("asked: cancelled"));
+      ConsolePrint(ask.accepted ? HostString("asked: ") + ask.name
+                                : HostString("asked: cancelled"));
     }
     if (id == 3002) {
       int32_t answer = ShowMessageBox(kBoxQuestionYesNo, "Really?");
@@ -115,7 +117,8 @@ class Window final : public GeDialog {
       ConsolePrint(HostString("linked ") + (obj ? obj->GetName() : HostString("nothing")));
     }
     if (id == 5001) {
-      FindCustomGui(5001, kGuiBitmapButton)->SetImageFile(PluginFolder() + FilePath("res/missing.png"));
+      FindCustomGui(5001, kGuiBitmapButton)
+          ->SetImageFile(PluginFolder() + FilePath("res/missing.png"));
     }
     return true;
   }
@@ -133,6 +136,10 @@ class OpenWindow final : public CommandData {
 
 }  // namespace
 
-bool StartPlugin() { return RegisterCommandPlugin(kCommand, "Dialogs", 0, nullptr, "", HostNew<OpenWindow>()); }
-bool HandlePluginMessage(int32_t id, void*) { return id == 0 || id == 1; }
+bool StartPlugin() {
+  return RegisterCommandPlugin(kCommand, "Dialogs", 0, nullptr, "", HostNew<OpenWindow>());
+}
+bool HandlePluginMessage(int32_t id, void*) {
+  return id == 0 || id == 1;
+}
 void EndPlugin() {}

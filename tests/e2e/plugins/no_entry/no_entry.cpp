@@ -1,2 +1,4 @@
 // A library without the host's entry point.
-extern "C" int not_the_entry() { return 0; }
+extern "C" int not_the_entry() {
+  return 0;
+}

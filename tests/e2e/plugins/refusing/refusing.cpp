@@ -5,5 +5,7 @@ bool StartPlugin() {
   ConsolePrint("Refusing plug-in starting");
   return false;
 }
-bool HandlePluginMessage(int32_t, void*) { return true; }
+bool HandlePluginMessage(int32_t, void*) {
+  return true;
+}
 void EndPlugin() {}

@@ -11,7 +11,8 @@ class TinyCommand final : public CommandData {
 
 bool StartPlugin() {
   ConsolePrint("Tiny plug-in started");
-  ConsolePrint(HostString("Tiny resources: ") + (PluginGlobalResource().IsLoaded() ? "loaded" : "missing"));
+  ConsolePrint(HostString("Tiny resources: ") +
+               (PluginGlobalResource().IsLoaded() ? "loaded" : "missing"));
   if (!RegisterCommandPlugin(1000100, "Tiny", 0, nullptr, "A tiny command", HostNew<TinyCommand>()))
     ConsolePrint("Tiny command refused");
   return true;
@@ -22,4 +23,6 @@ bool HandlePluginMessage(int32_t id, void*) {
   return id == 0;
 }
 
-void EndPlugin() { ConsolePrint("Tiny plug-in ended"); }
+void EndPlugin() {
+  ConsolePrint("Tiny plug-in ended");
+}
