@@ -10,7 +10,7 @@ GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds in other build folders reuse objects through ccache when it is there.
 LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 
-.PHONY: deps configure build test test-asan test-clang demo gui bench fuzz clean
+.PHONY: deps configure build test test-asan test-clang format-check demo gui bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -24,8 +24,12 @@ build: configure
 # The whole suite, then the unit tests (and the fuzz seeds) again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and built with clang. The
 # last CTest summary closes the run.
-test: build test-asan test-clang
+test: format-check build test-asan test-clang
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The sources follow .clang-format; scripts/format puts a file right.
+format-check: deps
+	scripts/format --check
 
 test-asan: deps
 	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_SANITIZE=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
