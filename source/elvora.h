@@ -89,6 +89,10 @@ class ElvoraDialog final : public GeDialog {
 
   int32_t CountSets(const FilePath& folder);
   int32_t CountAllSets();
+  // While kept, each collection folder is walked once and that walk serves
+  // every count and read; letting go forgets the walks. LoadPresets keeps
+  // them for the length of a load.
+  void KeepSetListings(bool keep);
   int32_t ReadCollectionSets(const FilePath& folder, int32_t firstIndex);
   void ReadAllCollectionSets();
   void LoadPresets(bool show);
@@ -229,8 +233,8 @@ class ElvoraDialog final : public GeDialog {
     FilePath folder;
     std::vector<std::pair<FilePath, FilePath>> sets;
   };
-  // One walk per folder serves counting and reading while a list is loaded;
-  // outside LoadPresets every count walks the folder afresh.
+  // One walk per folder serves counting and reading while listings are
+  // kept; otherwise every count walks the folder afresh.
   const SetListing& ListSets(const FilePath& folder);
   std::vector<SetListing> listings_;
   bool keepListings_ = false;

@@ -110,6 +110,11 @@ const ElvoraDialog::SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
   return listings_.back();
 }
 
+void ElvoraDialog::KeepSetListings(bool keep) {
+  keepListings_ = keep;
+  if (!keep) listings_.clear();
+}
+
 int32_t ElvoraDialog::CountSets(const FilePath& folder) {
   return static_cast<int32_t>(ListSets(folder).sets.size());
 }
@@ -160,13 +165,10 @@ void ElvoraDialog::ReadAllCollectionSets() {
 
 void ElvoraDialog::LoadPresets(bool show) {
   FreePresets();
-  keepListings_ = true;
+  KeepSetListings(true);
   struct Forget {
     ElvoraDialog* d;
-    ~Forget() {
-      d->keepListings_ = false;
-      d->listings_.clear();
-    }
+    ~Forget() { d->KeepSetListings(false); }
   } forget{this};
   const bool haveCurrent =
       collections && currentCollection >= 0 && currentCollection < collectionCount;

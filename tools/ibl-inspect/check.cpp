@@ -46,14 +46,20 @@ bool ReadOne(ElvoraDialog& reader, const FilePath& folder, const FilePath& file)
 // Reads every set of a collection folder, in the order the plug-in walks
 // them; false when memory is short.
 bool ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
-  reader.collectionCount = 1;  // the collection loader reads only with a collection registered
+  reader.collectionCount = 1;    // the collection loader reads only with a collection registered
+  reader.KeepSetListings(true);  // one walk of the folder serves the count and the reading
   const int32_t count = reader.CountSets(folder);
-  if (count <= 0) return true;
-  reader.presetArray = HostNewArray<PresetData>(count);
-  if (!reader.presetArray) return false;
-  reader.presetCount = count;
-  reader.ReadCollectionSets(folder, 0);
-  return true;
+  bool read = true;
+  if (count > 0) {
+    reader.presetArray = HostNewArray<PresetData>(count);
+    read = reader.presetArray != nullptr;
+    if (read) {
+      reader.presetCount = count;
+      reader.ReadCollectionSets(folder, 0);
+    }
+  }
+  reader.KeepSetListings(false);
+  return read;
 }
 
 CheckedSet CheckRecord(const PresetData& set, std::string label) {

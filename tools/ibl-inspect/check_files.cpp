@@ -40,14 +40,24 @@ void CheckImage(const PresetData& set, const HostString& file, const std::string
                 std::vector<Finding>& out) {
   if (file.GetLength() == 0) return;
   const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
-  std::string problem = Unusable(path, shown);
-  if (problem.empty()) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  std::string problem;
+  if (!std::filesystem::exists(status)) {
+    problem = shown + " is missing";
+  } else if (std::filesystem::is_directory(status)) {
+    problem = shown + " is a folder, not a file";
+  } else {
+    // Only the header is opened; nothing is decoded. A header that reads
+    // needs no other look; one that does not is looked at for the reason.
     host::image::Header header;
-    // Only the header is opened; nothing is decoded.
-    if (!host::image::LooksLikeImage(path))
-      problem = shown + " is not an image";
-    else if (host::image::ReadHeader(path, &header) != host::image::Result::Ok)
-      problem = shown + " is not a readable image (its header cannot be read)";
+    if (host::image::ReadHeader(path, &header) != host::image::Result::Ok) {
+      problem = Unusable(path, shown);
+      if (problem.empty())
+        problem = host::image::LooksLikeImage(path)
+                      ? shown + " is not a readable image (its header cannot be read)"
+                      : shown + " is not an image";
+    }
   }
   if (!problem.empty()) out.push_back({key, problem, 0, {}});
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 #include "check_set.h"
 #include "sets/set_keys.h"
@@ -98,24 +99,15 @@ int SectionNumber(std::u16string_view line, size_t at, size_t skip) {
   return HostString(std::u16string(rest)).ToInt();
 }
 
-// The reader's keys with their names as UTF-8, made once.
-struct NamedKey {
-  std::string name;
-  SetKey key;
-};
-const std::vector<NamedKey>& NamedKeys() {
-  static const std::vector<NamedKey> keys = [] {
-    std::vector<NamedKey> named;
-    for (const SetKey& k : SetFileKeys()) named.push_back({std::string(k.name), k});
+// The reader's keys by their lower-case names, made once.
+const SetKey* FindKey(const std::string& lower) {
+  static const std::unordered_map<std::string, SetKey> keys = [] {
+    std::unordered_map<std::string, SetKey> named;
+    for (const SetKey& k : SetFileKeys()) named.emplace(std::string(k.name), k);
     return named;
   }();
-  return keys;
-}
-
-const SetKey* FindKey(const std::string& lower) {
-  for (const NamedKey& k : NamedKeys())
-    if (k.name == lower) return &k.key;
-  return nullptr;
+  const auto it = keys.find(lower);
+  return it == keys.end() ? nullptr : &it->second;
 }
 
 // Digits, at most one point, an optional exponent: what a set author means by
@@ -422,8 +414,9 @@ std::string NearestKey(const std::string& key) {
   const std::string lower = HostString(key).ToLower().ToUtf8();
   std::string best;
   size_t bestDistance = SIZE_MAX;
-  for (const NamedKey& k : NamedKeys()) {
-    const std::string& name = k.name;
+  static const std::vector<SetKey> known = SetFileKeys();  // in table order: ties go to the first
+  for (const SetKey& k : known) {
+    const std::string name(k.name);
     // Edit distance: insertions, deletions and substitutions, one row at a time.
     std::vector<size_t> row(name.size() + 1);
     for (size_t j = 0; j <= name.size(); ++j) row[j] = j;
