@@ -14,10 +14,33 @@
 #include "host_control.h"
 #include "script_runner.h"
 #ifdef ELVORA_GUI
-#include "gui_app.h"
+#include <dlfcn.h>
 #endif
 
 namespace {
+
+#ifdef ELVORA_GUI
+// Opens the window library, which sits beside the runtime's library, and
+// runs the window; headless runs never load it (nor Qt).
+int RunWindow(const char* programName) {
+  Dl_info info{};
+  std::string path = "libc4dhost_gui.so";
+  if (::dladdr(reinterpret_cast<void*>(&host::Start), &info) != 0 && info.dli_fname) {
+    const std::string runtime = info.dli_fname;
+    const size_t slash = runtime.rfind('/');
+    if (slash != std::string::npos) path = runtime.substr(0, slash + 1) + path;
+  }
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using Run = int (*)(const char*);
+  Run run = library ? reinterpret_cast<Run>(::dlsym(library, "c4dhost_gui_run")) : nullptr;
+  if (!run) {
+    const char* why = ::dlerror();
+    std::fprintf(stderr, "c4dhost: the window cannot be opened: %s\n", why ? why : path.c_str());
+    return 1;
+  }
+  return run(programName);
+}
+#endif
 
 const char* kUsage =
     "usage: c4dhost [options]\n"
@@ -150,7 +173,7 @@ int main(int argc, char** argv) {
   if (!script.empty())
     status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
 #ifdef ELVORA_GUI
-  if (gui && status == 0) status = gui::RunGui(argv[0]);
+  if (gui && status == 0) status = RunWindow(argv[0]);
 #endif
   host::Shutdown();
   return status;

@@ -23,3 +23,7 @@ int RunGui(const std::string& programName) {
 }
 
 }  // namespace gui
+
+extern "C" int c4dhost_gui_run(const char* programName) {
+  return gui::RunGui(programName ? programName : "c4dhost");
+}

@@ -10,3 +10,7 @@ namespace gui {
 int RunGui(const std::string& programName);
 
 }  // namespace gui
+
+// The window library's one entry for c4dhost, which opens this library only
+// when asked for the window, so a headless run never loads Qt.
+extern "C" int c4dhost_gui_run(const char* programName);
