@@ -8,6 +8,7 @@
 #include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "neutral_dump.h"
 #include "scene/light_angles.h"
 #include "scene_json.h"
 
@@ -35,23 +36,9 @@ class Apply : public ManagerTest {
       if (dialog_.presetArray[i].name.ToUtf8() == name) dialog_.currentPreset = i;
     ASSERT_EQ(dialog_.presetArray[dialog_.currentPreset].name.ToUtf8(), name);
   }
-  // The document dump with the machine's paths made neutral before it is
-  // laid out, so its lines do not depend on where the collection lies.
+  // The document dump with the machine's paths made neutral.
   std::string Dump() {
-    nlohmann::ordered_json dump = host::DocumentToDump(doc());
-    Neutral(dump);
-    return host::CanonicalText(dump);
-  }
-  static void Neutral(nlohmann::ordered_json& value) {
-    if (value.is_structured()) {
-      for (auto& element : value) Neutral(element);
-    } else if (value.is_string()) {
-      const std::string collection = SAMPLE_COLLECTION;
-      std::string text = value.get<std::string>();
-      for (size_t at; (at = text.find(collection)) != std::string::npos;)
-        text.replace(at, collection.size(), "SAMPLES");
-      value = text;
-    }
+    return testing_support::NeutralDump(doc(), {{SAMPLE_COLLECTION, "SAMPLES"}});
   }
   void ExpectGolden(const std::string& name) {
     EXPECT_EQ(testing_support::CheckGolden("apply/" + name, Dump()), "");

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "canonical_json.h"
 #include "dialog_control.h"
 #include "golden.h"
 #include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "neutral_dump.h"
 #include "scene_json.h"
 
 namespace {
@@ -34,10 +33,7 @@ class EarlierSets : public ManagerTest {
     return o;
   }
   std::string Outline() { return host::DocumentOutline(doc()); }
-  std::string Dump() {
-    return std::regex_replace(host::CanonicalText(host::DocumentToDump(doc())),
-                              std::regex(scratch_.str()), "SCRATCH");
-  }
+  std::string Dump() { return testing_support::NeutralDump(doc(), {{scratch_.str(), "SCRATCH"}}); }
 };
 
 TEST_F(EarlierSets, ThreeAppliesHideTheOlderSetsWhereverTheyAre) {

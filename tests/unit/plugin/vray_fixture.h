@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "canonical_json.h"
@@ -14,6 +13,7 @@
 #include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "neutral_dump.h"
 #include "scene_json.h"
 #include "shader/bmflip.h"
 
@@ -75,9 +75,8 @@ class VrayTest : public ManagerTest {
   }
   // The document dump with the machine's paths made neutral.
   std::string Dump() {
-    std::string text = host::CanonicalText(host::DocumentToDump(doc()));
-    text = std::regex_replace(text, std::regex(SAMPLE_COLLECTION), "SAMPLES");
-    return std::regex_replace(text, std::regex(scratch_.str()), "SCRATCH");
+    return testing_support::NeutralDump(
+        doc(), {{SAMPLE_COLLECTION, "SAMPLES"}, {scratch_.str(), "SCRATCH"}});
   }
   void ExpectGolden(const std::string& name) { EXPECT_EQ(CheckGolden("vray/" + name, Dump()), ""); }
   int64_t LiveNodes() {
