@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "c4d.h"
@@ -226,6 +227,14 @@ class ElvoraDialog final : public GeDialog {
   // Reports, once per apply, a scene file the set names that did not load.
   void ReportSceneFileNotLoaded(const PresetData& set, const HostString& name);
   std::vector<std::string> reportedMissing_;  // what this apply reported
+  // The reader's lines of one file: kept between files, so reading thousands
+  // of sets makes the list once instead of once a set.
+  struct ReadLine {
+    std::string_view text;  // left-trimmed
+    bool bracket;           // holds a "[" (section headers all do, most lines not)
+  };
+  std::vector<ReadLine> readLines_;
+  friend class SetLines;
   SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
   // The sets a walk of a collection folder found: subfolder and set file.

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <type_traits>
 
 #include "host_string.h"
 
@@ -108,8 +110,11 @@ char16_t Lower(char16_t c) {
 
 // The longest prefix (after blanks) that reads as a number, as ASCII text
 // in `out` (a "+" sign left out, a point without digits after it dropped).
-// Answers false when there is no number.
-bool NumericPrefix(const std::u16string& u, bool allowFraction, std::string& out) {
+// Answers false when there is no number. Blanks, signs, digits, point and
+// exponent are all ASCII, so host text and UTF-8 bytes of the same text have
+// the same prefix.
+template <class Char>
+bool NumericPrefix(std::basic_string_view<Char> u, bool allowFraction, std::string& out) {
   size_t i = 0;
   while (i < u.size() && IsBlank(u[i])) ++i;
   const size_t sign = i;
@@ -150,6 +155,59 @@ bool NumericPrefix(const std::u16string& u, bool allowFraction, std::string& out
     copy(exponentFrom + 1, exponentEnd);
   }
   return true;
+}
+
+// Where the digits of a number start in `text` after blanks and a minus
+// sign, when the text there can be given to from_chars as it stands: no plus
+// sign, and a digit, or a point and a digit, first (so never "inf" or "nan").
+// Answers npos when the number needs NumericPrefix's care.
+template <class Char>
+size_t PlainNumberStart(std::basic_string_view<Char> text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  const size_t start = i;
+  if (i < text.size() && text[i] == '-') ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && IsDigit(text[i]) ? start : std::string_view::npos;
+}
+
+template <class Char>
+double ReadDouble(std::basic_string_view<Char> text) {
+  double v = 0.0;
+  if constexpr (std::is_same_v<Char, char>) {
+    // The common case: from_chars stops where the number does, as the prefix would.
+    if (const size_t start = PlainNumberStart(text); start != std::string_view::npos) {
+      const auto res = std::from_chars(text.data() + start, text.data() + text.size(), v);
+      if (res.ec == std::errc()) return v;
+    }
+  }
+  std::string prefix;
+  if (!NumericPrefix(text, true, prefix)) return 0.0;
+  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
+  if (res.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: saturate the way the sign says.
+    bool negative = prefix[0] == '-';
+    bool tiny = prefix.find("e-") != std::string::npos;
+    return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+  }
+  return v;
+}
+
+template <class Char>
+int32_t ReadInt(std::basic_string_view<Char> text) {
+  long long v = 0;
+  if constexpr (std::is_same_v<Char, char>) {
+    if (const size_t start = PlainNumberStart(text); start != std::string_view::npos) {
+      const auto res = std::from_chars(text.data() + start, text.data() + text.size(), v);
+      if (res.ec == std::errc() && v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+    }
+  }
+  std::string prefix;
+  if (!NumericPrefix(text, false, prefix)) return 0;
+  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
+  if (res.ec == std::errc::result_out_of_range || v > INT32_MAX || v < INT32_MIN)
+    return prefix[0] == '-' ? INT32_MIN : INT32_MAX;
+  return static_cast<int32_t>(v);
 }
 
 std::string TrimmedFixed(double value, int decimals) {
@@ -293,27 +351,19 @@ int HostString::Compare(const HostString& other) const {
 }
 
 double HostString::ToDouble() const {
-  std::string prefix;
-  if (!NumericPrefix(units_, true, prefix)) return 0.0;
-  double v = 0.0;
-  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
-  if (res.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: saturate the way the sign says.
-    bool negative = prefix[0] == '-';
-    bool tiny = prefix.find("e-") != std::string::npos;
-    return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
-  }
-  return v;
+  return ReadDouble(std::u16string_view(units_));
 }
 
 int32_t HostString::ToInt() const {
-  std::string prefix;
-  if (!NumericPrefix(units_, false, prefix)) return 0;
-  long long v = 0;
-  auto res = std::from_chars(prefix.data(), prefix.data() + prefix.size(), v);
-  if (res.ec == std::errc::result_out_of_range || v > INT32_MAX || v < INT32_MIN)
-    return prefix[0] == '-' ? INT32_MIN : INT32_MAX;
-  return static_cast<int32_t>(v);
+  return ReadInt(std::u16string_view(units_));
+}
+
+double HostString::ParseDouble(std::string_view text) {
+  return ReadDouble(text);
+}
+
+int32_t HostString::ParseInt(std::string_view text) {
+  return ReadInt(text);
 }
 
 std::string HostString::ToUtf8() const {

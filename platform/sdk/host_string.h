@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Number formats understood by HostString::FormatNumber.
 inline constexpr uint32_t kFormatPlain = 0x66726561;  // 'frea': a plain decimal number
@@ -53,6 +54,11 @@ class HostString final {
   // Leading blanks skipped, the longest numeric prefix taken, no number gives 0.
   double ToDouble() const;
   int32_t ToInt() const;
+  // The same readings of 8-bit or UTF-8 text, without making host text of it:
+  // the number at its start reads exactly as it does from the host text the
+  // same characters make.
+  static double ParseDouble(std::string_view text);
+  static int32_t ParseInt(std::string_view text);
 
   std::string ToUtf8() const;
   const std::u16string& Units() const { return units_; }

@@ -29,6 +29,8 @@ bool IsAscii(Bytes text) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+}  // namespace
+
 // The buffer's lines, made once per file and walked by every pass. Carriage
 // return and line feed each end a line; zero bytes add nothing; the rest is
 // the host's 8-bit text (encoding 0). Plain ASCII is used as it stands; any
@@ -36,9 +38,12 @@ bool IsAscii(Bytes text) {
 // value reads as it does in the whole file. Bytes after the last line end
 // count as a last line only when the buffer holds the whole file; a file cut
 // at the buffer's size loses the line cut through. Every line is left-trimmed.
-class SetLines {
+// The list of lines is the dialog's, reused from file to file.
+class SetLines final {
  public:
-  SetLines(int64_t byteCount, const char* buffer, bool wholeFile) {
+  using Line = ElvoraDialog::ReadLine;
+  SetLines(int64_t byteCount, const char* buffer, bool wholeFile, ElvoraDialog& dialog)
+      : lines_(dialog.readLines_) {
     size_t used = static_cast<size_t>(std::max<int64_t>(byteCount, 0));
     if (!wholeFile)
       while (used > 0 && buffer[used - 1] != 13 && buffer[used - 1] != 10) --used;
@@ -55,22 +60,30 @@ class SetLines {
       kept_ = std::move(utf8);
       text = kept_;
     }
-    lines_.reserve(128);
-    // Each line end and each "[" is searched for once across the text, not
-    // line by line: most lines hold no "[", and only section headers need one.
-    Ahead lineFeed(text, '\n'), carriageReturn(text, '\r'), bracket(text, '[');
-    size_t start = 0;
-    while (start < text.size()) {
-      const size_t end = std::min({lineFeed.From(start), carriageReturn.From(start), text.size()});
-      lines_.push_back({TrimLeftView(text.substr(start, end - start)), bracket.From(start) < end});
-      start = end + 1;
+    lines_.clear();
+    // One walk over the bytes. Blanks before a line, line ends among them, are
+    // skipped together: lines without anything but blanks hold nothing a pass
+    // would read, so they are not listed.
+    const char* p = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0;;) {
+      while (i < n && IsBlankUnit(p[i])) ++i;
+      if (i == n) break;
+      const size_t start = i;
+      bool bracket = false;
+      for (; i < n && p[i] != '\n' && p[i] != '\r'; ++i) bracket |= p[i] == '[';
+      lines_.push_back({Bytes(p + start, i - start), bracket});
     }
   }
-  // A line, and whether it holds a "[" (section headers all do, most lines not).
-  struct Line {
-    Bytes text;
-    bool bracket;
-  };
+  // The lines point into the buffer or into this object: done with them when it goes.
+  ~SetLines() {
+    lines_.clear();
+    // A huge file's list is not kept for the next one.
+    if (lines_.capacity() > kKeptLines) lines_.shrink_to_fit();
+  }
+  SetLines(const SetLines&) = delete;
+  SetLines& operator=(const SetLines&) = delete;
+
   const std::vector<Line>& Lines() const { return lines_; }
   // A part of a line as host text.
   HostString Text(Bytes part) const {
@@ -80,25 +93,13 @@ class SetLines {
   }
 
  private:
-  // The next place of one byte at or after a position that only grows.
-  class Ahead {
-   public:
-    Ahead(Bytes text, char c) : text_(text), c_(c) {}
-    size_t From(size_t start) {
-      if (at_ < start || at_ == kUnsearched) at_ = text_.find(c_, start);
-      return at_;
-    }
-
-   private:
-    static constexpr size_t kUnsearched = Bytes::npos - 1;
-    Bytes text_;
-    char c_;
-    size_t at_ = kUnsearched;
-  };
+  static constexpr size_t kKeptLines = 4096;
   std::string kept_;
   bool ascii_ = true;
-  std::vector<Line> lines_;
+  std::vector<Line>& lines_;
 };
+
+namespace {
 
 constexpr Bytes kLightHeader = "[Light";
 constexpr Bytes kLightsmithHeader = "[Lightsmith";
@@ -204,25 +205,46 @@ const KeyField<S> kLightsmithKeys[] = {
     IntKey<S>("lsshape", &S::shape, Kind::Shape),
 };
 
+// A value as the reader holds it: the line's bytes, made host text only
+// when it is stored as text.
+struct ByteValue {
+  const SetLines& lines;
+  Bytes bytes;
+  HostString Text() const { return lines.Text(bytes); }
+  double Double() const { return HostString::ParseDouble(bytes); }
+  int32_t Int() const { return HostString::ParseInt(bytes); }
+  Vec3 Colour() const { return ParseColorBytes(bytes); }
+  bool Circular() const { return bytes == "Circular"; }
+};
+// A value given as host text.
+struct TextValue {
+  const HostString& text;
+  HostString Text() const { return text; }
+  double Double() const { return text.ToDouble(); }
+  int32_t Int() const { return text.ToInt(); }
+  Vec3 Colour() const { return ParseColor(text); }
+  bool Circular() const { return text.Units() == u"Circular"; }
+};
+
 // Stores the converted value in the field's member of `record`.
-template <class Record>
-void StoreValue(const KeyField<Record>& field, HostString value, Record& record) {
+template <class Record, class Value>
+void StoreValue(const KeyField<Record>& field, const Value& value, Record& record) {
   switch (field.kind) {
     case Kind::Text:
-      record.*field.text = std::move(value);
+      record.*field.text = value.Text();
       break;
     case Kind::Double:
-      record.*field.number = value.ToDouble();
+      record.*field.number = value.Double();
       break;
     case Kind::Int:
-      record.*field.integer = value.ToInt();
+      record.*field.integer = value.Int();
       break;
     case Kind::Colour:
-      record.*field.colour = ParseColor(std::move(value));
+      record.*field.colour = value.Colour();
       break;
     // Exactly "Circular" is circular; anything else, "circular" too, is square.
     case Kind::Shape:
-      record.*field.integer = value.Units() == u"Circular" ? kShapeCircular : kShapeSquare;
+      record.*field.integer = value.Circular() ? kShapeCircular : kShapeSquare;
       break;
   }
 }
@@ -234,7 +256,7 @@ const KeyField<Record>* StoreKey(const KeyField<Record> (&table)[N], const HostS
                                  const HostString& value, Record& record) {
   for (const KeyField<Record>& field : table) {
     if (!EqualsLowered(TextView(key.Units()), field.key)) continue;
-    StoreValue(field, value, record);
+    StoreValue(field, TextValue{value}, record);
     return &field;
   }
   return nullptr;
@@ -341,24 +363,28 @@ void ReadKeyLines(const SetLines& lines, PresetData& record, unsigned passes) {
     if (light != Bytes::npos) lightSection = SectionNumber(line, light, kLightHeader.size());
     if (card != Bytes::npos)
       lightsmithSection = SectionNumber(line, card, kLightsmithHeader.size());
-    if (line.empty() || line.front() == ';') continue;
-    const KnownKey* key = FindKnownKey(KeyOfLineView(line));
+    if (line.front() == ';') continue;
+    const size_t equals = line.find('=');
+    if (equals == Bytes::npos) continue;
+    const KnownKey* key = FindKnownKey(TrimRightView(line.substr(0, equals)));
     if (!key) continue;
+    // The text after the first "=", trimmed, then its quotes stripped.
+    const Bytes value = StripQuotesView(TrimRightView(TrimLeftView(line.substr(equals + 1))));
     switch (key->section) {
       case Section::Header:
         if (!(passes & kHeaderPass)) break;
-        StoreValue(kHeaderKeys[key->field], lines.Text(ValueOfLineView(line)), record);
+        StoreValue(kHeaderKeys[key->field], ByteValue{lines, value}, record);
         if (kHeaderKeys[key->field].colour == &PresetData::sunColor) record.hasSun = 1;
         break;
       case Section::Light:
         if (!(passes & kLightPass) || light != Bytes::npos) break;
         if (LightData* l = record.lights.at(ElementOf(lightSection)))
-          StoreValue(kLightKeys[key->field], lines.Text(ValueOfLineView(line)), *l);
+          StoreValue(kLightKeys[key->field], ByteValue{lines, value}, *l);
         break;
       case Section::Lightsmith:
         if (!(passes & kLightsmithPass) || card != Bytes::npos) break;
         if (LightsmithData* c = record.lightsmiths.at(ElementOf(lightsmithSection)))
-          StoreValue(kLightsmithKeys[key->field], lines.Text(ValueOfLineView(line)), *c);
+          StoreValue(kLightsmithKeys[key->field], ByteValue{lines, value}, *c);
         break;
     }
   }
@@ -402,7 +428,7 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   PresetData* record = Record(index);
   if (!record) return;
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
-  const SetLines lines(byteCount, readBuffer, wholeFile);
+  const SetLines lines(byteCount, readBuffer, wholeFile, *this);
   int32_t lights = 0, lightsmiths = 0;
   CountSections(lines, lights, lightsmiths);
   // Fresh blocks replace whatever the record held; an old block simply goes
@@ -423,7 +449,8 @@ void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const cha
   PresetData* record = Record(index);
   if (!record) return;
   AllocateSections(record->lights, record->lightCount, kNoLightMemory);
-  if (record->lights) ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile), *record, kLightPass);
+  if (record->lights)
+    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, *this), *record, kLightPass);
 }
 
 void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
@@ -432,7 +459,7 @@ void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, cons
   if (!record) return;
   AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
   if (record->lightsmiths)
-    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile), *record, kLightsmithPass);
+    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, *this), *record, kLightsmithPass);
 }
 
 void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {

@@ -25,23 +25,37 @@ HostString ValueOfLine(const HostString& line) {
   return ToText(ValueOfLineView(TextView(line.Units())));
 }
 
-Vec3 ParseColor(HostString text) {
-  const TextView all = TrimRightView(TrimLeftView(TextView(text.Units())));
-  const auto component = [](TextView part) {
-    return HostString(std::u16string(part)).ToDouble() / 255.0;
-  };
+namespace {
+
+// The colour rule over any text; `number` reads one component's text.
+template <class Char, class Number>
+Vec3 ColourOf(std::basic_string_view<Char> text, Number number) {
+  using View = std::basic_string_view<Char>;
+  const View all = TrimRightView(TrimLeftView(text));
+  const auto component = [&](View part) { return number(part) / 255.0; };
   Vec3 colour{1.0, 1.0, 1.0};
   size_t blueFrom = 0;
-  const size_t first = all.find(u',');
-  if (first != TextView::npos) {
+  const size_t first = all.find(Char(','));
+  if (first != View::npos) {
     colour.x = component(all.substr(0, first));
     blueFrom = first + 1;
-    const size_t second = all.find(u',', first + 1);
-    if (second != TextView::npos) {
+    const size_t second = all.find(Char(','), first + 1);
+    if (second != View::npos) {
       colour.y = component(all.substr(first + 1, second - first - 1));
       blueFrom = second + 1;
     }
   }
   colour.z = component(all.substr(blueFrom));
   return colour;
+}
+
+}  // namespace
+
+Vec3 ParseColor(HostString text) {
+  return ColourOf(TextView(text.Units()),
+                  [](TextView part) { return HostString(std::u16string(part)).ToDouble(); });
+}
+
+Vec3 ParseColorBytes(std::string_view text) {
+  return ColourOf(text, &HostString::ParseDouble);
 }

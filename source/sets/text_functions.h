@@ -64,3 +64,5 @@ std::basic_string_view<Char> ValueOfLineView(std::basic_string_view<Char> line) 
 // the text after the last comma found, or from the whole text when there is
 // none, so "255,0" is (1, 1, 0) and "128" is (1, 1, 128/255).
 Vec3 ParseColor(HostString text);
+// The same for 8-bit or UTF-8 bytes, as the reader holds them.
+Vec3 ParseColorBytes(std::string_view text);

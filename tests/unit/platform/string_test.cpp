@@ -130,12 +130,32 @@ TEST(HostString, TextToNumber) {
       {"99999999999", 99999999999.0, INT32_MAX},
       {"-99999999999", -99999999999.0, INT32_MIN},
       {"1,5", 1, 1},
+      {"3\xC2\xA0", 3, 3},  // a no-break space after the number ends it
+      {"\xC2\xA0"
+       "3",
+       0, 0},  // and before it is no blank
+      {"-7\xC3\xA9", -7, -7},
+      {"5.e3", 5000, 5},
+      {"-.5", -0.5, 0},
+      {"1E2", 100, 1},
+      {"1e+", 1, 1},
+      {"- 5", 0, 0},
+      {"0x1A", 0, 0},
+      {"-inf", 0, 0},
+      {"nan", 0, 0},
+      {" 00012", 12, 12},
+      {"2147483648", 2147483648.0, INT32_MAX},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(HostString(c.text).ToDouble(), c.d) << '"' << c.text << '"';
     EXPECT_EQ(HostString(c.text).ToInt(), c.i) << '"' << c.text << '"';
+    // Read from the UTF-8 bytes, without host text, the numbers are the same.
+    EXPECT_DOUBLE_EQ(HostString::ParseDouble(c.text), c.d) << '"' << c.text << '"';
+    EXPECT_EQ(HostString::ParseInt(c.text), c.i) << '"' << c.text << '"';
   }
   EXPECT_TRUE(std::isinf(HostString("1e999").ToDouble()));
+  EXPECT_TRUE(std::isinf(HostString::ParseDouble("-1e999")));
+  EXPECT_EQ(HostString::ParseDouble("1e-999"), 0.0);
 }
 
 TEST(HostString, NumberToText) {

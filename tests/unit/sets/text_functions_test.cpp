@@ -68,10 +68,12 @@ TEST(TextFunctions, ParseColor) {
       {"1,2,3,4", {1 / 255.0, 2 / 255.0, 3 / 255.0}},
   };
   for (const Case& c : cases) {
-    Vec3 got = ParseColor(c.text);
-    EXPECT_DOUBLE_EQ(got.x, c.colour.x) << c.text;
-    EXPECT_DOUBLE_EQ(got.y, c.colour.y) << c.text;
-    EXPECT_DOUBLE_EQ(got.z, c.colour.z) << c.text;
+    // Host text and the reader's bytes read alike.
+    for (const Vec3& got : {ParseColor(c.text), ParseColorBytes(c.text)}) {
+      EXPECT_DOUBLE_EQ(got.x, c.colour.x) << c.text;
+      EXPECT_DOUBLE_EQ(got.y, c.colour.y) << c.text;
+      EXPECT_DOUBLE_EQ(got.z, c.colour.z) << c.text;
+    }
   }
 }
 
