@@ -3,11 +3,13 @@
 #include "image_library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "host_control.h"
 #include "host_services.h"
@@ -18,6 +20,31 @@ namespace {
 
 const C4dImageCodec* g_codec = nullptr;
 std::once_flag g_loadOnce;
+
+// A load started ahead of need: the library's loading (about a fifth of a
+// second, for its many dependencies) runs beside the caller's other work.
+// It only maps the library and keeps it mapped; the first use still opens it
+// for itself (then at once) and reports any failure on the caller's thread.
+class EarlyLoad final {
+ public:
+  void Start(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    thread_ = std::thread([path] { (void)::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+  }
+  void Wait() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+  }
+  ~EarlyLoad() { Wait(); }
+
+ private:
+  std::mutex mutex_;
+  std::thread thread_;
+  bool started_ = false;
+};
+EarlyLoad g_earlyLoad;
 
 // The codec library sits beside the runtime's own library.
 std::string CodecPath() {
@@ -32,6 +59,7 @@ std::string CodecPath() {
 
 const C4dImageCodec* Codec() {
   std::call_once(g_loadOnce, [] {
+    g_earlyLoad.Wait();
     const std::string path = CodecPath();
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry =
@@ -49,10 +77,7 @@ const C4dImageCodec* Codec() {
 }
 
 bool FileThere(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+  return ::access(path.c_str(), R_OK) == 0;
 }
 
 bool WithinLimits(const std::string& path, const Header& h, const Limits& limits) {
@@ -72,6 +97,10 @@ Result FromCodec(int32_t code) {
 }
 
 }  // namespace
+
+void LoadLibraryEarly() {
+  g_earlyLoad.Start(CodecPath());
+}
 
 bool LooksLikeImage(const std::string& path) {
   unsigned char b[16] = {};

@@ -25,6 +25,10 @@ struct Header {
   int32_t width = 0, height = 0, channels = 0;
 };
 
+// Starts loading the codec library on a thread of its own, for a caller that
+// will surely need images soon and has other work first. Nothing changes but
+// the time the first image operation waits.
+void LoadLibraryEarly();
 // True when the file's first bytes are those of an image format the host
 // reads (TIFF, PNG, JPEG, OpenEXR, Radiance HDR, BMP); no library is loaded.
 bool LooksLikeImage(const std::string& path);

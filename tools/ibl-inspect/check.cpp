@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "check_set.h"
+#include "image_library.h"
 
 namespace check {
 namespace {
@@ -70,9 +71,9 @@ CheckedSet CheckRecord(const PresetData& set, std::string label) {
   const SetText text = CheckLines(checked.file, checked.findings);
   if (set.name.GetLength() == 0)
     checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
-  CheckFiles(set, checked.findings);
+  const bool environmentReadable = CheckFiles(set, checked.findings);
   CheckMissingMultipliers(set, text, checked.findings);
-  CheckSun(set, checked.findings);
+  if (environmentReadable) CheckSun(set, checked.findings);
   return checked;
 }
 
@@ -116,6 +117,9 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     result->error = path + " cannot be read (permission denied)";
     return false;
   }
+  // Every set names images whose headers are read after all sets are: the
+  // image library loads meanwhile.
+  host::image::LoadLibraryEarly();
   const FilePath full(fs::absolute(path).lexically_normal().string());
   ElvoraDialog reader;
   // A set file is shown as given; a set of a folder by its folder's name.

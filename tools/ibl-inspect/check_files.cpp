@@ -36,9 +36,10 @@ std::string Unusable(const std::string& path, const std::string& shown) {
   return {};
 }
 
-void CheckImage(const PresetData& set, const HostString& file, const std::string& key,
+// Answers whether the image can be read (an empty name is no image, and fine).
+bool CheckImage(const PresetData& set, const HostString& file, const std::string& key,
                 std::vector<Finding>& out) {
-  if (file.GetLength() == 0) return;
+  if (file.GetLength() == 0) return true;
   const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
@@ -59,7 +60,9 @@ void CheckImage(const PresetData& set, const HostString& file, const std::string
                       : shown + " is not an image";
     }
   }
-  if (!problem.empty()) out.push_back({key, problem, 0, {}});
+  if (problem.empty()) return true;
+  out.push_back({key, problem, 0, {}});
+  return false;
 }
 
 void CheckSceneFile(const PresetData& set, const HostString& file, const std::string& key,
@@ -92,11 +95,11 @@ std::string PathIn(const PresetData& set, const HostString& file) {
   return (set.setFolder + FilePath(file)).Path();
 }
 
-void CheckFiles(const PresetData& set, std::vector<Finding>& out) {
+bool CheckFiles(const PresetData& set, std::vector<Finding>& out) {
   CheckImage(set, set.icoFile, "icofile", out);
   CheckImage(set, set.previewFile, "previewfile", out);
   CheckImage(set, set.bgFile, "bgfile", out);
-  CheckImage(set, set.evFile, "evfile", out);
+  const bool environment = CheckImage(set, set.evFile, "evfile", out);
   CheckImage(set, set.refFile, "reffile", out);
   for (int64_t i = 0; i < set.lightsmiths.capacity(); ++i) {
     const LightsmithData& card = set.lightsmiths[i];
@@ -106,6 +109,7 @@ void CheckFiles(const PresetData& set, std::vector<Finding>& out) {
     CheckSceneFile(set, card.objectFile, section + "lsobjectfile", out);
     CheckSceneFile(set, card.frameFile, section + "lsframefile", out);
   }
+  return environment;
 }
 
 void CheckMissingMultipliers(const PresetData& set, const SetText& text,

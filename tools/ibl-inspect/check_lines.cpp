@@ -1,13 +1,17 @@
 // The line scan of the check: the set file's bytes walked as the reader
 // walks them (the same 25,000 bytes, the same text conversion, the same
 // section headers), so every key is judged where the reader would put it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,28 +22,43 @@
 namespace check {
 namespace {
 
-constexpr std::u16string_view kLightHeader = u"[Light";
-constexpr std::u16string_view kLightsmithHeader = u"[Lightsmith";
+using Bytes = std::string_view;
+
+constexpr Bytes kLightHeader = "[Light";
+constexpr Bytes kLightsmithHeader = "[Lightsmith";
 // Image coordinates: the places of the sun and the lights.
 constexpr std::string_view kCoordinateKeys[] = {"sunu", "sunv", "lightu", "lightv"};
 // Of the keys lost with the cut lines, this many are named.
 constexpr size_t kCutKeysListed = 6;
+// Lines shown in a finding are shown up to this many host text units.
+constexpr size_t kShownUnits = 24;
 
-bool Ascii(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 128; });
+bool Ascii(Bytes text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
-// Keys and most values are ASCII: those are converted without the host.
-std::string Utf8(std::u16string_view text) {
-  if (Ascii(text)) return std::string(text.begin(), text.end());
-  return HostString(std::u16string(text)).ToUtf8();
-}
-
-std::string Lower(std::u16string_view text) {
-  if (!Ascii(text)) return HostString(std::u16string(text)).ToLower().ToUtf8();
-  std::string lower(text.begin(), text.end());
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// Keys are compared in lower case. Only ASCII keys can be known ones, so
+// ASCII letters are all that need lowering.
+std::string Lower(Bytes text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   return lower;
+}
+
+// The start of a line as a finding shows it: its first host text units, a
+// character of two units cut in half showing as U+FFFD.
+std::string Shown(Bytes utf8) {
+  size_t units = 0, i = 0;
+  while (i < utf8.size() && units < kShownUnits) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (length == 4 && units + 1 == kShownUnits)
+      return std::string(utf8.substr(0, i)) + "\xEF\xBF\xBD";
+    units += length == 4 ? 2 : 1;
+    i += length;
+  }
+  return std::string(utf8.substr(0, std::min(i, utf8.size())));
 }
 
 std::string Grouped(int64_t n) {
@@ -58,12 +77,12 @@ std::string Number(double value) {
 }
 
 struct Line {
-  std::u16string_view text;  // left-trimmed
-  int number;                // from 1, a CR LF pair ending one line
+  Bytes text;  // left-trimmed, UTF-8
+  int number;  // from 1, a CR LF pair ending one line
 };
 
 // Splits text at carriage returns and line feeds as the reader does.
-std::vector<Line> SplitLines(std::u16string_view text, int firstNumber) {
+std::vector<Line> SplitLines(Bytes text, int firstNumber) {
   std::vector<Line> lines;
   int number = firstNumber;
   size_t start = 0;
@@ -79,31 +98,46 @@ std::vector<Line> SplitLines(std::u16string_view text, int firstNumber) {
   return lines;
 }
 
-// The host's text of some bytes, without zero bytes (they add nothing).
-std::u16string Decode(std::string_view bytes, bool* utf8) {
-  std::string kept;
-  if (bytes.find('\0') != std::string_view::npos) {
-    for (char c : bytes)
-      if (c != 0) kept.push_back(c);
-    bytes = kept;
+// Some bytes as the host reads them, kept as UTF-8: zero bytes dropped (they
+// add nothing), plain ASCII as it stands, any other text through the host's
+// 8-bit text. `utf8` tells whether the host read the bytes as UTF-8.
+class Decoded {
+ public:
+  Decoded(Bytes bytes, bool* utf8) {
+    if (bytes.find('\0') != Bytes::npos) {
+      for (char c : bytes)
+        if (c != 0) kept_.push_back(c);
+      bytes = kept_;
+    }
+    *utf8 = false;
+    text_ = bytes;
+    if (Ascii(bytes)) return;
+    const HostString host = HostString::FromBytes(bytes.data(), bytes.size());
+    // Read byte for byte, the text has one unit per byte; read as UTF-8, fewer.
+    *utf8 = static_cast<size_t>(host.GetLength()) != bytes.size();
+    kept_ = host.ToUtf8();
+    text_ = kept_;
   }
-  std::u16string units = HostString::FromBytes(bytes.data(), bytes.size()).Units();
-  // Read byte for byte, the text has one unit per byte; read as UTF-8, fewer.
-  *utf8 = units.size() != bytes.size();
-  return units;
-}
+  Decoded(const Decoded&) = delete;
+  Decoded& operator=(const Decoded&) = delete;
+  Bytes Text() const { return text_; }
 
-int SectionNumber(std::u16string_view line, size_t at, size_t skip) {
-  std::u16string_view rest = line.substr(at + skip);
-  if (!rest.empty() && rest.back() == u']') rest.remove_suffix(1);
-  return HostString(std::u16string(rest)).ToInt();
+ private:
+  std::string kept_;
+  Bytes text_;
+};
+
+int SectionNumber(Bytes line, size_t at, size_t skip) {
+  Bytes rest = line.substr(at + skip);
+  if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
+  return HostString::ParseInt(rest);
 }
 
 // The reader's keys by their lower-case names, made once.
-const SetKey* FindKey(const std::string& lower) {
-  static const std::unordered_map<std::string, SetKey> keys = [] {
-    std::unordered_map<std::string, SetKey> named;
-    for (const SetKey& k : SetFileKeys()) named.emplace(std::string(k.name), k);
+const SetKey* FindKey(Bytes lower) {
+  static const std::unordered_map<Bytes, SetKey> keys = [] {
+    std::unordered_map<Bytes, SetKey> named;
+    for (const SetKey& k : SetFileKeys()) named.emplace(k.name, k);
     return named;
   }();
   const auto it = keys.find(lower);
@@ -112,7 +146,7 @@ const SetKey* FindKey(const std::string& lower) {
 
 // Digits, at most one point, an optional exponent: what a set author means by
 // a number. Whole numbers take digits only. Either may have a sign.
-bool StrictNumber(const std::string& text, bool whole = false) {
+bool StrictNumber(Bytes text, bool whole = false) {
   size_t i = 0, digits = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   bool point = false;
@@ -135,7 +169,7 @@ bool StrictNumber(const std::string& text, bool whole = false) {
   return i == text.size();
 }
 
-bool StrictWholeNumber(const std::string& text) {
+bool StrictWholeNumber(Bytes text) {
   return StrictNumber(text, true);
 }
 
@@ -148,13 +182,13 @@ class LineChecker {
   }
 
   // A number value: what the host makes of it must be what it says.
-  bool CheckNumber(const std::string& key, const HostString& value, int line) {
-    const std::string text = value.ToUtf8();
-    const double reads = value.ToDouble();
-    if (text.empty()) {
+  bool CheckNumber(const std::string& key, Bytes value, int line) {
+    const double reads = HostString::ParseDouble(value);
+    if (value.empty()) {
       Add(key, "has no value; it reads as " + Number(reads), line);
       return false;
     }
+    const std::string text(value);
     if (!StrictNumber(text) || std::strtod(text.c_str(), nullptr) != reads) {
       Add(key, "\"" + text + "\" is not a number; it reads as " + Number(reads), line);
       return false;
@@ -162,63 +196,63 @@ class LineChecker {
     return true;
   }
 
-  void CheckValue(const std::string& key, const SetKey& known, const HostString& value, int line) {
-    const std::string text = value.ToUtf8();
+  void CheckValue(const std::string& key, const SetKey& known, Bytes value, int line) {
     switch (known.kind) {
       case SetKeyKind::Text:
         break;
       case SetKeyKind::Number:
         if (CheckNumber(key, value, line)) {
-          const std::string lower(known.name);
           const bool coordinate = std::find(std::begin(kCoordinateKeys), std::end(kCoordinateKeys),
-                                            lower) != std::end(kCoordinateKeys);
-          const double v = value.ToDouble();
+                                            known.name) != std::end(kCoordinateKeys);
+          const double v = HostString::ParseDouble(value);
           if (coordinate && (v < 0.0 || v > 1.0)) Add(key, Number(v) + " is outside 0..1", line);
         }
         break;
-      case SetKeyKind::WholeNumber:
-        if (!StrictWholeNumber(text) || std::strtoll(text.c_str(), nullptr, 10) != value.ToInt())
-          Add(key,
-              "\"" + text + "\" is not a whole number; it reads as " +
-                  std::to_string(value.ToInt()),
+      case SetKeyKind::WholeNumber: {
+        const std::string text(value);
+        const int32_t reads = HostString::ParseInt(value);
+        if (!StrictWholeNumber(text) || std::strtoll(text.c_str(), nullptr, 10) != reads)
+          Add(key, "\"" + text + "\" is not a whole number; it reads as " + std::to_string(reads),
               line);
         break;
+      }
       case SetKeyKind::Colour:
         CheckColour(key, value, line);
         break;
       case SetKeyKind::Shape:
-        if (text != "Square" && text != "Circular")
+        if (value != "Square" && value != "Circular")
           Add(key,
-              "\"" + text +
+              "\"" + std::string(value) +
                   "\" is neither Square nor Circular (letter case counts); it reads as Square",
               line);
         break;
     }
   }
 
-  void CheckColour(const std::string& key, const HostString& value, int line) {
-    const std::string text = TrimText(value).ToUtf8();
-    std::vector<std::string> parts;
+  void CheckColour(const std::string& key, Bytes value, int line) {
+    const Bytes text = TrimRightView(TrimLeftView(value));
+    std::vector<Bytes> parts;
     size_t start = 0;
-    for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
+    for (size_t comma; (comma = text.find(',', start)) != Bytes::npos; start = comma + 1)
       parts.push_back(text.substr(start, comma - start));
     parts.push_back(text.substr(start));
     bool numbers = parts.size() == 3;
-    for (std::string& p : parts) {
-      p = TrimText(HostString(p)).ToUtf8();
+    for (Bytes& p : parts) {
+      p = TrimRightView(TrimLeftView(p));
       numbers = numbers && StrictNumber(p);
     }
     if (!numbers) {
-      const Vec3 c = ParseColor(value);
+      const Vec3 c = ParseColorBytes(value);
       Add(key,
-          "\"" + text + "\" is not three numbers r, g, b; it reads as " + Number(c.x * 255) + ", " +
-              Number(c.y * 255) + ", " + Number(c.z * 255),
+          "\"" + std::string(text) + "\" is not three numbers r, g, b; it reads as " +
+              Number(c.x * 255) + ", " + Number(c.y * 255) + ", " + Number(c.z * 255),
           line);
       return;
     }
-    for (const std::string& p : parts) {
-      const double v = std::strtod(p.c_str(), nullptr);
-      if (v < 0.0 || v > 255.0) Add(key, "colour component " + p + " is outside 0..255", line);
+    for (Bytes p : parts) {
+      const std::string part(p);
+      const double v = std::strtod(part.c_str(), nullptr);
+      if (v < 0.0 || v > 255.0) Add(key, "colour component " + part + " is outside 0..255", line);
     }
   }
 
@@ -254,14 +288,14 @@ class LineChecker {
             0);
   }
 
-  SetText Run(std::u16string_view text) {
+  SetText Run(Bytes text) {
     const std::vector<Line> lines = SplitLines(text, 1);
     std::vector<Header> lightHeaders, lightsmithHeaders;
     for (const Line& l : lines) {
-      if (size_t at = l.text.find(kLightsmithHeader); at != std::u16string_view::npos)
+      if (size_t at = l.text.find(kLightsmithHeader); at != Bytes::npos)
         lightsmithHeaders.push_back(
             {SectionNumber(l.text, at, kLightsmithHeader.size()), l.number});
-      else if (size_t at2 = l.text.find(kLightHeader); at2 != std::u16string_view::npos)
+      else if (size_t at2 = l.text.find(kLightHeader); at2 != Bytes::npos)
         lightHeaders.push_back({SectionNumber(l.text, at2, kLightHeader.size()), l.number});
     }
     SetText result;
@@ -272,38 +306,37 @@ class LineChecker {
     // header; keys under no header at all, each on its own.
     bool underLight = false, underLightsmith = false;
     for (const Line& l : lines) {
-      const std::u16string_view line = l.text;
+      const Bytes line = l.text;
       // The light pass takes every "[Light" line, "[Lightsmith" ones too (as
       // section 0), for a header; the Lightsmith pass only "[Lightsmith" lines.
-      if (size_t at = line.find(kLightHeader); at != std::u16string_view::npos) {
+      if (size_t at = line.find(kLightHeader); at != Bytes::npos) {
         lightSection = SectionNumber(line, at, kLightHeader.size());
         underLight = true;
-        if (size_t s = line.find(kLightsmithHeader); s != std::u16string_view::npos) {
+        if (size_t s = line.find(kLightsmithHeader); s != Bytes::npos) {
           lightsmithSection = SectionNumber(line, s, kLightsmithHeader.size());
           underLight = false;
           underLightsmith = true;
         }
         continue;
       }
-      if (line.empty() || line.front() == u';' || line.front() == u'[') continue;
-      const std::u16string_view key = KeyOfLineView(line);
-      if (line.find(u'=') == std::u16string_view::npos) {
-        Add("\"" + Utf8(line.substr(0, 24)) + "\"", "a line without \"=\" is skipped", l.number);
+      if (line.empty() || line.front() == ';' || line.front() == '[') continue;
+      const Bytes key = KeyOfLineView(line);
+      if (line.find('=') == Bytes::npos) {
+        Add("\"" + Shown(line) + "\"", "a line without \"=\" is skipped", l.number);
         continue;
       }
       if (key.empty()) {
-        Add("\"" + Utf8(line.substr(0, 24)) + "\"", "no key before \"=\": the line is skipped",
-            l.number);
+        Add("\"" + Shown(line) + "\"", "no key before \"=\": the line is skipped", l.number);
         continue;
       }
-      const std::string written = Utf8(key), lower = Lower(key);
+      const std::string written(key), lower = Lower(key);
       const SetKey* known = FindKey(lower);
       if (!known) {
         Add(written, "unknown key, skipped (nearest known key: " + NearestKey(written) + ")",
             l.number);
         continue;
       }
-      const HostString value(std::u16string(ValueOfLineView(line)));
+      const Bytes value = ValueOfLineView(line);
       if (known->section == SetKeySection::Header) {
         result.seenKeys.push_back(lower);
         CheckValue(written, *known, value, l.number);
@@ -339,13 +372,13 @@ class LineChecker {
   // Lines past the bytes the reader reads: what they held.
   void ReportCut(std::string_view rest, int64_t fileSize, int firstLine) {
     bool utf8 = false;
-    const std::u16string text = Decode(rest, &utf8);
-    const std::vector<Line> lines = SplitLines(text, firstLine);
+    const Decoded text(rest, &utf8);
+    const std::vector<Line> lines = SplitLines(text.Text(), firstLine);
     std::vector<std::string> lost;
     for (const Line& l : lines) {
-      if (l.text.empty() || l.text.front() == u';' || l.text.front() == u'[') continue;
-      const std::u16string_view key = KeyOfLineView(l.text);
-      if (!key.empty() && FindKey(Lower(key))) lost.push_back(Utf8(key));
+      if (l.text.empty() || l.text.front() == ';' || l.text.front() == '[') continue;
+      const Bytes key = KeyOfLineView(l.text);
+      if (!key.empty() && FindKey(Lower(key))) lost.push_back(std::string(key));
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
                           Grouped(kReadBufferSize) + " are read: ";
@@ -368,15 +401,39 @@ class LineChecker {
   std::vector<Finding>& findings_;
 };
 
+// The whole of a regular file. Anything else (a pipe that would wait for a
+// writer, a device) is not read, as the reader does not read it.
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (read) {
+    bytes->resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        read = n == 0;  // a file that shrank meanwhile is read as it now is
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    bytes->resize(done);
+  }
+  ::close(fd);
+  return read;
+}
+
 }  // namespace
 
 SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!ReadWholeFile(file, &bytes)) {
     findings.push_back({"file", "the set file cannot be read", 0, {}});
     return {};
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The reader takes the first bytes; of a longer file only up to the last
   // line break among them, the line cut through is lost.
   size_t used = std::min<size_t>(bytes.size(), static_cast<size_t>(kReadBufferSize));
@@ -384,16 +441,16 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
   if (!whole)
     while (used > 0 && bytes[used - 1] != 13 && bytes[used - 1] != 10) --used;
   bool utf8 = false;
-  const std::u16string text = Decode(std::string_view(bytes).substr(0, used), &utf8);
+  const Decoded text(Bytes(bytes).substr(0, used), &utf8);
   LineChecker checker(findings);
-  SetText result = checker.Run(text);
+  SetText result = checker.Run(text.Text());
   if (utf8) {
     // Show the first line that reads differently from byte for byte.
-    for (const Line& l : SplitLines(text, 1)) {
+    for (const Line& l : SplitLines(text.Text(), 1)) {
       if (Ascii(l.text)) continue;
       checker.Add("file",
                   "the text is UTF-8 and reads as UTF-8, line " + std::to_string(l.number) +
-                      " as \"" + Utf8(l.text) + "\"",
+                      " as \"" + std::string(l.text) + "\"",
                   l.number);
       break;
     }
@@ -404,8 +461,7 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
     for (size_t i = 0; i < used; ++i)
       if (bytes[i] == 10 || (bytes[i] == 13 && (i + 1 >= used || bytes[i + 1] != 10))) ++breaks;
     const int firstCut = breaks + 1;
-    checker.ReportCut(std::string_view(bytes).substr(used), static_cast<int64_t>(bytes.size()),
-                      firstCut);
+    checker.ReportCut(Bytes(bytes).substr(used), static_cast<int64_t>(bytes.size()), firstCut);
   }
   return result;
 }

@@ -20,11 +20,13 @@ struct SetText {
 // keys, values, sections, encoding and length.
 SetText CheckLines(const std::string& file, std::vector<Finding>& findings);
 // The files the set names: images (by their headers) and scene files.
-void CheckFiles(const PresetData& set, std::vector<Finding>& findings);
+// Answers whether the environment image (when one is named) can be read.
+bool CheckFiles(const PresetData& set, std::vector<Finding>& findings);
 // Multipliers and gammas that stay 0 because their keys are missing.
 void CheckMissingMultipliers(const PresetData& set, const SetText& text,
                              std::vector<Finding>& findings);
-// The sun against the environment image's brightest region.
+// The sun against the environment image's brightest region; only for an
+// environment image CheckFiles found readable.
 void CheckSun(const PresetData& set, std::vector<Finding>& findings);
 
 // The set file's path, joined as the reader joins it.

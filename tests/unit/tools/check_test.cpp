@@ -3,6 +3,7 @@
 #include "check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "host_fixture.h"
 
@@ -66,6 +67,21 @@ TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
   check::CheckResult noMemory;
   EXPECT_FALSE(check::CheckPath(library + "/a/a.ibl", &noMemory));
   EXPECT_EQ(noMemory.error, "not enough memory to read the sets of " + library + "/a/a.ibl");
+}
+
+TEST_F(Check, ASetFileThatIsNoFileIsReportedNotWaitedOn) {
+  // A pipe named like a set file would make a plain read wait for a writer
+  // that never comes.
+  const std::string library = Collection();
+  ASSERT_EQ(::mkfifo((library + "/b/pipe.ibl").c_str(), 0644), 0);
+  ASSERT_EQ(::remove((library + "/b/b.ibl").c_str()), 0);
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(library, &result));
+  ASSERT_EQ(result.sets.size(), 2u);
+  EXPECT_EQ(check::TextReport(result),
+            "a: bgfile: \"gone.jpg\" is missing\n"
+            "b: file: the set file cannot be read\n"
+            "b: name: is missing, so the set shows without a name\n");
 }
 
 }  // namespace
