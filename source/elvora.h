@@ -61,14 +61,23 @@ class ElvoraDialog final : public GeDialog {
   void FreePresetArray();
 
   // --- The set file reader (sets/set_reader.cpp) ------------------------------
+  // A line of a set file as the reader lists it. A list of them is kept from
+  // file to file, so reading thousands of sets makes the list once.
+  struct ReadLine {
+    std::string_view text;  // left-trimmed
+    bool bracket;           // holds a "[" (section headers all do, most lines not)
+  };
   // Reads the set file `folder`/`fileName` into record `index`, using the
-  // caller's buffer of at least kReadBufferSize bytes. Answers the bytes read.
-  int64_t ReadPresetFile(FilePath folder, FilePath fileName, int32_t index, char* readBuffer);
+  // caller's buffer of at least kReadBufferSize bytes and, when given, its
+  // list of lines (threads reading at once each give their own). Answers the
+  // bytes read.
+  int64_t ReadPresetFile(FilePath folder, FilePath fileName, int32_t index, char* readBuffer,
+                         std::vector<ReadLine>* lines = nullptr);
   // The passes over the bytes already in the buffer (used by ReadPresetFile).
   // `wholeFile`: the buffer holds the whole file, so a last line without a
   // line break counts; otherwise the line cut at the buffer's end is dropped.
   void ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer,
-                        bool wholeFile = true);
+                        bool wholeFile = true, std::vector<ReadLine>* lines = nullptr);
   void ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer,
                          bool wholeFile = true);
   void ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
@@ -227,14 +236,9 @@ class ElvoraDialog final : public GeDialog {
   // Reports, once per apply, a scene file the set names that did not load.
   void ReportSceneFileNotLoaded(const PresetData& set, const HostString& name);
   std::vector<std::string> reportedMissing_;  // what this apply reported
-  // The reader's lines of one file: kept between files, so reading thousands
-  // of sets makes the list once instead of once a set.
-  struct ReadLine {
-    std::string_view text;  // left-trimmed
-    bool bracket;           // holds a "[" (section headers all do, most lines not)
-  };
+  // The reader's lines of the file read on this thread (ReadCollectionSets
+  // gives its other threads lists of their own).
   std::vector<ReadLine> readLines_;
-  friend class SetLines;
   SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
   // The sets a walk of a collection folder found: subfolder and set file.

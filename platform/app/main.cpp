@@ -55,6 +55,7 @@ const char* kUsage =
     "  --os N              the operating system the host reports: 1 Windows, 2 macOS, 3 Linux\n"
     "  --host-version N    the host version the host reports (default 14034)\n"
     "  --dry-run           log programs and opened files instead of starting them\n"
+    "  --threads N         threads for the plug-ins' parallel work (default: one per core)\n"
     "  --fail KIND:N[:K]   make N allocations of KIND fail after K succeed\n"
     "                      (memory, file, bitmap, browser, register, prefs, document, object, "
     "tag,\n"
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
 #endif
     } else if (arg == "--dry-run") {
       options.dryRunPrograms = true;
+    } else if (arg == "--threads") {
+      if (!value(&v) || !ParseInt(v, &options.threads) || options.threads < 1)
+        return Fail("--threads needs a number of 1 or more");
     } else if (arg == "--fail") {
       if (!value(&v)) return Fail("--fail needs KIND:N[:K]");
       Fault f{};

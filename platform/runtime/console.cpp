@@ -1,12 +1,14 @@
 // The console and message boxes.
 #include <cstdio>
 #include <deque>
+#include <mutex>
 
 #include "host_services.h"
 #include "runtime_state.h"
 
 namespace host {
 namespace {
+std::mutex g_consoleMutex;  // plug-ins may print from ParallelFor's threads
 std::vector<std::string> g_console;
 bool g_echo = true;
 std::vector<BoxRecord> g_boxes;
@@ -20,6 +22,7 @@ const std::vector<std::string>& ConsoleLog() {
   return g_console;
 }
 void ClearConsoleLog() {
+  std::lock_guard lock(g_consoleMutex);
   g_console.clear();
 }
 const std::vector<BoxRecord>& MessageBoxes() {
@@ -58,6 +61,7 @@ void ResetBoxes() {
 
 void ConsolePrint(const HostString& line) {
   std::string text = line.ToUtf8();
+  std::lock_guard lock(host::g_consoleMutex);
   host::g_console.push_back(text);
   if (host::g_echo) {
     std::fwrite(text.data(), 1, text.size(), stdout);

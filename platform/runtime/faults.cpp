@@ -1,4 +1,5 @@
 // Fault injection and live-object counting.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -69,6 +70,11 @@ bool ShouldFail(Kind kind) {
   }
   --f.fail;
   return true;
+}
+
+bool AnyFaultArmed() {
+  std::lock_guard lock(g_mutex);
+  return std::any_of(g_faults.begin(), g_faults.end(), [](const Fault& f) { return f.fail > 0; });
 }
 
 void CountLive(Kind kind, int delta) {

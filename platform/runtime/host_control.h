@@ -38,6 +38,7 @@ struct Options {
   int32_t os = 3;                          // 1 Windows, 2 macOS, 3 Linux
   int32_t version = 14034;
   bool dryRunPrograms = false;  // log program starts and opened files only
+  int32_t threads = 0;          // for plug-ins' parallel work; 0: one per core
   bool echoConsole = true;      // print console lines on standard output
 };
 

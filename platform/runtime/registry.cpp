@@ -197,6 +197,7 @@ void Start(const Options& options) {
   internal::ResetBoxes();
   internal::ResetPrograms(options.dryRunPrograms);
   internal::ResetSystem(options.os, options.version);
+  internal::ResetParallel(options.threads);
   internal::ResetFaults();
   internal::ResetPrefs(options.prefsFile);
   NewDocument();

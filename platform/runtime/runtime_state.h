@@ -11,7 +11,11 @@ namespace host::internal {
 
 // True when this allocation of `kind` is to fail (consumes the fault).
 bool ShouldFail(Kind kind);
+// True while a fault of any kind waits to happen.
+bool AnyFaultArmed();
 void CountLive(Kind kind, int delta);
+// Threads for ParallelFor: 0 for one per core.
+void ResetParallel(int32_t threads);
 
 void ResetConsole(bool echo);
 // Keeps a status line text a dialog showed (the log holds the most recent ones).

@@ -9,6 +9,7 @@
 #include "host_services.h"
 #include "host_string.h"
 #include "node_data.h"
+#include "parallel.h"
 #include "param_container.h"
 #include "plugin_registry.h"
 #include "scene.h"

@@ -51,27 +51,37 @@ void SortByName(PresetData* records, int32_t count) {
 
 // Walks the sets of a collection folder: each subfolder whose first entry
 // with the suffix "ibl" makes it a set; files directly in the folder and
-// anything deeper are never sets. Answers false when a browser could not be had.
+// anything deeper are never sets. The subfolders are looked into on the
+// host's threads, each with a browser of its own; the sets keep the order of
+// the walk. Answers false when a browser could not be had.
 bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>& sets) {
   FolderBrowser* outer = FolderBrowser::Alloc();
-  FolderBrowser* inner = FolderBrowser::Alloc();
-  bool ok = outer && inner;
-  if (ok) {
-    outer->Init(folder);
-    while (outer->GetNext()) {
-      if (!outer->IsDir()) continue;
-      FilePath sub = outer->GetFilename();
-      inner->Init(folder + sub);
-      while (inner->GetNext()) {
-        if (!inner->IsDir() && inner->GetFilename().CheckSuffix("ibl")) {
-          sets.emplace_back(sub, inner->GetFilename());
-          break;
-        }
+  if (!outer) return false;
+  std::vector<FilePath> subfolders;
+  outer->Init(folder);
+  while (outer->GetNext())
+    if (outer->IsDir()) subfolders.push_back(outer->GetFilename());
+  FolderBrowser::Free(outer);
+
+  std::vector<FolderBrowser*> inner(static_cast<size_t>(ParallelWorkerCount()), nullptr);
+  bool ok = true;
+  for (FolderBrowser*& browser : inner) ok = ok && (browser = FolderBrowser::Alloc()) != nullptr;
+  std::vector<FilePath> setFiles(ok ? subfolders.size() : 0);
+  auto look = [&](int32_t index, int32_t worker) {
+    FolderBrowser* browser = inner[static_cast<size_t>(worker)];
+    browser->Init(folder + subfolders[static_cast<size_t>(index)]);
+    while (browser->GetNext()) {
+      if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
+        setFiles[static_cast<size_t>(index)] = browser->GetFilename();
+        return;
       }
     }
-  }
-  FolderBrowser::Free(inner);
-  FolderBrowser::Free(outer);
+  };
+  if (ok)
+    ParallelFor(static_cast<int32_t>(subfolders.size()), static_cast<int32_t>(inner.size()), look);
+  for (FolderBrowser* browser : inner) FolderBrowser::Free(browser);
+  for (size_t i = 0; i < setFiles.size(); ++i)
+    if (!setFiles[i].IsEmpty()) sets.emplace_back(std::move(subfolders[i]), std::move(setFiles[i]));
   return ok;
 }
 
@@ -95,6 +105,9 @@ constexpr std::chrono::milliseconds kProgressInterval{250};
 // A cleared read buffer from the host, freed with the object.
 struct ReadBuffer {
   char* bytes = static_cast<char*>(HostAllocClear(kReadBufferSize));
+  ReadBuffer() = default;
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
   ~ReadBuffer() { HostFree(bytes); }
 };
 
@@ -128,19 +141,31 @@ int32_t ElvoraDialog::CountAllSets() {
 
 int32_t ElvoraDialog::ReadCollectionSets(const FilePath& folder, int32_t firstIndex) {
   const int32_t count = collectionCount > 0 ? CountSets(folder) : 0;
-  ReadBuffer buffer;
-  if (!buffer.bytes) return count;
+  // Each thread reading sets has a buffer and a list of lines of its own.
+  std::vector<ReadBuffer> buffers(static_cast<size_t>(ParallelWorkerCount()));
+  std::vector<std::vector<ReadLine>> lines(buffers.size());
+  for (const ReadBuffer& buffer : buffers)
+    if (!buffer.bytes) return count;
   // Reading stops at the counted number, whatever the folder holds by now.
   const SetListing& listing = ListSets(folder);
-  for (int32_t read = 0; read < count && read < static_cast<int32_t>(listing.sets.size()); ++read) {
-    const int32_t index = firstIndex + read;
+  const int32_t toRead = std::min(count, static_cast<int32_t>(listing.sets.size()));
+  const auto read = [&](int32_t n, int32_t worker) {
+    const int32_t index = firstIndex + n;
     PresetData* record = Record(index);
-    if (!record) break;
-    record->setFolder = folder + listing.sets[static_cast<size_t>(read)].first;
-    record->iblFile = listing.sets[static_cast<size_t>(read)].second;
-    ResetPresetDefaults(index);
-    ReadPresetFile(record->setFolder, record->iblFile, index, buffer.bytes);
-    CountReadProgress();
+    if (!record) return;
+    record->setFolder = folder + listing.sets[static_cast<size_t>(n)].first;
+    record->iblFile = listing.sets[static_cast<size_t>(n)].second;
+    ::ResetPresetDefaults(*record);
+    ReadPresetFile(record->setFolder, record->iblFile, index,
+                   buffers[static_cast<size_t>(worker)].bytes, &lines[static_cast<size_t>(worker)]);
+  };
+  // The sets are read in batches, on the host's threads; between batches
+  // this thread shows how far the load got.
+  for (int32_t from = 0; from < toRead; from += kProgressEverySets) {
+    const int32_t batch = std::min(kProgressEverySets, toRead - from);
+    auto readBatch = [&](int32_t i, int32_t worker) { read(from + i, worker); };
+    ParallelFor(batch, static_cast<int32_t>(buffers.size()), readBatch);
+    for (int32_t i = 0; i < batch; ++i) CountReadProgress();
   }
   return count;
 }

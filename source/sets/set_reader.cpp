@@ -29,8 +29,6 @@ bool IsAscii(Bytes text) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
-}  // namespace
-
 // The buffer's lines, made once per file and walked by every pass. Carriage
 // return and line feed each end a line; zero bytes add nothing; the rest is
 // the host's 8-bit text (encoding 0). Plain ASCII is used as it stands; any
@@ -38,12 +36,12 @@ bool IsAscii(Bytes text) {
 // value reads as it does in the whole file. Bytes after the last line end
 // count as a last line only when the buffer holds the whole file; a file cut
 // at the buffer's size loses the line cut through. Every line is left-trimmed.
-// The list of lines is the dialog's, reused from file to file.
+// The list of lines is the caller's, reused from file to file.
 class SetLines final {
  public:
   using Line = ElvoraDialog::ReadLine;
-  SetLines(int64_t byteCount, const char* buffer, bool wholeFile, ElvoraDialog& dialog)
-      : lines_(dialog.readLines_) {
+  SetLines(int64_t byteCount, const char* buffer, bool wholeFile, std::vector<Line>& lines)
+      : lines_(lines) {
     size_t used = static_cast<size_t>(std::max<int64_t>(byteCount, 0));
     if (!wholeFile)
       while (used > 0 && buffer[used - 1] != 13 && buffer[used - 1] != 10) --used;
@@ -61,18 +59,19 @@ class SetLines final {
       text = kept_;
     }
     lines_.clear();
-    // One walk over the bytes. Blanks before a line, line ends among them, are
-    // skipped together: lines without anything but blanks hold nothing a pass
-    // would read, so they are not listed.
+    // Blanks before a line, line ends among them, are skipped together: lines
+    // of nothing but blanks hold nothing a pass would read, so they are not
+    // listed. Each line end and each "[" is searched for once across the
+    // text, not line by line: most lines hold no "[".
     const char* p = text.data();
     const size_t n = text.size();
-    for (size_t i = 0;;) {
-      while (i < n && IsBlankUnit(p[i])) ++i;
-      if (i == n) break;
-      const size_t start = i;
-      bool bracket = false;
-      for (; i < n && p[i] != '\n' && p[i] != '\r'; ++i) bracket |= p[i] == '[';
-      lines_.push_back({Bytes(p + start, i - start), bracket});
+    Ahead lineFeed(text, '\n'), carriageReturn(text, '\r'), bracket(text, '[');
+    for (size_t start = 0;;) {
+      while (start < n && IsBlankUnit(p[start])) ++start;
+      if (start >= n) break;
+      const size_t end = std::min({lineFeed.From(start), carriageReturn.From(start), n});
+      lines_.push_back({Bytes(p + start, end - start), bracket.From(start) < end});
+      start = end;
     }
   }
   // The lines point into the buffer or into this object: done with them when it goes.
@@ -94,12 +93,25 @@ class SetLines final {
 
  private:
   static constexpr size_t kKeptLines = 4096;
+  // The next place of one byte at or after a position that only grows.
+  class Ahead {
+   public:
+    Ahead(Bytes text, char c) : text_(text), c_(c) {}
+    size_t From(size_t start) {
+      if (at_ < start || at_ == kUnsearched) at_ = text_.find(c_, start);
+      return at_;
+    }
+
+   private:
+    static constexpr size_t kUnsearched = Bytes::npos - 1;
+    Bytes text_;
+    char c_;
+    size_t at_ = kUnsearched;
+  };
   std::string kept_;
   bool ascii_ = true;
   std::vector<Line>& lines_;
 };
-
-namespace {
 
 constexpr Bytes kLightHeader = "[Light";
 constexpr Bytes kLightsmithHeader = "[Lightsmith";
@@ -402,7 +414,7 @@ void ElvoraDialog::ResetPresetDefaults(int32_t index) {
 }
 
 int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t index,
-                                     char* readBuffer) {
+                                     char* readBuffer, std::vector<ReadLine>* lines) {
   BaseFile* file = BaseFile::Alloc();
   if (!file) {
     ConsolePrint("Failed to allocate BaseFile object.");
@@ -418,19 +430,19 @@ int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t
     if (byteCount == kReadBufferSize) wholeFile = file->ReadBytes(&beyond, 1) == 0;
   }
   file->Close();
-  ReadPresetBuffer(byteCount, index, readBuffer, wholeFile);
+  ReadPresetBuffer(byteCount, index, readBuffer, wholeFile, lines);
   BaseFile::Free(file);
   return byteCount;
 }
 
 void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer,
-                                    bool wholeFile) {
+                                    bool wholeFile, std::vector<ReadLine>* lines) {
   PresetData* record = Record(index);
   if (!record) return;
   if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
-  const SetLines lines(byteCount, readBuffer, wholeFile, *this);
+  const SetLines setLines(byteCount, readBuffer, wholeFile, lines ? *lines : readLines_);
   int32_t lights = 0, lightsmiths = 0;
-  CountSections(lines, lights, lightsmiths);
+  CountSections(setLines, lights, lightsmiths);
   // Fresh blocks replace whatever the record held; an old block simply goes
   // when nothing refers to it any more.
   record->lightsmiths.reset();
@@ -440,7 +452,7 @@ void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char
   record->lights.reset();
   record->lightCount = lights;
   if (lights > 0) AllocateSections(record->lights, record->lightCount, kNoLightMemory);
-  ReadKeyLines(lines, *record, kHeaderPass | kLightPass | kLightsmithPass);
+  ReadKeyLines(setLines, *record, kHeaderPass | kLightPass | kLightsmithPass);
   if (sunFromLight) PromoteSunLight(index);
 }
 
@@ -450,7 +462,7 @@ void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const cha
   if (!record) return;
   AllocateSections(record->lights, record->lightCount, kNoLightMemory);
   if (record->lights)
-    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, *this), *record, kLightPass);
+    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, readLines_), *record, kLightPass);
 }
 
 void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
@@ -459,7 +471,7 @@ void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, cons
   if (!record) return;
   AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
   if (record->lightsmiths)
-    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, *this), *record, kLightsmithPass);
+    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, readLines_), *record, kLightsmithPass);
 }
 
 void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {

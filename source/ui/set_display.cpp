@@ -1,5 +1,8 @@
 // The set list as rows and thumbnails, the status line, and the details of
 // the current set.
+#include <algorithm>
+#include <vector>
+
 #include "elvora.h"
 #include "ids.h"
 #include "sets/display_text.h"
@@ -20,7 +23,19 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
   ParamContainer settings;
   settings.SetInt(kBitmapButtonBorder, 4);
   settings.SetBool(kBitmapButtonIsButton, true);
-  for (int32_t i = 0; i < count && presetArray && i < HostArrayCount(presetArray); ++i) {
+  const int32_t shown =
+      presetArray ? static_cast<int32_t>(std::min<int64_t>(count, HostArrayCount(presetArray))) : 0;
+  // Whether each set's thumbnail is there, looked up once a set on the host's
+  // threads; the buttons themselves are made on this one.
+  std::vector<FilePath> icons(static_cast<size_t>(std::max(shown, 0)));
+  std::vector<char> iconThere(icons.size(), 0);
+  auto look = [&](int32_t i, int32_t) {
+    const PresetData& record = presetArray[i];
+    icons[static_cast<size_t>(i)] = record.setFolder + FilePath(record.icoFile);
+    iconThere[static_cast<size_t>(i)] = FileExists(icons[static_cast<size_t>(i)]);
+  };
+  ParallelFor(shown, ParallelWorkerCount(), look);
+  for (int32_t i = 0; i < shown; ++i) {
     const PresetData& record = presetArray[i];
     ParamContainer row;
     row.SetString(kListColumnName, record.name);
@@ -28,8 +43,7 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
     settings.SetString(kBitmapButtonTooltip, record.name);
     if (CustomGui* thumb = AddCustomGui(thumbnail::IdOf(i), kGuiBitmapButton, HostString(), 0, 128,
                                         96, settings)) {
-      FilePath icon = record.setFolder + FilePath(record.icoFile);
-      if (FileExists(icon)) thumb->SetImageFile(icon);
+      if (iconThere[static_cast<size_t>(i)]) thumb->SetImageFile(icons[static_cast<size_t>(i)]);
     }
   }
   ShowStatus(HostString::FromInt(count) + suffix);

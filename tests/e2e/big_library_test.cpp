@@ -78,4 +78,39 @@ TEST(BigLibrary, AnImageClaimingMorePixelsThanTheHostReadsIsRefusedWithALine) {
       << "the thumbnail is there, drawn empty";
 }
 
+TEST(BigLibrary, SetsReadOnManyThreadsReadAsOnOne) {
+  // Names that sort against the folders' order, lights and a light named sun,
+  // Latin-1 and UTF-8 text, thumbnails only for some, and folders that are
+  // no sets: whatever thread reads a set, the list is the same.
+  testing_support::ScratchDir dir;
+  const std::string library = dir.MakeDir("library");
+  const std::string thumb = dir.str() + "/thumb.jpg";
+  ASSERT_TRUE(testing_support::WriteTestImage(thumb, 4, 3, std::vector<float>(4 * 3 * 3, 0.5f)));
+  for (int i = 0; i < 1500; ++i) {
+    char number[16], name[16];
+    std::snprintf(number, sizeof number, "/F%04d", i);
+    std::snprintf(name, sizeof name, "Set %04d", 1499 - i);
+    const std::string folder = library + number;
+    std::filesystem::create_directory(folder);
+    if (i % 97 == 0) continue;  // a folder without a set file is no set
+    std::string text = std::string("name=") + name + (i % 5 == 0 ? " Z\xFCrich" : "") +
+                       (i % 7 == 0 ? " Z\xC3\xBCrich" : "") + "\r\nicofile=icon.jpg\r\n";
+    for (int l = 1; l <= i % 4; ++l)
+      text += "[Light" + std::to_string(l) + "]\nLIGHTname=" + (l == 2 ? "Sun" : "Key") +
+              "\nLIGHTmulti=" + std::to_string(i % 9) + ".5\nLIGHTu=0.25\n";
+    testing_support::ScratchDir::Write(folder, "set.ibl", text);
+    if (i % 3 == 0) std::filesystem::copy_file(thumb, folder + "/icon.jpg");
+  }
+  const std::string script =
+      dir.Write("run.script", Register(library) + "dump dialog\ndump status\nclick 1100000700\n" +
+                                  "dump dialog\n");
+  auto one = RunHost("--threads 1 --plugins " + std::string(PLUGINS) + " --script " + script);
+  auto many = RunHost("--threads 4 --plugins " + std::string(PLUGINS) + " --script " + script);
+  ASSERT_EQ(one.status, 0) << one.out;
+  ASSERT_EQ(many.status, 0) << many.out;
+  EXPECT_NE(one.out.find("\"text\": \"1484 preset(s) loaded\""), std::string::npos);
+  EXPECT_NE(one.out.find("\"text\": \"Reading sets: 1,000 of 1,484\""), std::string::npos);
+  EXPECT_TRUE(one.out == many.out) << "the dumps differ";
+}
+
 }  // namespace

@@ -1,0 +1,81 @@
+// Plug-in work on the host's threads: every index once, each thread with a
+// number of its own below what the caller prepared, and all on the caller's
+// thread, in order, while faults are injected.
+#include "parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host_control.h"
+#include "host_fixture.h"
+#include "host_services.h"
+
+namespace {
+
+class Parallel : public testing_support::HostTest {
+ protected:
+  void StartWithThreads(int32_t threads) {
+    host::Options options;
+    options.threads = threads;
+    StartHost(options);
+  }
+};
+
+TEST_F(Parallel, EveryIndexOnceOnNoMoreThreadsThanPrepared) {
+  StartWithThreads(4);
+  EXPECT_EQ(ParallelWorkerCount(), 4);
+  for (int32_t prepared : {1, 2, 4, 9}) {
+    SCOPED_TRACE(prepared);
+    std::vector<std::atomic<int>> calls(1000);
+    std::atomic<int32_t> highestWorker{-1};
+    auto body = [&](int32_t index, int32_t worker) {
+      ++calls[static_cast<size_t>(index)];
+      int32_t seen = highestWorker.load();
+      while (worker > seen && !highestWorker.compare_exchange_weak(seen, worker)) {
+      }
+      if (index % 100 == 0) ConsolePrint("a line from any thread");
+    };
+    host::ClearConsoleLog();
+    ParallelFor(1000, prepared, body);
+    for (const auto& c : calls) ASSERT_EQ(c.load(), 1);
+    EXPECT_LT(highestWorker.load(), std::min(prepared, 4));
+    EXPECT_EQ(host::ConsoleLog().size(), 10u);
+  }
+  int calls = 0;
+  auto none = [&](int32_t, int32_t) { ++calls; };
+  ParallelFor(0, 4, none);
+  ParallelFor(-3, 4, none);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST_F(Parallel, InjectedFaultsKeepTheWorkOnTheCallersThreadInOrder) {
+  StartWithThreads(4);
+  host::FailNext(host::Kind::Document, 1, 5);
+  EXPECT_EQ(ParallelWorkerCount(), 1);
+  std::vector<int32_t> order;
+  std::vector<std::thread::id> threads;
+  auto body = [&](int32_t index, int32_t worker) {
+    order.push_back(index);
+    threads.push_back(std::this_thread::get_id());
+    EXPECT_EQ(worker, 0);
+  };
+  ParallelFor(200, 4, body);
+  ASSERT_EQ(order.size(), 200u);
+  for (int32_t i = 0; i < 200; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+  for (const std::thread::id& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  host::ClearFaults();
+  EXPECT_EQ(ParallelWorkerCount(), 4);
+}
+
+TEST_F(Parallel, OneThreadWhenTheOptionsSaySo) {
+  StartWithThreads(1);
+  EXPECT_EQ(ParallelWorkerCount(), 1);
+  StartWithThreads(0);  // one per core
+  EXPECT_GE(ParallelWorkerCount(), 1);
+}
+
+}  // namespace
