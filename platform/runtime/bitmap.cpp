@@ -24,10 +24,11 @@ int32_t BaseBitmap::Init(const FilePath& path) {
   width_ = height_ = 0;
   rgb_.clear();
   pending_.clear();
-  if (!FileExists(path)) return kImageMissing;
+  const host::image::Sniffed sniffed = host::image::SniffImage(path.Path());
+  if (sniffed == host::image::Sniffed::NoFile) return kImageMissing;
   // A format known by its first bytes waits; any other is asked of the image
   // library at once, which knows more formats than the first bytes tell.
-  if (!host::image::LooksLikeImage(path.Path())) {
+  if (sniffed == host::image::Sniffed::Other) {
     host::image::Header header;
     if (host::image::ReadHeader(path.Path(), &header) != host::image::Result::Ok)
       return kImageUnreadable;

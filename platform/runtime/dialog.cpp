@@ -457,16 +457,15 @@ FilePath CustomGui::GetFile() const {
 
 bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
   if (gadget_->guiType != kGuiBitmapButton) return false;
+  // A button opens nothing until it is drawn: a list of thousands of
+  // thumbnails costs one look each for the file being there. Whether the file
+  // is an image the host reads shows when it is first drawn; one that is not
+  // draws as an empty button.
   int32_t code = kImageOk;
   if (host::internal::ShouldFail(host::Kind::Bitmap))
     code = kImageNoMemory;
   else if (!FileExists(file))
     code = kImageMissing;
-  else if (!host::image::LooksLikeImage(file.Path())) {
-    host::image::Header header;  // a format the first bytes do not tell: ask the library
-    if (host::image::ReadHeader(file.Path(), &header) != host::image::Result::Ok)
-      code = kImageUnreadable;
-  }
   if (result) *result = code;
   if (code != kImageOk) return false;
   gadget_->imageSource = gadget_->imageFile = file.Path();

@@ -3,7 +3,11 @@
 #include "image_library.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -102,19 +106,30 @@ void LoadLibraryEarly() {
   g_earlyLoad.Start(CodecPath());
 }
 
-bool LooksLikeImage(const std::string& path) {
+Sniffed SniffImage(const std::string& path) {
+  // One descriptor serves the look at what the file is and at its first bytes.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Sniffed::NoFile : Sniffed::Other;
+  struct stat info {};
   unsigned char b[16] = {};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  const size_t n = std::fread(b, 1, sizeof b, f);
-  std::fclose(f);
-  auto starts = [&](const char* magic, size_t len) {
-    return n >= len && std::memcmp(b, magic, len) == 0;
+  ssize_t n = 0;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular) n = ::read(fd, b, sizeof b);
+  ::close(fd);
+  if (!regular) return Sniffed::NoFile;
+  auto starts = [&](const char* magic, ssize_t len) {
+    return n >= len && std::memcmp(b, magic, static_cast<size_t>(len)) == 0;
   };
-  return starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) ||
-         starts("MM\0+", 4) ||                                                 // TIFF
-         starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||                  // PNG, JPEG
-         starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) || starts("BM", 2);  // EXR, HDR, BMP
+  const bool image = starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) ||
+                     starts("MM\0+", 4) ||                                 // TIFF
+                     starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||  // PNG, JPEG
+                     starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) ||
+                     starts("BM", 2);  // EXR, HDR, BMP
+  return image ? Sniffed::Image : Sniffed::Other;
+}
+
+bool LooksLikeImage(const std::string& path) {
+  return SniffImage(path) == Sniffed::Image;
 }
 
 Result ReadHeader(const std::string& path, Header* header) {

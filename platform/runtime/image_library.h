@@ -29,8 +29,13 @@ struct Header {
 // will surely need images soon and has other work first. Nothing changes but
 // the time the first image operation waits.
 void LoadLibraryEarly();
-// True when the file's first bytes are those of an image format the host
-// reads (TIFF, PNG, JPEG, OpenEXR, Radiance HDR, BMP); no library is loaded.
+// What a file is, told by its first bytes; no library is loaded. NoFile: it
+// is missing, or no regular file (a folder, a pipe). Image: its first bytes
+// are those of an image format the host reads (TIFF, PNG, JPEG, OpenEXR,
+// Radiance HDR, BMP). Other: any other file, or one that cannot be opened.
+enum class Sniffed { NoFile, Image, Other };
+Sniffed SniffImage(const std::string& path);
+// True when SniffImage says Image.
 bool LooksLikeImage(const std::string& path);
 // The header, without decoding; loads the codec library.
 Result ReadHeader(const std::string& path, Header* header);

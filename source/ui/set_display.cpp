@@ -25,25 +25,29 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
   settings.SetBool(kBitmapButtonIsButton, true);
   const int32_t shown =
       presetArray ? static_cast<int32_t>(std::min<int64_t>(count, HostArrayCount(presetArray))) : 0;
-  // Whether each set's thumbnail is there, looked up once a set on the host's
-  // threads; the buttons themselves are made on this one.
-  std::vector<FilePath> icons(static_cast<size_t>(std::max(shown, 0)));
+  // Whether each set's thumbnail is there is looked up once a set, on the
+  // host's threads, a batch at a time; the buttons are made on this thread.
+  constexpr int32_t kBatch = 512;
+  std::vector<FilePath> icons(static_cast<size_t>(std::min(std::max(shown, 0), kBatch)));
   std::vector<char> iconThere(icons.size(), 0);
-  auto look = [&](int32_t i, int32_t) {
-    const PresetData& record = presetArray[i];
-    icons[static_cast<size_t>(i)] = record.setFolder + FilePath(record.icoFile);
-    iconThere[static_cast<size_t>(i)] = FileExists(icons[static_cast<size_t>(i)]);
-  };
-  ParallelFor(shown, ParallelWorkerCount(), look);
-  for (int32_t i = 0; i < shown; ++i) {
-    const PresetData& record = presetArray[i];
-    ParamContainer row;
-    row.SetString(kListColumnName, record.name);
-    listView_.SetItem(i, row);
-    settings.SetString(kBitmapButtonTooltip, record.name);
-    if (CustomGui* thumb = AddCustomGui(thumbnail::IdOf(i), kGuiBitmapButton, HostString(), 0, 128,
-                                        96, settings)) {
-      if (iconThere[static_cast<size_t>(i)]) thumb->SetImageFile(icons[static_cast<size_t>(i)]);
+  for (int32_t from = 0; from < shown; from += kBatch) {
+    const int32_t batch = std::min(kBatch, shown - from);
+    auto look = [&](int32_t i, int32_t) {
+      const PresetData& record = presetArray[from + i];
+      icons[static_cast<size_t>(i)] = record.setFolder + FilePath(record.icoFile);
+      iconThere[static_cast<size_t>(i)] = FileExists(icons[static_cast<size_t>(i)]);
+    };
+    ParallelFor(batch, ParallelWorkerCount(), look);
+    for (int32_t i = 0; i < batch; ++i) {
+      const PresetData& record = presetArray[from + i];
+      ParamContainer row;
+      row.SetString(kListColumnName, record.name);
+      listView_.SetItem(from + i, row);
+      settings.SetString(kBitmapButtonTooltip, record.name);
+      if (CustomGui* thumb = AddCustomGui(thumbnail::IdOf(from + i), kGuiBitmapButton, HostString(),
+                                          0, 128, 96, settings)) {
+        if (iconThere[static_cast<size_t>(i)]) thumb->SetImageFile(icons[static_cast<size_t>(i)]);
+      }
     }
   }
   ShowStatus(HostString::FromInt(count) + suffix);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_control.h"
+#include "dialog_state.h"
 #include "ge_dialog.h"
 #include "host_control.h"
 #include "host_fixture.h"
@@ -98,6 +99,35 @@ TEST_F(DialogResources, GadgetsTakeTheirKindsAndDefaults) {
   EXPECT_FALSE(file->SetLinkText("a", "b"));
   EXPECT_EQ(file->GetFile().Path(), "/opt/editor");
   EXPECT_FALSE(dialog.AddChild(30, 1, "x")) << "only combo boxes and radio groups take entries";
+}
+
+TEST_F(DialogResources, ABitmapButtonLooksAtItsFileOnlyWhenDrawn) {
+  PluginResource res = Resource();
+  scratch_.Write("res/dialogs/7.json", R"({"id": 7, "layout": [{"kind": "group", "id": 1}]})");
+  GeDialog dialog;
+  ASSERT_TRUE(dialog.LoadDialogResource(7, res));
+  ParamContainer settings;
+  CustomGui* button = dialog.AddCustomGui(2, kGuiBitmapButton, "", 0, 64, 48, settings);
+  ASSERT_NE(button, nullptr);
+  struct Case {
+    std::string file;
+    bool taken;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {scratch_.str() + "/missing.png", false, kImageMissing},
+      {scratch_.MakeDir("folder.png"), false, kImageMissing},
+      // Only drawing tells that this is no image: it then draws as an empty button.
+      {scratch_.Write("text.png", "not an image"), true, kImageOk},
+  };
+  for (const Case& c : cases) {
+    int32_t result = -1;
+    EXPECT_EQ(button->SetImageFile(FilePath(c.file), &result), c.taken) << c.file;
+    EXPECT_EQ(result, c.result) << c.file;
+  }
+  EXPECT_EQ(ButtonImage(DialogState::Of(&dialog)->Find(2)), nullptr);
+  std::string error;
+  EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
 }
 
 }  // namespace
