@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -63,7 +64,9 @@ bool ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
   return read;
 }
 
-CheckedSet CheckRecord(const PresetData& set, std::string label) {
+// The checks of one set that need neither the image library nor documents;
+// safe on any thread. The files that are there are left in `toLook`.
+CheckedSet CheckRecord(const PresetData& set, std::string label, std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
@@ -71,9 +74,8 @@ CheckedSet CheckRecord(const PresetData& set, std::string label) {
   const SetText text = CheckLines(checked.file, checked.findings);
   if (set.name.GetLength() == 0)
     checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
-  const bool environmentReadable = CheckFiles(set, checked.findings);
+  CheckFiles(set, checked.findings, toLook);
   CheckMissingMultipliers(set, text, checked.findings);
-  if (environmentReadable) CheckSun(set, checked.findings);
   return checked;
 }
 
@@ -136,9 +138,30 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     result->error = "not enough memory to read the sets of " + path;
     return false;
   }
-  for (int32_t i = 0; i < reader.presetCount; ++i) {
+  // The sets are checked on the host's threads, first all that needs no
+  // image library (it is loading meanwhile), then the images' headers and
+  // the suns; scene files are loaded on this thread.
+  const size_t count = static_cast<size_t>(std::max(reader.presetCount, 0));
+  result->sets.resize(count);
+  std::vector<std::vector<FileToLook>> toLook(count);
+  std::vector<std::vector<Finding>> suns(count);
+  auto checkSet = [&](int32_t i, int32_t) {
     const PresetData& set = reader.presetArray[i];
-    result->sets.push_back(CheckRecord(set, givenFile ? path : set.setFolder.GetFileName().Path()));
+    result->sets[static_cast<size_t>(i)] = CheckRecord(
+        set, givenFile ? path : set.setFolder.GetFileName().Path(), toLook[static_cast<size_t>(i)]);
+  };
+  auto checkImages = [&](int32_t i, int32_t) {
+    const PresetData& set = reader.presetArray[i];
+    if (ReadImageHeaders(set, toLook[static_cast<size_t>(i)]))
+      CheckSun(set, suns[static_cast<size_t>(i)]);
+  };
+  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkSet);
+  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkImages);
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<Finding>& findings = result->sets[i].findings;
+    LoadSceneFiles(toLook[i]);
+    PlaceLooks(toLook[i], findings);
+    findings.insert(findings.end(), suns[i].begin(), suns[i].end());
   }
   CheckDuplicateNames(result->sets);
   reader.FreePresetArray();

@@ -1,12 +1,12 @@
 // The check's look at what a set names: its image and scene files, the
 // multipliers its images and lights need, and its sun against the light of
 // its environment image.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
 
 #include "check_set.h"
@@ -26,61 +26,70 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+enum class Found { Missing, Folder, Other };
+
+// What stands at a path: nothing (as far as can be seen), a folder, or else.
+Found Look(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Found::Missing;
+  return S_ISDIR(info.st_mode) ? Found::Folder : Found::Other;
+}
+
 // Why a named file cannot be used, or empty when it can be opened.
 std::string Unusable(const std::string& path, const std::string& shown) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) return shown + " is missing";
-  if (std::filesystem::is_directory(status)) return shown + " is a folder, not a file";
+  switch (Look(path)) {
+    case Found::Missing:
+      return shown + " is missing";
+    case Found::Folder:
+      return shown + " is a folder, not a file";
+    case Found::Other:
+      break;
+  }
   if (::access(path.c_str(), R_OK) != 0) return shown + " cannot be read (permission denied)";
   return {};
 }
 
-// Answers whether the image can be read (an empty name is no image, and fine).
-bool CheckImage(const PresetData& set, const HostString& file, const std::string& key,
-                std::vector<Finding>& out) {
-  if (file.GetLength() == 0) return true;
-  const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  std::string problem;
-  if (!std::filesystem::exists(status)) {
-    problem = shown + " is missing";
-  } else if (std::filesystem::is_directory(status)) {
-    problem = shown + " is a folder, not a file";
-  } else {
-    // Only the header is opened; nothing is decoded. A header that reads
-    // needs no other look; one that does not is looked at for the reason.
-    host::image::Header header;
-    if (host::image::ReadHeader(path, &header) != host::image::Result::Ok) {
-      problem = Unusable(path, shown);
-      if (problem.empty())
-        problem = host::image::LooksLikeImage(path)
-                      ? shown + " is not a readable image (its header cannot be read)"
-                      : shown + " is not an image";
-    }
-  }
-  if (problem.empty()) return true;
-  out.push_back({key, problem, 0, {}});
-  return false;
-}
-
-void CheckSceneFile(const PresetData& set, const HostString& file, const std::string& key,
-                    std::vector<Finding>& out) {
+// What is missing or a folder is reported; a file that is there is left to look at.
+void CheckFile(const PresetData& set, const HostString& file, const std::string& key,
+               FileToLook::Kind kind, std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
   if (file.GetLength() == 0) return;
   const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
-  std::string problem = Unusable(path, shown);
-  if (problem.empty()) {
-    // Scene files are small: loading one is the only sure test.
-    Document* doc = LoadSceneFile(FilePath(path), kLoadObjects);
-    if (!doc) problem = shown + " cannot be loaded as a scene file";
-    Document::Free(doc);
+  switch (Look(path)) {
+    case Found::Missing:
+      out.push_back({key, shown + " is missing", 0, {}});
+      return;
+    case Found::Folder:
+      out.push_back({key, shown + " is a folder, not a file", 0, {}});
+      return;
+    case Found::Other:
+      toLook.push_back({kind, out.size(), key, path, shown, {}});
+      return;
   }
-  if (!problem.empty()) out.push_back({key, problem, 0, {}});
 }
 
-bool Seen(const std::vector<std::string>& keys, std::string_view key) {
-  for (const std::string& k : keys)
+// Only the header is opened; nothing is decoded. A header that reads needs no
+// other look; one that does not is looked at for the reason.
+std::string ImageProblem(const FileToLook& image) {
+  host::image::Header header;
+  if (host::image::ReadHeader(image.path, &header) == host::image::Result::Ok) return {};
+  std::string problem = Unusable(image.path, image.shown);
+  if (!problem.empty()) return problem;
+  return host::image::LooksLikeImage(image.path)
+             ? image.shown + " is not a readable image (its header cannot be read)"
+             : image.shown + " is not an image";
+}
+
+std::string SceneFileProblem(const FileToLook& scene) {
+  if (std::string problem = Unusable(scene.path, scene.shown); !problem.empty()) return problem;
+  // Scene files are small: loading one is the only sure test.
+  Document* doc = LoadSceneFile(FilePath(scene.path), kLoadObjects);
+  const bool loaded = doc != nullptr;
+  Document::Free(doc);
+  return loaded ? std::string() : scene.shown + " cannot be loaded as a scene file";
+}
+
+bool Seen(const std::vector<std::string_view>& keys, std::string_view key) {
+  for (std::string_view k : keys)
     if (k == key) return true;
   return false;
 }
@@ -95,21 +104,46 @@ std::string PathIn(const PresetData& set, const HostString& file) {
   return (set.setFolder + FilePath(file)).Path();
 }
 
-bool CheckFiles(const PresetData& set, std::vector<Finding>& out) {
-  CheckImage(set, set.icoFile, "icofile", out);
-  CheckImage(set, set.previewFile, "previewfile", out);
-  CheckImage(set, set.bgFile, "bgfile", out);
-  const bool environment = CheckImage(set, set.evFile, "evfile", out);
-  CheckImage(set, set.refFile, "reffile", out);
+void CheckFiles(const PresetData& set, std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
+  const auto image = FileToLook::Kind::ImageHeader;
+  CheckFile(set, set.icoFile, "icofile", image, out, toLook);
+  CheckFile(set, set.previewFile, "previewfile", image, out, toLook);
+  CheckFile(set, set.bgFile, "bgfile", image, out, toLook);
+  CheckFile(set, set.evFile, "evfile", image, out, toLook);
+  CheckFile(set, set.refFile, "reffile", image, out, toLook);
   for (int64_t i = 0; i < set.lightsmiths.capacity(); ++i) {
     const LightsmithData& card = set.lightsmiths[i];
     const std::string section = "[Lightsmith" + std::to_string(i + 1) + "] ";
-    CheckImage(set, card.file, section + "lsfile", out);
-    CheckImage(set, card.maskFile, section + "lsmaskfile", out);
-    CheckSceneFile(set, card.objectFile, section + "lsobjectfile", out);
-    CheckSceneFile(set, card.frameFile, section + "lsframefile", out);
+    CheckFile(set, card.file, section + "lsfile", image, out, toLook);
+    CheckFile(set, card.maskFile, section + "lsmaskfile", image, out, toLook);
+    CheckFile(set, card.objectFile, section + "lsobjectfile", FileToLook::Kind::SceneFile, out,
+              toLook);
+    CheckFile(set, card.frameFile, section + "lsframefile", FileToLook::Kind::SceneFile, out,
+              toLook);
   }
-  return environment;
+}
+
+bool ReadImageHeaders(const PresetData& set, std::vector<FileToLook>& toLook) {
+  bool environment = false;
+  for (FileToLook& file : toLook) {
+    if (file.kind != FileToLook::Kind::ImageHeader) continue;
+    file.problem = ImageProblem(file);
+    if (file.key == "evfile" && file.problem.empty()) environment = true;
+  }
+  return environment && set.evFile.GetLength() > 0;
+}
+
+void LoadSceneFiles(std::vector<FileToLook>& toLook) {
+  for (FileToLook& file : toLook)
+    if (file.kind == FileToLook::Kind::SceneFile) file.problem = SceneFileProblem(file);
+}
+
+void PlaceLooks(const std::vector<FileToLook>& toLook, std::vector<Finding>& findings) {
+  // From the last, so the places of the earlier ones stay as they were.
+  for (auto file = toLook.rbegin(); file != toLook.rend(); ++file)
+    if (!file->problem.empty())
+      findings.insert(findings.begin() + static_cast<std::ptrdiff_t>(file->at),
+                      Finding{file->key, file->problem, 0, {}});
 }
 
 void CheckMissingMultipliers(const PresetData& set, const SetText& text,

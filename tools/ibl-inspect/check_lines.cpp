@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,15 +36,6 @@ constexpr size_t kShownUnits = 24;
 
 bool Ascii(Bytes text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-// Keys are compared in lower case. Only ASCII keys can be known ones, so
-// ASCII letters are all that need lowering.
-std::string Lower(Bytes text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return lower;
 }
 
 // The start of a line as a finding shows it: its first host text units, a
@@ -84,6 +76,7 @@ struct Line {
 // Splits text at carriage returns and line feeds as the reader does.
 std::vector<Line> SplitLines(Bytes text, int firstNumber) {
   std::vector<Line> lines;
+  lines.reserve(text.size() / 16 + 1);
   int number = firstNumber;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
@@ -133,8 +126,14 @@ int SectionNumber(Bytes line, size_t at, size_t skip) {
   return HostString::ParseInt(rest);
 }
 
-// The reader's keys by their lower-case names, made once.
-const SetKey* FindKey(Bytes lower) {
+// The known key a key names, letter case ignored. Only ASCII keys can be
+// known ones, so ASCII letters are all that need lowering.
+const SetKey* FindKey(Bytes key) {
+  char lowered[32];
+  if (key.size() >= sizeof lowered) return nullptr;  // longer than any known key
+  for (size_t i = 0; i < key.size(); ++i)
+    lowered[i] = key[i] >= 'A' && key[i] <= 'Z' ? static_cast<char>(key[i] + 32) : key[i];
+  const Bytes lower(lowered, key.size());
   static const std::unordered_map<Bytes, SetKey> keys = [] {
     std::unordered_map<Bytes, SetKey> named;
     for (const SetKey& k : SetFileKeys()) named.emplace(k.name, k);
@@ -173,6 +172,39 @@ bool StrictWholeNumber(Bytes text) {
   return StrictNumber(text, true);
 }
 
+// A key as a finding names it: as written, after its section when it has one.
+// Made into text only for a finding.
+struct KeyName {
+  Bytes written;
+  const char* section = nullptr;  // "Light" or "Lightsmith"
+  int number = 0;
+  std::string Text() const {
+    if (!section) return std::string(written);
+    return "[" + std::string(section) + std::to_string(number) + "] " + std::string(written);
+  }
+};
+
+// strtod and strtoll want their text ended by a zero byte; short values are
+// given one on the stack.
+template <class Read>
+auto ReadTerminated(Bytes text, Read read) {
+  char shortText[64];
+  if (text.size() < sizeof shortText) {
+    std::memcpy(shortText, text.data(), text.size());
+    shortText[text.size()] = 0;
+    return read(shortText);
+  }
+  return read(std::string(text).c_str());
+}
+
+double StrtodOf(Bytes text) {
+  return ReadTerminated(text, [](const char* t) { return std::strtod(t, nullptr); });
+}
+
+long long StrtollOf(Bytes text) {
+  return ReadTerminated(text, [](const char* t) { return std::strtoll(t, nullptr, 10); });
+}
+
 class LineChecker {
  public:
   explicit LineChecker(std::vector<Finding>& findings) : findings_(findings) {}
@@ -182,21 +214,21 @@ class LineChecker {
   }
 
   // A number value: what the host makes of it must be what it says.
-  bool CheckNumber(const std::string& key, Bytes value, int line) {
+  bool CheckNumber(const KeyName& key, Bytes value, int line) {
     const double reads = HostString::ParseDouble(value);
     if (value.empty()) {
-      Add(key, "has no value; it reads as " + Number(reads), line);
+      Add(key.Text(), "has no value; it reads as " + Number(reads), line);
       return false;
     }
-    const std::string text(value);
-    if (!StrictNumber(text) || std::strtod(text.c_str(), nullptr) != reads) {
-      Add(key, "\"" + text + "\" is not a number; it reads as " + Number(reads), line);
+    if (!StrictNumber(value) || StrtodOf(value) != reads) {
+      Add(key.Text(),
+          "\"" + std::string(value) + "\" is not a number; it reads as " + Number(reads), line);
       return false;
     }
     return true;
   }
 
-  void CheckValue(const std::string& key, const SetKey& known, Bytes value, int line) {
+  void CheckValue(const KeyName& key, const SetKey& known, Bytes value, int line) {
     switch (known.kind) {
       case SetKeyKind::Text:
         break;
@@ -205,14 +237,16 @@ class LineChecker {
           const bool coordinate = std::find(std::begin(kCoordinateKeys), std::end(kCoordinateKeys),
                                             known.name) != std::end(kCoordinateKeys);
           const double v = HostString::ParseDouble(value);
-          if (coordinate && (v < 0.0 || v > 1.0)) Add(key, Number(v) + " is outside 0..1", line);
+          if (coordinate && (v < 0.0 || v > 1.0))
+            Add(key.Text(), Number(v) + " is outside 0..1", line);
         }
         break;
       case SetKeyKind::WholeNumber: {
-        const std::string text(value);
         const int32_t reads = HostString::ParseInt(value);
-        if (!StrictWholeNumber(text) || std::strtoll(text.c_str(), nullptr, 10) != reads)
-          Add(key, "\"" + text + "\" is not a whole number; it reads as " + std::to_string(reads),
+        if (!StrictWholeNumber(value) || StrtollOf(value) != reads)
+          Add(key.Text(),
+              "\"" + std::string(value) + "\" is not a whole number; it reads as " +
+                  std::to_string(reads),
               line);
         break;
       }
@@ -221,7 +255,7 @@ class LineChecker {
         break;
       case SetKeyKind::Shape:
         if (value != "Square" && value != "Circular")
-          Add(key,
+          Add(key.Text(),
               "\"" + std::string(value) +
                   "\" is neither Square nor Circular (letter case counts); it reads as Square",
               line);
@@ -229,30 +263,32 @@ class LineChecker {
     }
   }
 
-  void CheckColour(const std::string& key, Bytes value, int line) {
+  void CheckColour(const KeyName& key, Bytes value, int line) {
     const Bytes text = TrimRightView(TrimLeftView(value));
-    std::vector<Bytes> parts;
-    size_t start = 0;
-    for (size_t comma; (comma = text.find(',', start)) != Bytes::npos; start = comma + 1)
-      parts.push_back(text.substr(start, comma - start));
-    parts.push_back(text.substr(start));
-    bool numbers = parts.size() == 3;
-    for (Bytes& p : parts) {
-      p = TrimRightView(TrimLeftView(p));
-      numbers = numbers && StrictNumber(p);
+    Bytes parts[3];
+    size_t count = 0, start = 0;
+    bool numbers = true;
+    for (;;) {
+      const size_t comma = text.find(',', start);
+      const Bytes part = TrimRightView(TrimLeftView(text.substr(start, comma - start)));
+      if (count < 3) parts[count] = part;
+      ++count;
+      numbers = numbers && StrictNumber(part);
+      if (comma == Bytes::npos) break;
+      start = comma + 1;
     }
-    if (!numbers) {
+    if (!numbers || count != 3) {
       const Vec3 c = ParseColorBytes(value);
-      Add(key,
+      Add(key.Text(),
           "\"" + std::string(text) + "\" is not three numbers r, g, b; it reads as " +
               Number(c.x * 255) + ", " + Number(c.y * 255) + ", " + Number(c.z * 255),
           line);
       return;
     }
     for (Bytes p : parts) {
-      const std::string part(p);
-      const double v = std::strtod(part.c_str(), nullptr);
-      if (v < 0.0 || v > 255.0) Add(key, "colour component " + part + " is outside 0..255", line);
+      const double v = StrtodOf(p);
+      if (v < 0.0 || v > 255.0)
+        Add(key.Text(), "colour component " + std::string(p) + " is outside 0..255", line);
     }
   }
 
@@ -329,22 +365,23 @@ class LineChecker {
         Add("\"" + Shown(line) + "\"", "no key before \"=\": the line is skipped", l.number);
         continue;
       }
-      const std::string written(key), lower = Lower(key);
-      const SetKey* known = FindKey(lower);
+      const SetKey* known = FindKey(key);
       if (!known) {
+        const std::string written(key);
         Add(written, "unknown key, skipped (nearest known key: " + NearestKey(written) + ")",
             l.number);
         continue;
       }
       const Bytes value = ValueOfLineView(line);
       if (known->section == SetKeySection::Header) {
-        result.seenKeys.push_back(lower);
-        CheckValue(written, *known, value, l.number);
+        result.seenKeys.push_back(known->name);
+        CheckValue({key}, *known, value, l.number);
         // The set's own keys count wherever they stand: one under a light or
         // a card is most likely meant for it, and changes the whole set.
         if (underLight || underLightsmith)
-          Add(written,
-              "stands in a section but is a key of the whole set: it sets the set's " + lower,
+          Add(std::string(key),
+              "stands in a section but is a key of the whole set: it sets the set's " +
+                  std::string(known->name),
               l.number);
         continue;
       }
@@ -353,16 +390,14 @@ class LineChecker {
       auto& sections = light ? result.lightKeys : result.lightsmithKeys;
       if (element < 0 || element >= static_cast<int>(sections.size())) {
         if (light ? underLight : underLightsmith) continue;
-        Add(written,
+        Add(std::string(key),
             std::string("stands outside any [") + (light ? "Light" : "Lightsmith") +
                 " N] section, so it is dropped",
             l.number);
         continue;
       }
-      sections[static_cast<size_t>(element)].push_back(lower);
-      CheckValue("[" + std::string(light ? "Light" : "Lightsmith") + std::to_string(element + 1) +
-                     "] " + written,
-                 *known, value, l.number);
+      sections[static_cast<size_t>(element)].push_back(known->name);
+      CheckValue({key, light ? "Light" : "Lightsmith", element + 1}, *known, value, l.number);
     }
     CheckNumbering(lightHeaders, "Light", "light");
     CheckNumbering(lightsmithHeaders, "Lightsmith", "Lightsmith");
@@ -378,7 +413,7 @@ class LineChecker {
     for (const Line& l : lines) {
       if (l.text.empty() || l.text.front() == ';' || l.text.front() == '[') continue;
       const Bytes key = KeyOfLineView(l.text);
-      if (!key.empty() && FindKey(Lower(key))) lost.push_back(std::string(key));
+      if (!key.empty() && FindKey(key)) lost.push_back(std::string(key));
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
                           Grouped(kReadBufferSize) + " are read: ";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check.h"
@@ -10,23 +11,44 @@
 namespace check {
 
 // What the line scan learnt that the other checks need.
+// Keys are the known keys' lower-case names.
 struct SetText {
-  std::vector<std::string> seenKeys;                // lower case, header keys stored
-  std::vector<std::vector<std::string>> lightKeys;  // per light element, keys stored
-  std::vector<std::vector<std::string>> lightsmithKeys;
+  std::vector<std::string_view> seenKeys;                // header keys stored
+  std::vector<std::vector<std::string_view>> lightKeys;  // per light element, keys stored
+  std::vector<std::vector<std::string_view>> lightsmithKeys;
+};
+
+// A file that is there and waits for its closer look: an image's header is
+// read once the image library is loaded (the sets' other checks run
+// meanwhile), and a scene file is loaded on the calling thread (documents are
+// made on one thread only). A problem found goes where the set's findings
+// would have had it.
+struct FileToLook {
+  enum class Kind { ImageHeader, SceneFile } kind;
+  size_t at;  // the place among the set's findings its problem takes
+  std::string key, path, shown;
+  std::string problem;  // found by the look; empty: none
 };
 
 // Reads the set file's bytes as the reader does and reports its lines:
 // keys, values, sections, encoding and length.
 SetText CheckLines(const std::string& file, std::vector<Finding>& findings);
-// The files the set names: images (by their headers) and scene files.
-// Answers whether the environment image (when one is named) can be read.
-bool CheckFiles(const PresetData& set, std::vector<Finding>& findings);
+// The files the set names, images and scene files: what is missing or a
+// folder is reported; the files that are there are left in `toLook`.
+void CheckFiles(const PresetData& set, std::vector<Finding>& findings,
+                std::vector<FileToLook>& toLook);
+// Reads the headers of the images left to look at (any thread); answers
+// whether the set's environment image, when it names one, reads.
+bool ReadImageHeaders(const PresetData& set, std::vector<FileToLook>& toLook);
+// Loads the scene files left to look at (the calling thread only).
+void LoadSceneFiles(std::vector<FileToLook>& toLook);
+// Puts the problems the looks found among the findings.
+void PlaceLooks(const std::vector<FileToLook>& toLook, std::vector<Finding>& findings);
 // Multipliers and gammas that stay 0 because their keys are missing.
 void CheckMissingMultipliers(const PresetData& set, const SetText& text,
                              std::vector<Finding>& findings);
 // The sun against the environment image's brightest region; only for an
-// environment image CheckFiles found readable.
+// environment image ReadImageHeaders found readable.
 void CheckSun(const PresetData& set, std::vector<Finding>& findings);
 
 // The set file's path, joined as the reader joins it.
