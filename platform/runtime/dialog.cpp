@@ -457,17 +457,12 @@ FilePath CustomGui::GetFile() const {
 
 bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
   if (gadget_->guiType != kGuiBitmapButton) return false;
-  // A button opens nothing until it is drawn: a list of thousands of
-  // thumbnails costs one look each for the file being there. Whether the file
-  // is an image the host reads shows when it is first drawn; one that is not
-  // draws as an empty button.
-  int32_t code = kImageOk;
-  if (host::internal::ShouldFail(host::Kind::Bitmap))
-    code = kImageNoMemory;
-  else if (!FileExists(file))
-    code = kImageMissing;
-  if (result) *result = code;
-  if (code != kImageOk) return false;
+  // A button looks at nothing until it is drawn: a list of thousands of
+  // thumbnails costs nothing more than their names. A file that turns out to
+  // be missing, or no image the host reads, draws as an empty button.
+  const bool kept = !host::internal::ShouldFail(host::Kind::Bitmap);
+  if (result) *result = kept ? kImageOk : kImageNoMemory;
+  if (!kept) return false;
   gadget_->imageSource = gadget_->imageFile = file.Path();
   gadget_->picture = ButtonPicture();
   return true;

@@ -80,8 +80,12 @@ const C4dImageCodec* Codec() {
   return g_codec;
 }
 
+// A regular file that can be read: a folder or a pipe (whose opening would
+// wait for a writer) is no image.
 bool FileThere(const std::string& path) {
-  return ::access(path.c_str(), R_OK) == 0;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), R_OK) == 0;
 }
 
 bool WithinLimits(const std::string& path, const Header& h, const Limits& limits) {

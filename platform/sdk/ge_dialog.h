@@ -53,9 +53,9 @@ class CustomGui final {
   // File name (1000478).
   bool SetFile(const FilePath& file);
   FilePath GetFile() const;
-  // Bitmap button (1000479): the image from a file (answers through `result`,
-  // when given, kImageOk or kImageMissing: whether the file is an image the
-  // host reads shows when the button is drawn) or a copy of a bitmap; or none.
+  // Bitmap button (1000479): the image from a file (the button looks at the
+  // file only when it is drawn; `result`, when given, is kImageOk, or
+  // kImageNoMemory when the button cannot take it) or a copy of a bitmap; or none.
   bool SetImageFile(const FilePath& file, int32_t* result = nullptr);
   bool SetImage(const BaseBitmap* bitmap);
   bool RemoveImage();

@@ -30,6 +30,10 @@ TEST(DialogScripts, EveryKindOfActionReachesTheDialog) {
       Script(dir, testing_support::ReadFile(std::string(SCRIPTS) + "/dialogs.script"));
   auto r = RunHost(Plugins() + " --script " + script);
   ASSERT_EQ(r.status, 0) << r.out;
+  // The plug-in folder is named as the golden names it, wherever the build lies.
+  const std::string folder = std::string(TEST_PLUGINS) + "/dialogs/dialogs";
+  for (size_t at; (at = r.out.find(folder)) != std::string::npos;)
+    r.out.replace(at, folder.size(), "PLUGIN_FOLDER");
   EXPECT_EQ(testing_support::CheckGolden("host/dialogs.txt", r.out), "");
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "dialog_control.h"
 #include "dialog_state.h"
@@ -109,25 +110,24 @@ TEST_F(DialogResources, ABitmapButtonLooksAtItsFileOnlyWhenDrawn) {
   ParamContainer settings;
   CustomGui* button = dialog.AddCustomGui(2, kGuiBitmapButton, "", 0, 64, 48, settings);
   ASSERT_NE(button, nullptr);
-  struct Case {
-    std::string file;
-    bool taken;
-    int32_t result;
-  };
-  const Case cases[] = {
-      {scratch_.str() + "/missing.png", false, kImageMissing},
-      {scratch_.MakeDir("folder.png"), false, kImageMissing},
-      // Only drawing tells that this is no image: it then draws as an empty button.
-      {scratch_.Write("text.png", "not an image"), true, kImageOk},
-  };
-  for (const Case& c : cases) {
+  // Only drawing tells that a file is missing or no image: each then draws
+  // as an empty button.
+  const std::string pipe = scratch_.str() + "/pipe.png";  // opening it would wait for a writer
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string files[] = {scratch_.str() + "/missing.png", scratch_.MakeDir("folder.png"),
+                               pipe, scratch_.Write("text.png", "not an image")};
+  for (const std::string& file : files) {
     int32_t result = -1;
-    EXPECT_EQ(button->SetImageFile(FilePath(c.file), &result), c.taken) << c.file;
-    EXPECT_EQ(result, c.result) << c.file;
+    EXPECT_TRUE(button->SetImageFile(FilePath(file), &result)) << file;
+    EXPECT_EQ(result, kImageOk) << file;
+    EXPECT_EQ(ButtonImage(DialogState::Of(&dialog)->Find(2)), nullptr) << file;
+    std::string error;
+    EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
   }
-  EXPECT_EQ(ButtonImage(DialogState::Of(&dialog)->Find(2)), nullptr);
-  std::string error;
-  EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
+  int32_t result = -1;
+  host::FailNext(host::Kind::Bitmap, 1);
+  EXPECT_FALSE(button->SetImageFile(FilePath(files[3]), &result));
+  EXPECT_EQ(result, kImageNoMemory);
 }
 
 }  // namespace
