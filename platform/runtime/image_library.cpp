@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "host_control.h"
@@ -35,7 +36,11 @@ class EarlyLoad final {
     std::lock_guard<std::mutex> lock(mutex_);
     if (started_) return;
     started_ = true;
-    thread_ = std::thread([path] { (void)::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    try {
+      thread_ = std::thread([path] { (void)::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the library loads when it is first needed.
+    }
   }
   void Wait() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -113,7 +118,14 @@ void LoadLibraryEarly() {
 Sniffed SniffImage(const std::string& path) {
   // One descriptor serves the look at what the file is and at its first bytes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Sniffed::NoFile : Sniffed::Other;
+  if (fd < 0) {
+    // A regular file that cannot be opened (no permission to read it) is a
+    // file; a name that leads nowhere (a missing file, a folder that cannot
+    // be searched, a link loop) is none.
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? Sniffed::Other
+                                                                     : Sniffed::NoFile;
+  }
   struct stat info {};
   unsigned char b[16] = {};
   ssize_t n = 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -21,22 +22,39 @@ constexpr int32_t kMostWorkers = 16;
 // enough that threads rarely meet at the counter.
 constexpr int32_t kChunk = 16;
 
+// True on a thread while it runs a job's calls: a ParallelFor made from
+// inside a body runs on that thread alone.
+thread_local bool t_inJob = false;
+
 // One call's work: its indices are handed out a chunk at a time.
 struct Job {
   int32_t count = 0;
   int32_t workers = 1;  // threads taking part, the caller's included
   void* context = nullptr;
   void (*body)(void*, int32_t, int32_t) = nullptr;
-  std::atomic<int32_t> next{0};
-  int32_t helpersWorking = 0;  // under the pool's mutex
+  std::atomic<int64_t> next{0};  // wide enough never to wrap past the count
+  int32_t helpersWorking = 0;    // under the pool's mutex
+  // A body that throws (running out of memory, say) ends the job: no more
+  // calls are made, and the first exception goes to the caller once every
+  // thread has stopped.
+  std::mutex errorMutex;
+  std::exception_ptr error;
 
   void Run(int32_t worker) {
-    for (;;) {
-      const int32_t from = next.fetch_add(kChunk);
-      if (from >= count) return;
-      const int32_t to = std::min(count - from, kChunk) + from;
-      for (int32_t i = from; i < to; ++i) body(context, i, worker);
+    t_inJob = true;
+    try {
+      for (;;) {
+        const int64_t from = next.fetch_add(kChunk);
+        if (from >= count) break;
+        const int64_t to = std::min<int64_t>(from + kChunk, count);
+        for (int64_t i = from; i < to; ++i) body(context, static_cast<int32_t>(i), worker);
+      }
+    } catch (...) {
+      next = count;
+      std::lock_guard<std::mutex> lock(errorMutex);
+      if (!error) error = std::current_exception();
     }
+    t_inJob = false;
   }
 };
 
@@ -68,8 +86,7 @@ class Pool final {
   }
 
   // Runs the job with as many helpers as it may have; false when the pool
-  // is at another job (a call from inside a body), which the caller then
-  // runs alone.
+  // is at another thread's job, which the caller then runs alone.
   bool Run(Job& job) {
     std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
     if (!busy.owns_lock()) return false;
@@ -141,5 +158,10 @@ void ParallelFor(int32_t count, int32_t workers, void* context,
   job.workers = std::min({ParallelWorkerCount(), std::max(workers, 1), count});
   job.context = context;
   job.body = body;
-  if (job.workers == 1 || !g_pool.Run(job)) job.Run(0);
+  // A call from inside a body runs on its own thread: the pool is busy with
+  // the job around it.
+  const bool nested = t_inJob;
+  if (job.workers == 1 || nested || !g_pool.Run(job)) job.Run(0);
+  t_inJob = nested;
+  if (job.error) std::rethrow_exception(job.error);
 }

@@ -13,7 +13,10 @@ int32_t ParallelWorkerCount();
 // `worker` (0 .. workers - 1) numbers the thread making a call, so each thread
 // can keep scratch of its own: pass as `workers` the scratch prepared. A body
 // may use host text, file paths, files, folder browsers, host memory and the
-// console, and nothing else of the host; it must not throw.
+// console, and nothing else of the host. A ParallelFor made inside a body
+// runs on that body's thread. A body that throws ends the call: no further
+// calls are made, and the first exception reaches the caller once every
+// thread has stopped.
 // While faults are injected the host makes every call on the calling thread,
 // in index order, so a failing allocation is always the same one.
 void ParallelFor(int32_t count, int32_t workers, void* context,

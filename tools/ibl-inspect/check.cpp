@@ -139,29 +139,29 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     return false;
   }
   // The sets are checked on the host's threads, first all that needs no
-  // image library (it is loading meanwhile), then the images' headers and
-  // the suns; scene files are loaded on this thread.
+  // image library (it is loading meanwhile), then the images' headers. The
+  // suns (whole environment images decoded, up to gigabytes each) and the
+  // scene files (documents are made on one thread) follow on this thread.
   const size_t count = static_cast<size_t>(std::max(reader.presetCount, 0));
   result->sets.resize(count);
   std::vector<std::vector<FileToLook>> toLook(count);
-  std::vector<std::vector<Finding>> suns(count);
+  std::vector<char> environmentReads(count, 0);
   auto checkSet = [&](int32_t i, int32_t) {
     const PresetData& set = reader.presetArray[i];
     result->sets[static_cast<size_t>(i)] = CheckRecord(
         set, givenFile ? path : set.setFolder.GetFileName().Path(), toLook[static_cast<size_t>(i)]);
   };
-  auto checkImages = [&](int32_t i, int32_t) {
-    const PresetData& set = reader.presetArray[i];
-    if (ReadImageHeaders(set, toLook[static_cast<size_t>(i)]))
-      CheckSun(set, suns[static_cast<size_t>(i)]);
+  auto readHeaders = [&](int32_t i, int32_t) {
+    environmentReads[static_cast<size_t>(i)] =
+        ReadImageHeaders(reader.presetArray[i], toLook[static_cast<size_t>(i)]);
   };
   ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkSet);
-  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkImages);
+  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), readHeaders);
   for (size_t i = 0; i < count; ++i) {
     std::vector<Finding>& findings = result->sets[i].findings;
     LoadSceneFiles(toLook[i]);
     PlaceLooks(toLook[i], findings);
-    findings.insert(findings.end(), suns[i].begin(), suns[i].end());
+    if (environmentReads[i]) CheckSun(reader.presetArray[static_cast<int32_t>(i)], findings);
   }
   CheckDuplicateNames(result->sets);
   reader.FreePresetArray();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,43 @@ TEST_F(Parallel, InjectedFaultsKeepTheWorkOnTheCallersThreadInOrder) {
   for (const std::thread::id& id : threads) EXPECT_EQ(id, std::this_thread::get_id());
   host::ClearFaults();
   EXPECT_EQ(ParallelWorkerCount(), 4);
+}
+
+TEST_F(Parallel, ABodyThatThrowsEndsTheCallAndTheCallerGetsTheException) {
+  StartWithThreads(4);
+  // Whichever thread throws, the others stop taking work and the caller's
+  // stack outlives every call.
+  for (int32_t thrower : {0, 1}) {
+    SCOPED_TRACE(thrower);
+    std::atomic<int> calls{0};
+    auto body = [&](int32_t index, int32_t worker) {
+      ++calls;
+      if ((worker == thrower || index == 5000) && index >= 16) throw std::runtime_error("full");
+    };
+    EXPECT_THROW(ParallelFor(100000, 4, body), std::runtime_error);
+    EXPECT_LT(calls.load(), 100000);
+  }
+  // The pool is whole afterwards.
+  std::atomic<int> after{0};
+  auto count = [&](int32_t, int32_t) { ++after; };
+  ParallelFor(1000, 4, count);
+  EXPECT_EQ(after.load(), 1000);
+}
+
+TEST_F(Parallel, AParallelForInsideABodyRunsOnThatBodysThread) {
+  StartWithThreads(4);
+  std::vector<std::atomic<int>> calls(64 * 64);
+  auto outer = [&](int32_t i, int32_t) {
+    const std::thread::id self = std::this_thread::get_id();
+    auto inner = [&](int32_t j, int32_t worker) {
+      EXPECT_EQ(worker, 0);
+      EXPECT_EQ(std::this_thread::get_id(), self);
+      ++calls[static_cast<size_t>(i * 64 + j)];
+    };
+    ParallelFor(64, 4, inner);
+  };
+  ParallelFor(64, 4, outer);
+  for (const auto& c : calls) ASSERT_EQ(c.load(), 1);
 }
 
 TEST_F(Parallel, OneThreadWhenTheOptionsSaySo) {
