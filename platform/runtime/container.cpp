@@ -1,5 +1,7 @@
 #include "param_container.h"
 
+#include <algorithm>
+
 namespace {
 template <class T>
 const T* As(const ParamContainer& c, int32_t key) {
@@ -8,9 +10,34 @@ const T* As(const ParamContainer& c, int32_t key) {
 }
 }  // namespace
 
+ParamContainer::Entries::iterator ParamContainer::Place(int32_t key) {
+  return std::lower_bound(values_.begin(), values_.end(), key,
+                          [](const auto& entry, int32_t k) { return entry.first < k; });
+}
+
+ParamContainer::Entries::const_iterator ParamContainer::Place(int32_t key) const {
+  return std::lower_bound(values_.begin(), values_.end(), key,
+                          [](const auto& entry, int32_t k) { return entry.first < k; });
+}
+
+void ParamContainer::SetValue(int32_t key, Value v) {
+  const auto at = Place(key);
+  if (at != values_.end() && at->first == key)
+    at->second = std::move(v);
+  else
+    values_.emplace(at, key, std::move(v));
+}
+
+bool ParamContainer::Remove(int32_t key) {
+  const auto at = Place(key);
+  if (at == values_.end() || at->first != key) return false;
+  values_.erase(at);
+  return true;
+}
+
 const ParamContainer::Value* ParamContainer::Find(int32_t key) const {
-  auto it = values_.find(key);
-  return it == values_.end() ? nullptr : &it->second;
+  const auto at = Place(key);
+  return at == values_.end() || at->first != key ? nullptr : &at->second;
 }
 
 bool ParamContainer::GetBool(int32_t key, bool def) const {
@@ -56,5 +83,6 @@ ParamType ParamContainer::TypeOf(int32_t key) const {
 }
 
 void ParamContainer::MergeFrom(const ParamContainer& other) {
-  for (const auto& [key, value] : other.values_) values_[key] = value;
+  if (&other == this) return;
+  for (const auto& [key, value] : other.values_) SetValue(key, value);
 }

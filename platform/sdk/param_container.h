@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "file_path.h"
 #include "host_string.h"
@@ -45,29 +46,37 @@ class ParamContainer final {
   FilePath GetFile(int32_t key, const FilePath& def = {}) const;
   NodeLink GetLink(int32_t key) const;
 
-  void SetBool(int32_t key, bool v) { values_[key] = v; }
-  void SetInt(int32_t key, int32_t v) { values_[key] = v; }
-  void SetDouble(int32_t key, double v) { values_[key] = v; }
-  void SetVector(int32_t key, Vec3 v) { values_[key] = v; }
-  void SetString(int32_t key, const HostString& v) { values_[key] = v; }
-  void SetFile(int32_t key, const FilePath& v) { values_[key] = v; }
-  void SetLink(int32_t key, NodeLink v) { values_[key] = v; }
-  void SetValue(int32_t key, Value v) { values_[key] = std::move(v); }
+  void SetBool(int32_t key, bool v) { SetValue(key, v); }
+  void SetInt(int32_t key, int32_t v) { SetValue(key, v); }
+  void SetDouble(int32_t key, double v) { SetValue(key, v); }
+  void SetVector(int32_t key, Vec3 v) { SetValue(key, v); }
+  void SetString(int32_t key, const HostString& v) { SetValue(key, v); }
+  void SetFile(int32_t key, const FilePath& v) { SetValue(key, v); }
+  void SetLink(int32_t key, NodeLink v) { SetValue(key, v); }
+  void SetValue(int32_t key, Value v);
 
-  bool Has(int32_t key) const { return values_.count(key) != 0; }
+  bool Has(int32_t key) const { return Find(key) != nullptr; }
   ParamType TypeOf(int32_t key) const;
+  // The value under `key`, or none; valid until the container next changes.
   const Value* Find(int32_t key) const;
-  bool Remove(int32_t key) { return values_.erase(key) != 0; }
+  bool Remove(int32_t key);
   void Clear() { values_.clear(); }
   // Every value of `other` replaces or joins ours.
   void MergeFrom(const ParamContainer& other);
-  const std::map<int32_t, Value>& Values() const { return values_; }
+  // The values in order of their keys.
+  using Entries = std::vector<std::pair<int32_t, Value>>;
+  const Entries& Values() const { return values_; }
 
   friend bool operator==(const ParamContainer& a, const ParamContainer& b) {
     return a.id_ == b.id_ && a.values_ == b.values_;
   }
 
  private:
+  // Few values, in one block kept in key order: a container is copied and
+  // dropped often (every gadget's settings, every list row), and one block
+  // costs one allocation where a tree costs one per value.
+  Entries::iterator Place(int32_t key);
+  Entries::const_iterator Place(int32_t key) const;
   int32_t id_ = 0;
-  std::map<int32_t, Value> values_;
+  Entries values_;
 };
