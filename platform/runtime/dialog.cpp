@@ -390,7 +390,12 @@ bool GeDialog::LayoutChanged(int32_t id) {
 CustomGui* GeDialog::AddCustomGui(int32_t id, int32_t type, const HostString& name, int32_t,
                                   int32_t minWidth, int32_t minHeight,
                                   const ParamContainer& settings) {
-  if (state_->Find(id)) return nullptr;
+  // Gadgets added at run time mostly come in rising ids (a list's
+  // thumbnails): one after the last is placed without a search.
+  auto& gadgets = state_->gadgets;
+  const auto at =
+      gadgets.empty() || gadgets.rbegin()->first < id ? gadgets.end() : gadgets.lower_bound(id);
+  if (at != gadgets.end() && at->first == id) return nullptr;
   if (type != kGuiFileName && type != kGuiBitmapButton && type != kGuiHyperlink &&
       type != kGuiLinkBox)
     return nullptr;
@@ -410,7 +415,7 @@ CustomGui* GeDialog::AddCustomGui(int32_t id, int32_t type, const HostString& na
   else
     state_->top.push_back(id);
   CustomGui* gui = g->gui.get();
-  state_->gadgets[id] = std::move(g);
+  gadgets.emplace_hint(at, id, std::move(g));
   return gui;
 }
 
@@ -567,7 +572,11 @@ bool SimpleListView::SetLayout(int32_t columns, const ParamContainer& layout) {
 bool SimpleListView::SetItem(int32_t row, const ParamContainer& data) {
   GadgetState* g = ListGadget(dialog_, id_);
   if (!g || row < 0) return false;
-  g->rows[row] = data;
+  // Rows mostly come in order: one after the last is placed without a search.
+  if (g->rows.empty() || g->rows.rbegin()->first < row)
+    g->rows.emplace_hint(g->rows.end(), row, data);
+  else
+    g->rows[row] = data;
   return true;
 }
 
