@@ -18,6 +18,7 @@
 
 #include "host_control.h"
 #include "host_services.h"
+#include "image/header_reader.h"
 #include "image/image_codec.h"
 
 namespace host::image {
@@ -55,15 +56,44 @@ class EarlyLoad final {
 };
 EarlyLoad g_earlyLoad;
 
-// The codec library sits beside the runtime's own library.
-std::string CodecPath() {
+// The image libraries sit beside the runtime's own library.
+std::string BesideRuntime(const std::string& name) {
   Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&CodecPath), &info) == 0 || !info.dli_fname)
-    return "libc4dimage.so";
+  if (::dladdr(reinterpret_cast<void*>(&BesideRuntime), &info) == 0 || !info.dli_fname) return name;
   std::string self = info.dli_fname;
   const size_t slash = self.rfind('/');
-  return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) +
-         "libc4dimage.so";
+  return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + name;
+}
+
+std::string CodecPath() {
+  return BesideRuntime("libc4dimage.so");
+}
+
+const C4dHeaderReader* g_headers = nullptr;
+std::once_flag g_headersOnce;
+
+// The light header reader, opened on the first JPEG header; none when it
+// cannot be had (the codec library then reads every header).
+const C4dHeaderReader* Headers() {
+  std::call_once(g_headersOnce, [] {
+    void* library = ::dlopen(BesideRuntime("libc4dheader.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry =
+        library
+            ? reinterpret_cast<const C4dHeaderReader* (*)()>(::dlsym(library, "c4dheader_reader"))
+            : nullptr;
+    if (entry) g_headers = entry();
+  });
+  return g_headers;
+}
+
+// A JPEG by its name: the light reader tries it, and anything it does not
+// read goes to the codec library as every other image does.
+bool NamedJpeg(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string suffix = path.substr(dot + 1);
+  for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return suffix == "jpg" || suffix == "jpeg" || suffix == "jpe";
 }
 
 const C4dImageCodec* Codec() {
@@ -115,6 +145,10 @@ void LoadLibraryEarly() {
   g_earlyLoad.Start(CodecPath());
 }
 
+bool HeaderReadsLight(const std::string& path) {
+  return NamedJpeg(path) && Headers() != nullptr;
+}
+
 Sniffed SniffImage(const std::string& path) {
   // One descriptor serves the look at what the file is and at its first bytes.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -150,9 +184,15 @@ bool LooksLikeImage(const std::string& path) {
 
 Result ReadHeader(const std::string& path, Header* header) {
   if (!FileThere(path)) return Result::Missing;
+  Header h;
+  if (NamedJpeg(path))
+    if (const C4dHeaderReader* light = Headers())
+      if (light->readJpeg(path.c_str(), &h.width, &h.height, &h.channels) == kC4dImageOk) {
+        *header = h;
+        return Result::Ok;
+      }
   const C4dImageCodec* codec = Codec();
   if (!codec) return Result::Unreadable;
-  Header h;
   if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)
     return Result::Unreadable;
   *header = h;

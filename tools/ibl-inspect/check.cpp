@@ -119,9 +119,6 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     result->error = path + " cannot be read (permission denied)";
     return false;
   }
-  // Every set names images whose headers are read after all sets are: the
-  // image library loads meanwhile.
-  host::image::LoadLibraryEarly();
   const FilePath full(fs::absolute(path).lexically_normal().string());
   ElvoraDialog reader;
   // A set file is shown as given; a set of a folder by its folder's name.
@@ -139,7 +136,8 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     return false;
   }
   // The sets are checked on the host's threads, first all that needs no
-  // image library (it is loading meanwhile), then the images' headers. The
+  // image library (it loads meanwhile, once an image is found that needs
+  // it), then the images' headers. The
   // suns (whole environment images decoded, up to gigabytes each) and the
   // scene files (documents are made on one thread) follow on this thread.
   const size_t count = static_cast<size_t>(std::max(reader.presetCount, 0));

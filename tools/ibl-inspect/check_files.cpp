@@ -62,6 +62,10 @@ void CheckFile(const PresetData& set, const HostString& file, const std::string&
       out.push_back({key, shown + " is a folder, not a file", 0, {}});
       return;
     case Found::Other:
+      // The codec library is needed for this header: it loads while the
+      // other checks run.
+      if (kind == FileToLook::Kind::ImageHeader && !host::image::HeaderReadsLight(path))
+        host::image::LoadLibraryEarly();
       toLook.push_back({kind, out.size(), key, path, shown, {}});
       return;
   }
