@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 
 #include "dialog_state.h"
@@ -113,20 +114,38 @@ class HyperlinkWidget final : public GadgetWidget {
  public:
   HyperlinkWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
     label_ = new QLabel();
+    label_->setTextFormat(Qt::RichText);  // the texts below are escaped
     label_->setOpenExternalLinks(true);
     label_->setTextInteractionFlags(Qt::TextBrowserInteraction);
     if (g.minWidth > 0) label_->setMinimumWidth(g.minWidth);
     widget_ = label_;
   }
+  // Only web pages open: a set from anywhere may name its link, and a file:,
+  // smb: or custom-handler link would open something on this machine.
   void Show(const GadgetState& g) override {
-    QString target = Text(g.linkTarget), text = Text(g.linkLabel);
-    label_->setText(target.isEmpty() ? text.toHtmlEscaped()
-                                     : QString("<a href=\"%1\">%2</a>")
-                                           .arg(target.toHtmlEscaped(),
-                                                (text.isEmpty() ? target : text).toHtmlEscaped()));
+    const QString target = Text(g.linkTarget), text = Text(g.linkLabel);
+    const QString shown = (text.isEmpty() ? target : text).toHtmlEscaped();
+    if (target.isEmpty()) {
+      label_->setText(shown);
+      label_->setToolTip(QString());
+    } else if (IsWebLink(target)) {
+      label_->setText(QString("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), shown));
+      label_->setToolTip(target);
+    } else {
+      label_->setText(shown);
+      label_->setToolTip(QString("Not opened: only web links (http, https) open from here. The "
+                                 "link is %1")
+                             .arg(target));
+    }
   }
 
  private:
+  static bool IsWebLink(const QString& target) {
+    const QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+  }
+
   QLabel* label_;
 };
 

@@ -88,9 +88,15 @@ std::string ValueText(const GadgetState* g) {
 struct Layout {
   const DialogState* s;
 
-  int FrontPage(const GadgetState* tabs) const {
+  // The page a tab group shows: its value when that names one of its own
+  // pages, else its first page; none for a tab group without pages. Only a
+  // child may be answered, so the walk always goes down the tree.
+  const GadgetState* FrontPage(const GadgetState* tabs) const {
+    if (tabs->children.empty()) return nullptr;
     const int32_t* v = std::get_if<int32_t>(&tabs->value);
-    return v ? *v : (tabs->children.empty() ? 0 : tabs->children.front());
+    const bool ownPage =
+        v && std::find(tabs->children.begin(), tabs->children.end(), *v) != tabs->children.end();
+    return s->Find(ownPage ? *v : tabs->children.front());
   }
 
   // The cells of a group: children in rows of `columns` (one column when
@@ -129,7 +135,7 @@ struct Layout {
     } else if (k == "tabs") {
       int headers = kPad;
       for (int32_t c : g->children) headers += TextWidth(s->Find(c)->label.ToUtf8()) + 3 * kPad;
-      const GadgetState* front = s->Find(FrontPage(g));
+      const GadgetState* front = FrontPage(g);
       auto inner = front ? Size(front) : std::pair<int, int>{0, 0};
       w = std::max(headers, inner.first);
       h = kLine + inner.second;
@@ -183,16 +189,17 @@ struct Layout {
       if (!g->status.IsEmpty()) c.Text(g->status.ToUtf8(), x + kPad, cy + 3, kInk);
     } else if (k == "tabs") {
       int hx = x + kPad;
-      int front = FrontPage(g);
+      const GadgetState* front = FrontPage(g);
       for (int32_t ch : g->children) {
         std::string label = s->Find(ch)->label.ToUtf8();
         int tw = TextWidth(label) + 2 * kPad;
-        c.Fill(hx, y, tw, kLine - 2, ch == front ? kBox : kBack);
-        c.Frame(hx, y, tw, kLine - 2, ch == front ? kAccent : kEdge);
+        const bool shown = front && ch == front->id;
+        c.Fill(hx, y, tw, kLine - 2, shown ? kBox : kBack);
+        c.Frame(hx, y, tw, kLine - 2, shown ? kAccent : kEdge);
         c.Text(label, hx + kPad, y + 4, kInk);
         hx += tw + kPad;
       }
-      if (const GadgetState* page = s->Find(front)) Draw(c, page, x, y + kLine);
+      if (front) Draw(c, front, x, y + kLine);
     } else if (k == "userarea") {
       c.Fill(x, y, w, h, kBox);
       if (g->area) c.Image(AreaRaster(*g->area), x, y, w, h);

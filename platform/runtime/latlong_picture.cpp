@@ -61,6 +61,7 @@ int32_t LatLongPicture::MarkRadius() const {
 // image does. The label goes to its right, or to its left near the edge.
 void LatLongPicture::Ring(double u, double v, int32_t thickness, const uint8_t* colour,
                           const uint8_t* labelColour, const std::string& label) {
+  if (!std::isfinite(u) || !std::isfinite(v)) return;  // no place on the image to mark
   const double cx = (u - std::floor(u)) * width_;
   const double cy = std::clamp(v, 0.0, 1.0) * height_;
   const int32_t r = MarkRadius();
@@ -111,6 +112,7 @@ void LatLongPicture::MarkLight(double u, double v, const std::string& label) {
 
 // A dashed line from top to bottom, so the image shows through it.
 void LatLongPicture::MarkNorth(double u) {
+  if (!std::isfinite(u)) return;
   const int32_t x = std::min(width_ - 1, static_cast<int32_t>((u - std::floor(u)) * width_));
   for (int32_t y = 0; y < height_; ++y)
     if (y % 6 < 4) Put(x, y, kNorthColour);

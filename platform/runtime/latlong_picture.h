@@ -29,7 +29,8 @@ class LatLongPicture final {
   void SetRadiance(int32_t x, int32_t y, const Vec3& colour, double exposureScale);
 
   // Marks at image coordinates: u across, v down from the top edge, 0..1.
-  // A ring leaves its centre alone, so the light it marks stays visible.
+  // A ring leaves its centre alone, so the light it marks stays visible. A
+  // coordinate that is no finite number has no place and draws no mark.
   void MarkSun(double u, double v, const std::string& label);
   void MarkLight(double u, double v, const std::string& label);
   void MarkNorth(double u);

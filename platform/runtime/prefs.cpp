@@ -1,10 +1,13 @@
 // Preferences per plug-in id, kept in one JSON file. Every write goes to a
 // temporary file that is renamed over the old one, so a crash never leaves a
-// torn file; a file that cannot be read is kept aside, never overwritten.
+// torn file; a file that cannot be read is kept aside, never overwritten. A
+// symbolic link is written through, and the file keeps its permissions.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -37,18 +40,49 @@ std::string AsideName(const std::string& path) {
   return candidate;
 }
 
+// The file a write replaces: the preferences path itself, or, when that is
+// a symbolic link, the file the link leads to, so the link stays a link.
+std::string WriteTarget() {
+  struct stat st {};
+  if (::lstat(g_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return g_path;
+  if (char* resolved = ::realpath(g_path.c_str(), nullptr)) {
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+  }
+  // A link to a file not made yet: the new file goes where the link points.
+  std::string to(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(g_path.c_str(), to.data(), to.size());
+  if (n <= 0) return g_path;
+  to.resize(static_cast<size_t>(n));
+  if (to.front() == '/') return to;
+  const size_t slash = g_path.rfind('/');
+  return slash == std::string::npos ? to : g_path.substr(0, slash + 1) + to;
+}
+
 // Writes the whole store to the file through a temporary file and a rename.
+// The new file keeps the old one's permissions; a file without any write
+// permission is a person's way of saying "leave it", so it is not replaced.
 bool WriteFile(const internal::PrefsContent& store) {
   if (g_path.empty()) return true;
+  const std::string target = WriteTarget();
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+    ConsolePrint(HostString("Host: the preferences file " + target +
+                            " is read-only; it was left as it is."));
+    return false;
+  }
   std::string text = internal::PrefsText(store);  // before the file is touched
-  std::string tmp = g_path + ".tmp-" + std::to_string(::getpid());
+  std::string tmp = target + ".tmp-" + std::to_string(::getpid());
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (exists) ok = ::fchmod(::fileno(f), old.st_mode & 07777) == 0 && ok;
   ok = std::fflush(f) == 0 && ok;
   ok = ::fsync(::fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), g_path.c_str()) == 0;
+  if (ok) ok = std::rename(tmp.c_str(), target.c_str()) == 0;
   if (!ok) std::remove(tmp.c_str());
   return ok;
 }
@@ -107,6 +141,7 @@ void ResetPrefs(const std::string& path) {
   g_store = {};
   if (path.empty()) return;
   RemoveDeadTemporaries(path);
+  if (const std::string target = WriteTarget(); target != path) RemoveDeadTemporaries(target);
   if (!PathExists(path)) return;
   try {
     Load(path);

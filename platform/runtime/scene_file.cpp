@@ -10,20 +10,28 @@
 
 namespace {
 
-// One polygon object holding the file's points and faces; none when the file
-// has no face or a face names a point that does not exist.
-Document* LoadObj(const FilePath& path) {
+// One polygon object holding the file's points and faces; none, with `why`
+// set, when the file has no face or a line cannot be read.
+Document* LoadObj(const FilePath& path, std::string* why) {
   std::ifstream in(path.Path(), std::ios::binary);
-  if (!in) return nullptr;
-  int64_t points = 0, faces = 0;
+  if (!in) {
+    *why = "it cannot be read";
+    return nullptr;
+  }
+  int64_t points = 0, faces = 0, lineNumber = 0;
   std::string line;
+  auto refuse = [&](const std::string& reason) {
+    *why = "line " + std::to_string(lineNumber) + ": " + reason;
+    return nullptr;
+  };
   while (std::getline(in, line)) {
+    ++lineNumber;
     std::istringstream words(line);
     std::string tag;
     words >> tag;
     if (tag == "v") {
       double x, y, z;
-      if (!(words >> x >> y >> z)) return nullptr;
+      if (!(words >> x >> y >> z)) return refuse("a point needs three numbers");
       ++points;
     } else if (tag == "f") {
       int corners = 0;
@@ -31,19 +39,22 @@ Document* LoadObj(const FilePath& path) {
       while (words >> corner) {
         long index = std::strtol(corner.c_str(), nullptr, 10);
         if (index == 0 || (index > 0 && index > points) || (index < 0 && -index > points))
-          return nullptr;
+          return refuse("a face names point " + corner + ", which does not exist");
         ++corners;
       }
-      if (corners < 3) return nullptr;
+      if (corners < 3) return refuse("a face needs at least three points");
       ++faces;
     }
   }
-  if (faces == 0) return nullptr;
+  if (faces == 0) {
+    *why = "it has no face";
+    return nullptr;
+  }
   Document* doc = Document::Alloc();
-  if (!doc) return nullptr;
-  SceneObject* obj = SceneObject::Alloc(kTypePolygon);
+  SceneObject* obj = doc ? SceneObject::Alloc(kTypePolygon) : nullptr;
   if (!obj) {
-    Document::Free(doc);
+    if (doc) Document::Free(doc);
+    *why = "no memory for its polygon object";
     return nullptr;
   }
   std::string stem = path.GetFileName().Path();
@@ -59,9 +70,15 @@ Document* LoadObj(const FilePath& path) {
 
 Document* LoadSceneFile(const FilePath& path, int32_t flags) {
   if (!FileExists(path)) return nullptr;
-  if (path.CheckSuffix("obj")) return LoadObj(path);
   std::string error;
-  Document* doc = host::LoadDocumentFile(path.Path(), (flags & kLoadObjects) != 0, &error);
+  Document* doc = nullptr;
+  if (path.CheckSuffix("obj")) {
+    std::string why;
+    doc = LoadObj(path, &why);
+    if (!doc) error = path.Path() + " does not load: " + why;
+  } else {
+    doc = host::LoadDocumentFile(path.Path(), (flags & kLoadObjects) != 0, &error);
+  }
   if (!doc) ConsolePrint(HostString("Host: " + error + "."));
   return doc;
 }

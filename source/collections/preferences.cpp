@@ -26,11 +26,33 @@ void PutCollections(ParamContainer& prefs, const CollectionEntry* table, int32_t
   }
 }
 
+// Whether collection i has a folder or a name stored.
+bool PairStored(const ParamContainer& stored, int32_t i) {
+  if (stored.Has(pref::CollectionFolderKey(i)) || stored.Has(pref::CollectionNameKey(i)))
+    return true;
+  return i == 10 && stored.TypeOf(pref::kCollectionFolder0 + 2 * i) == ParamType::File;
+}
+
+// How many collections the stored keys hold. The stored count comes from a
+// file a person may have edited: it never reaches past the last collection
+// that has a folder or name stored, so a huge count adds no blank entries;
+// and when it is missing or no usable number, the stored pairs are the
+// collections, so the next save keeps them.
+int32_t StoredCollectionCount(const ParamContainer& stored) {
+  int32_t pairs = kMostCollections;
+  while (pairs > 0 && !PairStored(stored, pairs - 1)) --pairs;
+  const bool usable = stored.TypeOf(pref::kCollectionCount) == ParamType::Int &&
+                      stored.GetInt(pref::kCollectionCount, 0) >= 0;
+  if (!usable) return pairs;
+  return std::min(stored.GetInt(pref::kCollectionCount, 0), pairs);
+}
+
 // Copies the stored collection keys, for a save that must not touch them.
 void KeepStoredCollections(ParamContainer& prefs) {
   const ParamContainer* stored = ReadPluginPrefs(ids::kLoaderPlugin);
-  if (!stored || !stored->Has(pref::kCollectionCount)) return;
-  const int32_t count = std::clamp(stored->GetInt(pref::kCollectionCount, 0), 0, kMostCollections);
+  if (!stored) return;
+  const int32_t count = StoredCollectionCount(*stored);
+  if (count == 0 && !stored->Has(pref::kCollectionCount)) return;
   prefs.SetInt(pref::kCollectionCount, count);
   for (int32_t i = 0; i < count; ++i)
     for (int32_t key : {pref::CollectionFolderKey(i), pref::CollectionNameKey(i)})
@@ -60,7 +82,7 @@ void ElvoraDialog::LoadPreferences() {
     return;  // first use: the options keep their values
   }
   maxCollections = std::clamp(stored->GetInt(pref::kMaxCollections, 25), 1, kMostCollections);
-  const int32_t count = std::clamp(stored->GetInt(pref::kCollectionCount, 0), 0, kMostCollections);
+  const int32_t count = StoredCollectionCount(*stored);
   collections = HostNewArray<CollectionEntry>(std::max(maxCollections, count));
   if (!collections) {
     ConsolePrint("Elvora Loader: failed to allocate memory for collections.");

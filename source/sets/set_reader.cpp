@@ -33,7 +33,8 @@ bool IsAscii(Bytes text) {
 // return and line feed each end a line; zero bytes add nothing; the rest is
 // the host's 8-bit text (encoding 0). Plain ASCII is used as it stands; any
 // other text is read by the host once, as a whole, and kept as UTF-8, so each
-// value reads as it does in the whole file. Bytes after the last line end
+// value reads as it does in the whole file. A leading UTF-8 byte-order mark
+// is skipped. Bytes after the last line end
 // count as a last line only when the buffer holds the whole file; a file cut
 // at the buffer's size loses the line cut through. Every line is left-trimmed.
 // The list of lines is the caller's, reused from file to file.
@@ -52,6 +53,8 @@ class SetLines final {
         if (c != 0) kept_.push_back(c);
       text = kept_;
     }
+    // A byte-order mark says the text is UTF-8; it is no part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     ascii_ = IsAscii(text);
     if (!ascii_) {
       std::string utf8 = HostString::FromBytes(text.data(), text.size()).ToUtf8();

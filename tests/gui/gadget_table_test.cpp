@@ -270,6 +270,21 @@ TEST_F(GadgetTable, AValueTheProgramSetsShowsOnTheWidget) {
        },
        [](QWidget* w) { return As<QLabel>(w)->text(); },
        "<a href=\"https://example.org\">Site</a>"},
+      // A link of any other kind is shown as text, and its tooltip says why.
+      {3062,
+       [](GeDialog& d) {
+         d.FindCustomGui(3062, kGuiHyperlink)
+             ->SetLinkText(HostString("file:///etc/passwd"), HostString("Site <b>"));
+       },
+       [](QWidget* w) { return As<QLabel>(w)->text() + " | " + w->toolTip(); },
+       "Site &lt;b&gt; | Not opened: only web links (http, https) open from here. The link is "
+       "file:///etc/passwd"},
+      {3062,
+       [](GeDialog& d) {
+         d.FindCustomGui(3062, kGuiHyperlink)
+             ->SetLinkText(HostString("smb://server/share"), HostString());
+       },
+       [](QWidget* w) { return As<QLabel>(w)->text(); }, "smb://server/share"},
       {3001, [](GeDialog& d) { d.Enable(3001, false); },
        [](QWidget* w) { return QString::number(w->isEnabled()); }, "0"},
   };

@@ -68,6 +68,36 @@ TEST_F(DialogResources, NumbersAtTheirLimitsLoadAndDraw) {
   EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
 }
 
+// A tab group's front page is always one of its own pages: one without pages
+// shows none, and a value naming another gadget (the group itself, its
+// parent) shows the first page, so drawing never walks up the tree.
+TEST_F(DialogResources, TabGroupsDrawOnlyTheirOwnPages) {
+  PluginResource res = Resource();
+  const std::vector<std::string> layouts = {
+      R"({"id": 7, "layout": [{"kind": "tabs", "id": 0}]})",
+      R"({"id": 7, "layout": [{"kind": "tabs", "id": 5}]})",
+      R"({"id": 7, "layout": [{"kind": "group", "id": 1, "children": [{"kind": "tabs", "id": 0}]}]})",
+  };
+  for (const std::string& text : layouts) {
+    scratch_.Write("res/dialogs/7.json", text);
+    GeDialog dialog;
+    ASSERT_TRUE(dialog.LoadDialogResource(7, res)) << text;
+    std::string error;
+    EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << text;
+  }
+  scratch_.Write("res/dialogs/7.json", R"({"id": 7, "layout": [
+    {"kind": "group", "id": 9, "children": [
+      {"kind": "tabs", "id": 1, "children": [
+        {"kind": "page", "id": 2, "label": "A"}, {"kind": "page", "id": 3, "label": "B"}]}]}]})");
+  GeDialog dialog;
+  ASSERT_TRUE(dialog.LoadDialogResource(7, res));
+  for (int32_t front : {1, 9, 0, 3}) {
+    dialog.SetInt32(1, front);
+    std::string error;
+    EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << front;
+  }
+}
+
 TEST_F(DialogResources, GadgetsTakeTheirKindsAndDefaults) {
   PluginResource res = Resource();
   scratch_.Write("res/dialogs/7.json", R"({"id": 7, "layout": [

@@ -60,4 +60,24 @@ TEST(LatLongPicture, AMarkAtTheSeamWrapsAndItsLabelStaysInside) {
   EXPECT_LT(label.back(), 60);
 }
 
+// A direction that is no finite number has no place on the picture: it draws
+// nothing, and the rest of the picture stays as it was.
+TEST(LatLongPicture, NonFiniteDirectionsDrawNoMark) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& [u, v] : std::vector<std::pair<double, double>>{
+           {nan, 0.5}, {inf, 0.5}, {-inf, 0.5}, {0.5, nan}, {0.5, inf}, {nan, nan}}) {
+    LatLongPicture p(64);
+    p.MarkSun(u, v, "Sun");
+    p.MarkLight(u, v, "Light");
+    EXPECT_TRUE(Columns(p, LatLongPicture::kSunColour).empty()) << u << " " << v;
+    EXPECT_TRUE(Columns(p, LatLongPicture::kLightColour).empty()) << u << " " << v;
+  }
+  LatLongPicture p(64);
+  p.MarkNorth(0.25);
+  const std::vector<int> north = Columns(p, LatLongPicture::kNorthColour);
+  for (double u : {nan, inf, -inf}) p.MarkNorth(u);
+  EXPECT_EQ(Columns(p, LatLongPicture::kNorthColour), north);
+}
+
 }  // namespace

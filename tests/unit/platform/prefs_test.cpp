@@ -100,6 +100,51 @@ TEST_F(Prefs, AnUnwritableFolderFailsTheWriteCleanly) {
   EXPECT_EQ(ReadPluginPrefs(7), nullptr);
 }
 
+// A person's own arrangement of the file survives a save: a link stays a
+// link to the file it names, the permissions stay, and a file made
+// read-only is not replaced.
+TEST_F(Prefs, ASaveWritesThroughALinkAndKeepsTheFilesPermissions) {
+  namespace fs = std::filesystem;
+  const std::string real = scratch_.str() + "/real/prefs.json";
+  fs::create_directories(scratch_.str() + "/real");
+  fs::create_symlink("real/prefs.json", file_);  // relative, and its file not made yet
+  Restart();
+  ParamContainer c;
+  c.SetInt(1207, 1);
+  ASSERT_TRUE(WritePluginPrefs(1025128, c, 0));
+  EXPECT_TRUE(fs::is_symlink(file_));
+  ASSERT_TRUE(fs::is_regular_file(real));
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+  c.SetInt(1207, 2);
+  ASSERT_TRUE(WritePluginPrefs(1025128, c, 0));
+  EXPECT_TRUE(fs::is_symlink(file_)) << "the link is not replaced by a file";
+  EXPECT_NE(ReadFile(real).find("\"value\": 2"), std::string::npos) << ReadFile(real);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"prefs.json", "real"}));
+  Restart();
+  EXPECT_EQ(ReadPluginPrefs(1025128)->GetInt(1207), 2);
+}
+
+TEST_F(Prefs, AReadOnlyFileIsNotReplaced) {
+  namespace fs = std::filesystem;
+  Restart();
+  ParamContainer c;
+  c.SetInt(1207, 1);
+  ASSERT_TRUE(WritePluginPrefs(1025128, c, 0));
+  const std::string before = ReadFile(file_);
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(file_, readOnly);
+  c.SetInt(1207, 2);
+  EXPECT_FALSE(WritePluginPrefs(1025128, c, 0));
+  EXPECT_EQ(ReadPluginPrefs(1025128)->GetInt(1207), 1) << "the stored values stay as they were";
+  EXPECT_EQ(ReadFile(file_), before);
+  EXPECT_EQ(fs::status(file_).permissions() & fs::perms::all, readOnly);
+  EXPECT_EQ(host::ConsoleLog().back(),
+            "Host: the preferences file " + file_ + " is read-only; it was left as it is.");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"prefs.json"})) << "no temporary file is left";
+}
+
 TEST_F(Prefs, AnUnreadableFileIsKeptAsideAndReported) {
   const std::vector<std::string> broken = {
       "this is not json",

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "canonical_json.h"
 #include "golden.h"
@@ -379,15 +380,23 @@ TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
   EXPECT_EQ(poly->GetDataContainer()->GetInt(kPolygonCount), 1);
   Document::Free(mesh);
 
-  for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
-           {"empty.json", ""},
-           {"broken.json", "{ not json"},
-           {"other.json", "{\"format\": \"something else\"}"},
-           {"badtype.json", R"({"format": "c4dhost-document", "objects": [{"type": 99}]})"},
-           {"empty.obj", ""},
-           {"bad.obj", "v 0 0 0\nf 1 2 3\n"},
-           {"novertex.obj", "v 1 x\n"}}) {
-    EXPECT_EQ(LoadSceneFile(scratch_.Write(name, text), kLoadObjects), nullptr) << name;
+  // Every file that does not load says why on the console, OBJ files too.
+  for (const auto& [name, text, why] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"empty.json", "", "it is not valid JSON"},
+           {"broken.json", "{ not json", "it is not valid JSON"},
+           {"other.json", "{\"format\": \"something else\"}", "format"},
+           {"badtype.json", R"({"format": "c4dhost-document", "objects": [{"type": 99}]})",
+            "unknown object type 99"},
+           {"empty.obj", "", "it has no face"},
+           {"bad.obj", "v 0 0 0\nf 1 2 3\n", "line 2: a face names point 2, which does not exist"},
+           {"flat.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least three points"},
+           {"novertex.obj", "v 1 x\n", "line 1: a point needs three numbers"}}) {
+    const std::string path = scratch_.Write(name, text);
+    EXPECT_EQ(LoadSceneFile(path, kLoadObjects), nullptr) << name;
+    const std::string line = host::ConsoleLog().empty() ? "" : host::ConsoleLog().back();
+    EXPECT_EQ(line.rfind("Host: " + path + " does not load: ", 0), 0u) << line;
+    EXPECT_NE(line.find(why), std::string::npos) << line;
   }
   EXPECT_EQ(LoadSceneFile(scratch_.str() + "/missing.json", kLoadObjects), nullptr);
   EXPECT_EQ(host::Live(host::Kind::Document), 0);

@@ -76,25 +76,73 @@ TEST_F(OptionsAndPrefs, AStoredPreviewSizeOutsideTheEntriesShowsAnEntry) {
   }
 }
 
-TEST_F(OptionsAndPrefs, AbsurdStoredCountsNeitherCrashNorAllocateBillions) {
+// Stored counts come from a file a person may have edited. The collections
+// are never more than the stored folder and name pairs, and a count that is
+// missing or no usable number gives way to the pairs that are there.
+TEST_F(OptionsAndPrefs, StoredCountsNeverOutnumberTheStoredCollections) {
+  enum class CountAs { Int, Missing, Text };
   struct Case {
     int32_t max, count;
+    CountAs as;
+    int32_t pairs;  // collections 0 .. pairs-1 have a folder and a name stored
     int64_t room;
     int32_t collections;
   };
-  const Case cases[] = {{0, 0, 1, 0},
-                        {-5, -3, 1, 0},
-                        {2000000000, 0, 10000, 0},
-                        {25, 2000000000, 10000, 10000},
-                        {3, 7, 7, 7}};
+  const Case cases[] = {
+      {0, 0, CountAs::Int, 0, 1, 0},
+      {-5, -3, CountAs::Int, 0, 1, 0},
+      {2000000000, 0, CountAs::Int, 0, 10000, 0},
+      {25, 2000000000, CountAs::Int, 0, 25, 0},
+      {25, 2000000000, CountAs::Int, 2, 25, 2},
+      {3, 7, CountAs::Int, 0, 3, 0},
+      {3, 7, CountAs::Int, 5, 5, 5},
+      {25, 1, CountAs::Int, 3, 25, 1},  // pairs past the count stay unread, as a merge leaves them
+      {25, 0, CountAs::Missing, 3, 25, 3},
+      {25, 3, CountAs::Text, 3, 25, 3},
+      {25, 2, CountAs::Text, 4, 25, 4},
+      {25, -1, CountAs::Int, 2, 25, 2},
+  };
   for (const Case& c : cases) {
+    const std::string label = std::to_string(c.max) + " " + std::to_string(c.count) + " " +
+                              std::to_string(static_cast<int>(c.as)) + " " +
+                              std::to_string(c.pairs);
     ParamContainer prefs(ids::kLoaderPlugin);
     prefs.SetInt(pref::kMaxCollections, c.max);
-    prefs.SetInt(pref::kCollectionCount, c.count);
+    if (c.as == CountAs::Int) prefs.SetInt(pref::kCollectionCount, c.count);
+    if (c.as == CountAs::Text)
+      prefs.SetString(pref::kCollectionCount, HostString(std::to_string(c.count)));
+    for (int32_t i = 0; i < c.pairs; ++i) {
+      prefs.SetFile(pref::CollectionFolderKey(i),
+                    FilePath(CollectionPath("c" + std::to_string(i))));
+      prefs.SetString(pref::CollectionNameKey(i), HostString("c" + std::to_string(i)));
+    }
     WritePluginPrefs(ids::kLoaderPlugin, prefs, 0);
     dialog_.LoadPreferences();
-    EXPECT_EQ(HostArrayCount(dialog_.collections), c.room) << c.max << " " << c.count;
-    EXPECT_EQ(dialog_.collectionCount, c.collections) << c.max << " " << c.count;
+    EXPECT_EQ(HostArrayCount(dialog_.collections), c.room) << label;
+    ASSERT_EQ(dialog_.collectionCount, c.collections) << label;
+    if (c.collections > 0)
+      EXPECT_EQ(dialog_.collections[c.collections - 1].name.ToUtf8(),
+                "c" + std::to_string(c.collections - 1))
+          << label;
+  }
+}
+
+TEST_F(OptionsAndPrefs, AHandEditedCountSavesBackOnlyTheCollectionsThereAre) {
+  for (const bool asText : {false, true}) {
+    StoreCollections({"a", "b"});
+    ParamContainer edited = Stored();
+    if (asText)
+      edited.SetString(pref::kCollectionCount, HostString("2"));
+    else
+      edited.SetInt(pref::kCollectionCount, 2000000000);
+    WritePluginPrefs(ids::kLoaderPlugin, edited, 0);
+    OpenManager();
+    ASSERT_TRUE(dialog_.SavePreferences());
+    EXPECT_EQ(Stored().GetInt(pref::kCollectionCount), 2) << asText;
+    EXPECT_EQ(Stored().GetString(pref::CollectionNameKey(1)).ToUtf8(), "b") << asText;
+    EXPECT_FALSE(Stored().Has(pref::CollectionNameKey(2))) << asText;
+    EXPECT_LT(Stored().Values().size(), 40u) << asText;
+    dialog_.Close();
   }
 }
 
