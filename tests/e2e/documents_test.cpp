@@ -1,6 +1,7 @@
 // The documents people read: the manual the build typesets beside the
-// plug-in, which the Help menu opens, and the manager's reference for script
-// writers, which must name every gadget, menu entry and preference key.
+// plug-in, which the Help menu opens, the manager's reference for script
+// writers, which must name every gadget, menu entry and preference key, and
+// the pictures the documents show, which must be what the demo draws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "golden_picture.h"
 #include "host_fixture.h"
 #include "run_host.h"
 
@@ -124,6 +126,19 @@ TEST(ManagerReference, NamesEveryPreferenceKeyTheManagerStores) {
   for (const auto& [key, value] : prefs["1025128"].items()) keys.insert(std::stoi(key));
   ASSERT_TRUE(keys.count(1208) && keys.count(1250) && keys.count(1251)) << prefs.dump();
   EXPECT_EQ(Unnamed(keys, ReadFile(std::string(DOCS) + "/manager.md")), "");
+}
+
+// The pictures the README and the manual show are those the demo draws
+// (scripts/demo-pictures keeps them; UPDATE_GOLDEN=1 does too).
+TEST(DocumentPictures, AreWhatTheDemoDraws) {
+  testing_support::ScratchDir dir;
+  auto r = RunCommand(std::string(SOURCE_DIR) + "/scripts/demo " + BUILD_DIR + " " + dir.str());
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* picture : {"manager.png", "details.png", "about.png", "environment.png"})
+    EXPECT_EQ(testing_support::CheckPictureFile(std::string(DOCS) + "/pictures/" + picture,
+                                                dir.str() + "/" + picture),
+              "")
+        << picture << ": scripts/demo-pictures keeps the demo's pictures";
 }
 
 }  // namespace
