@@ -65,12 +65,20 @@ TEST(Manual, IsAValidPdfBesideThePluginWithEverySection) {
       "11. Troubleshooting",
       "11.1. Console lines",
       "11.2. Message boxes",
+      "11.3. No sets, or empty thumbnails",
   };
   for (const char* section : kSections)
     EXPECT_NE(text.out.find(std::string("\n") + section + "\n"), std::string::npos) << section;
   // Latin-1 and typographic characters come through the UTF-8 source.
   EXPECT_NE(text.out.find("51.455° N"), std::string::npos);
   EXPECT_EQ(text.out.find('@'), std::string::npos) << "a build placeholder was left in the text";
+
+  // The demo's pictures of the manager, the details and the environment, at their full size.
+  auto images = RunCommand("pdfimages -list '" + kManual + "'");
+  ASSERT_EQ(images.status, 0) << images.out;
+  for (const char* size : {"756   524", "592   696"})
+    EXPECT_NE(images.out.find(size), std::string::npos) << size << " in\n" << images.out;
+  EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 2 + 3) << images.out;
 }
 
 TEST(Manual, TheHelpMenuOpensIt) {
