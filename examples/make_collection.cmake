@@ -5,9 +5,9 @@
 # Each set and the world image it is made from.
 set(sample_sets
   "Harbour Dusk|sunset"
-  "Desert Noon|city"
+  "City Building Site|city"
   "Studio Three Lights|studio"
-  "Softbox Studio|courtyard")
+  "Shaded Courtyard|courtyard")
 
 foreach(entry IN LISTS sample_sets)
   string(REPLACE "|" ";" pair "${entry}")

@@ -78,7 +78,8 @@ TEST(ManagerWindow, MenusTitleAndEditorGadgetsFollowTheOperatingSystem) {
 }
 
 TEST(ManagerWindow, TheEditorIsReachedOnlyOnWindows) {
-  const std::string set = std::string(SAMPLE_COLLECTION) + "/Desert Noon/desert_noon.ibl";
+  const std::string set =
+      std::string(SAMPLE_COLLECTION) + "/City Building Site/city_building_site.ibl";
   Session run;
   // The folder is chosen in its gadget, then the button and the menu entry start the editor.
   auto r =

@@ -66,7 +66,8 @@ TEST(PrefsRestart, SaveOnCloseStoresTheOptionsWithoutAsking) {
 TEST(PrefsRestart, ACollectionInAFolderThatIsNotUtf8KeepsItsBytes) {
   Session run;
   const std::string folder = run.dir.MakeDir("caf\xE9");  // "café" in Latin-1
-  std::filesystem::copy(std::string(SAMPLE_COLLECTION) + "/Desert Noon", folder + "/Desert Noon");
+  std::filesystem::copy(std::string(SAMPLE_COLLECTION) + "/City Building Site",
+                        folder + "/City Building Site");
   const std::string scene = run.dir.str() + "/scene.json";
   run.Host(
       "execute 1025128\n"
@@ -81,7 +82,7 @@ TEST(PrefsRestart, ACollectionInAFolderThatIsNotUtf8KeepsItsBytes) {
   EXPECT_EQ(stored["1250"]["value"], (nlohmann::json{{"bytes", run.dir.str() + "/caf%E9"}}));
   EXPECT_EQ(stored["1251"]["value"], "Mine\xEF\xBF\xBD");
   std::string saved = testing_support::ReadFile(scene);
-  EXPECT_NE(saved.find("/caf%E9/Desert Noon/background.jpg"), std::string::npos)
+  EXPECT_NE(saved.find("/caf%E9/City Building Site/background.jpg"), std::string::npos)
       << "the image's path, escaped";
   EXPECT_FALSE(std::filesystem::exists(scene + ".tmp"));
 
@@ -90,7 +91,7 @@ TEST(PrefsRestart, ACollectionInAFolderThatIsNotUtf8KeepsItsBytes) {
                "\n"
                "new\nload " +
                scene + "\nsave " + scene + "2\n");
-  EXPECT_NE(out.find("[0, \"Desert Noon\"]"), std::string::npos)
+  EXPECT_NE(out.find("[0, \"City Building Site\"]"), std::string::npos)
       << "the collection and its set are back: " << out;
   EXPECT_NE(out.find("Mine\xEF\xBF\xBD"), std::string::npos) << out;
   EXPECT_EQ(testing_support::ReadFile(scene + "2"), saved)

@@ -21,7 +21,12 @@ bool ReadPicture(const std::string& path, Picture* picture) {
 
 std::string CheckGoldenPicture(const std::string& name, const std::string& actualPath,
                                int tolerance, double allowedShare) {
-  const std::string golden = std::string(GOLDEN_DIR) + "/" + name;
+  return CheckPictureFile(std::string(GOLDEN_DIR) + "/" + name, actualPath, tolerance,
+                          allowedShare);
+}
+
+std::string CheckPictureFile(const std::string& golden, const std::string& actualPath,
+                             int tolerance, double allowedShare) {
   const char* update = std::getenv("UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
     std::filesystem::create_directories(std::filesystem::path(golden).parent_path());

@@ -24,6 +24,9 @@ bool ReadPicture(const std::string& path, Picture* picture);
 // than `tolerance` off. Answers a failure message or "".
 std::string CheckGoldenPicture(const std::string& name, const std::string& actualPath,
                                int tolerance = 8, double allowedShare = 0.005);
+// The same for a picture kept anywhere, such as the documents' pictures.
+std::string CheckPictureFile(const std::string& expectedPath, const std::string& actualPath,
+                             int tolerance = 8, double allowedShare = 0.005);
 
 struct Point {
   double x = -1, y = -1;

@@ -7,6 +7,7 @@
 //   make-art about FILE     the About box picture (320 x 200)
 //   make-art sample FOLDER WORLD.exr the images of a sample set made from a
 //                           real lat-long world image
+//   make-art pdf PICTURE FILE.pdf  a picture as a one-page PDF, for the manual
 #include <OpenImageIO/imageio.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "font5x7.h"
+#include "picture_pdf.h"
 #include "sample_set.h"
 
 namespace {
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: make-art icon|banner|about FILE\n"
-                 "       make-art sample FOLDER WORLD.exr\n");
+                 "       make-art sample FOLDER WORLD.exr\n"
+                 "       make-art pdf PICTURE FILE.pdf\n");
     return 2;
   }
   std::string what = argv[1];
@@ -126,6 +129,12 @@ int main(int argc, char** argv) {
   if (what == "sample" && argc == 4) {
     std::string error;
     if (make_art::WriteSampleSet(argv[2], argv[3], &error)) return 0;
+    std::fprintf(stderr, "make-art: %s\n", error.c_str());
+    return 1;
+  }
+  if (what == "pdf" && argc == 4) {
+    std::string error;
+    if (make_art::WritePicturePdf(argv[2], argv[3], &error)) return 0;
     std::fprintf(stderr, "make-art: %s\n", error.c_str());
     return 1;
   }

@@ -18,7 +18,7 @@ using testing_support::ManagerTest;
 
 constexpr double kPi = 3.141592653589793;
 
-// The sample collection: Desert Noon, Harbour Dusk, Softbox Studio, Studio Three Lights.
+// The sample collection: City Building Site, Harbour Dusk, Shaded Courtyard, Studio Three Lights.
 class Apply : public ManagerTest {
  protected:
   void SetUp() override {
@@ -176,7 +176,7 @@ TEST_F(Apply, LightsAreListedLastFirstAndOmnisAreNotTurned) {
 }
 
 TEST_F(Apply, ALightsmithSetGetsItsCardsButNoSkiesAndNoTurn) {
-  Pick("Softbox Studio");
+  Pick("Shaded Courtyard");
   dialog_.lightsmithScale = 50.0;
   ASSERT_TRUE(dialog_.ApplySetInbuilt());
   SceneObject* group = Find("Elvora_Set");
@@ -214,7 +214,7 @@ TEST_F(Apply, LightsmithMaterialsForVray) {
   dialog_.renderEngine = 1;
   dialog_.brdfMode = 0;
   dialog_.lightsmithIntensity = 2.0;
-  Pick("Softbox Studio");
+  Pick("Shaded Courtyard");
   dialog_.presetArray[dialog_.currentPreset].lightsmiths[0].multi = 3.0;
   doc()->StartUndo();
   dialog_.AddLightsmithObjects(doc(), nullptr, nullptr);
@@ -230,11 +230,11 @@ TEST_F(Apply, AnEmptyDocumentAndNoCurrentSet) {
   dialog_.currentPreset = -1;
   EXPECT_FALSE(dialog_.ApplySetInbuilt());
   EXPECT_EQ(doc()->GetFirstObject(), nullptr);
-  Pick("Desert Noon");
+  Pick("City Building Site");
   ASSERT_TRUE(dialog_.switchOffLights);
   ASSERT_TRUE(dialog_.ApplySetInbuilt()) << "an empty document: no walk, the set is built";
   EXPECT_NE(Find("Elvora_Sun"), nullptr) << "the light named Sun became the sun";
-  EXPECT_NE(Find("Sand bounce"), nullptr);
+  EXPECT_NE(Find("Ground bounce"), nullptr);
 }
 
 TEST_F(Apply, UndoRemovesTheSetAndBringsBackWhatItChanged) {

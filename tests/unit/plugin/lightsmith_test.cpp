@@ -9,7 +9,7 @@ class Lightsmith : public VrayTest {
  protected:
   void SetUp() override {
     VrayTest::SetUp();
-    Pick("Softbox Studio");  // one section: card and frame, image and mask, multi 2.0
+    Pick("Shaded Courtyard");  // one section: card and frame, image and mask, multi 2.0
   }
   SceneObject* Section() {
     SceneObject* o = doc()->SearchObject("Lightsmith objects");

@@ -24,8 +24,8 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
   const Run runs[] = {{"Harbour Dusk", false, 1},
                       {"Harbour Dusk", true, 1},
                       {"Studio Three Lights", false, 1},
-                      {"Softbox Studio", false, 1},
-                      {"Softbox Studio", false, 2}};
+                      {"Shaded Courtyard", false, 1},
+                      {"Shaded Courtyard", false, 2}};
   const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag,        host::Kind::Material,
                               host::Kind::Shader, host::Kind::PostEffect, host::Kind::Document,
                               host::Kind::Memory, host::Kind::File};

@@ -111,7 +111,7 @@ TEST_F(VrayLights, TheEnvironmentLightUndoesAndRedoes) {
 }
 
 TEST_F(VrayLights, NoEnvironmentLightForALightsmithSetOrGIFromTheImage) {
-  Pick("Softbox Studio");
+  Pick("Shaded Courtyard");
   ASSERT_TRUE(dialog_.ApplySetVray());
   EXPECT_EQ(doc()->SearchObject("Elvora_EnvLight"), nullptr);
   EXPECT_EQ(Params().GetInt(1327, -1), 0) << "its slot is emptied all the same";
