@@ -159,6 +159,19 @@ TEST_F(CheckLibrary, ExitCodesAndTheTextForm) {
   EXPECT_EQ(empty.status, 0) << "a folder without sets holds no problems";
 }
 
+TEST(CheckNames, AFileNameThatIsNoUtf8KeepsItsBytesInTheJson) {
+  testing_support::ScratchDir scratch;
+  scratch.Write("library/caf\xE9/r\xE9glage.ibl", "Name = \"Caf\xE9\"\n");
+  auto run = RunCommand(Check(scratch.str() + "/library --json"));
+  const auto report = nlohmann::json::parse(run.out);
+  ASSERT_EQ(report["sets"].size(), 1u) << run.out;
+  EXPECT_EQ(report["sets"][0]["set"], nlohmann::json({{"bytes", "caf%E9"}}));
+  EXPECT_EQ(report["sets"][0]["file"],
+            nlohmann::json({{"bytes", scratch.str() + "/library/caf%E9/r%E9glage.ibl"}}));
+  EXPECT_EQ(report["sets"][0]["name"], "Caf\xC3\xA9")
+      << "text read as Latin-1 is UTF-8 in the JSON";
+}
+
 TEST(CheckSamples, TheSampleCollectionHoldsNoProblem) {
   // Its suns and lights stand where its images are bright.
   auto run = RunCommand(Check(SAMPLE_COLLECTION));
