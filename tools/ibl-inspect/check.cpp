@@ -78,7 +78,8 @@ bool ReadCollection(ElvoraDialog& reader, const FilePath& folder,
 
 // The checks of one set that need neither the image library nor documents;
 // safe on any thread. The files that are there are left in `toLook`.
-CheckedSet CheckRecord(const PresetData& set, std::string label, std::vector<FileToLook>& toLook) {
+CheckedSet CheckRecord(const PresetData& set, std::string label, double lightsmithScale,
+                       std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
@@ -88,6 +89,7 @@ CheckedSet CheckRecord(const PresetData& set, std::string label, std::vector<Fil
     checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
   CheckFiles(set, checked.findings, toLook);
   CheckMissingMultipliers(set, text, checked.findings);
+  CheckCardSizes(set, lightsmithScale, checked.findings);
   return checked;
 }
 
@@ -156,8 +158,10 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   std::vector<char> environmentReads(count, 0);
   auto checkSet = [&](int32_t i, int32_t) {
     const PresetData& set = reader.presetArray[i];
-    result->sets[static_cast<size_t>(i)] = CheckRecord(
-        set, givenFile ? path : set.setFolder.GetFileName().Path(), toLook[static_cast<size_t>(i)]);
+    // A fresh manager's Lightsmith scale: the one a set is first applied with.
+    result->sets[static_cast<size_t>(i)] =
+        CheckRecord(set, givenFile ? path : set.setFolder.GetFileName().Path(),
+                    reader.lightsmithScale, toLook[static_cast<size_t>(i)]);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] =
