@@ -103,6 +103,9 @@ class ElvoraDialog final : public GeDialog {
   // every count and read; letting go forgets the walks. LoadPresets keeps
   // them for the length of a load.
   void KeepSetListings(bool keep);
+  // The subfolders of a collection folder that could not be read, so any set
+  // in them is left out (each is also named on the console when walked).
+  std::vector<FilePath> UnreadableSetFolders(const FilePath& folder);
   int32_t ReadCollectionSets(const FilePath& folder, int32_t firstIndex);
   void ReadAllCollectionSets();
   void LoadPresets(bool show);
@@ -241,10 +244,12 @@ class ElvoraDialog final : public GeDialog {
   std::vector<ReadLine> readLines_;
   SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
-  // The sets a walk of a collection folder found: subfolder and set file.
+  // The sets a walk of a collection folder found: subfolder and set file;
+  // and the subfolders it could not look into.
   struct SetListing {
     FilePath folder;
     std::vector<std::pair<FilePath, FilePath>> sets;
+    std::vector<FilePath> unreadable;
   };
   // One walk per folder serves counting and reading while listings are
   // kept; otherwise every count walks the folder afresh.

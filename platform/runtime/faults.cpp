@@ -11,8 +11,8 @@ namespace {
 
 constexpr size_t kKinds = static_cast<size_t>(Kind::Count);
 constexpr std::array<const char*, kKinds> kNames = {
-    "memory",   "file",   "bitmap", "browser",  "register", "prefs",
-    "document", "object", "tag",    "material", "shader",   "posteffect"};
+    "memory", "file", "bitmap",   "browser", "register",   "prefs", "document",
+    "object", "tag",  "material", "shader",  "posteffect", "folder"};
 
 struct Fault {
   int skip = 0;

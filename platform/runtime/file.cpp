@@ -125,11 +125,12 @@ void FolderBrowser::Free(FolderBrowser*& browser) {
   host::internal::CountLive(host::Kind::Browser, -1);
 }
 
-void FolderBrowser::Init(const FilePath& folder) {
+bool FolderBrowser::Init(const FilePath& folder) {
   entries_.clear();
   next_ = 0;
+  if (host::internal::ShouldFail(host::Kind::Folder)) return false;
   DIR* dir = folder.IsEmpty() ? nullptr : ::opendir(folder.Path().c_str());
-  if (!dir) return;
+  if (!dir) return false;
   while (dirent* e = ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -141,6 +142,7 @@ void FolderBrowser::Init(const FilePath& folder) {
   ::closedir(dir);
   std::sort(entries_.begin(), entries_.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return true;
 }
 
 bool FolderBrowser::GetNext() {

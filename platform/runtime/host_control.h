@@ -27,6 +27,7 @@ enum class Kind {
   Material,
   Shader,
   PostEffect,
+  Folder,  // reading a folder's entries, as when the user may not read it (failures only)
   Count
 };
 const char* KindName(Kind kind);

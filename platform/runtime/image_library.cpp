@@ -123,15 +123,10 @@ bool FileThere(const std::string& path) {
          ::access(path.c_str(), R_OK) == 0;
 }
 
-bool WithinLimits(const std::string& path, const Header& h, const Limits& limits) {
-  if (h.width <= limits.maxSide && h.height <= limits.maxSide &&
-      int64_t{h.width} * h.height <= limits.maxPixels)
-    return true;
-  ConsolePrint(HostString("Host: the image " + path + " is " + std::to_string(h.width) + " x " +
-                          std::to_string(h.height) + " pixels, more than the host reads (" +
-                          std::to_string(limits.maxSide) + " a side, " +
-                          std::to_string(limits.maxPixels / 1000000) +
-                          " megapixels); it is not read."));
+bool SizeAccepted(const std::string& path, const Header& h, const Limits& limits) {
+  if (WithinLimits(h.width, h.height, limits)) return true;
+  ConsolePrint(HostString("Host: the image " + path + " " +
+                          BeyondLimits(h.width, h.height, limits) + "; it is not read."));
   return false;
 }
 
@@ -203,7 +198,7 @@ Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* heade
                     std::vector<float>* rgb) {
   Header h;
   if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
-  if (!WithinLimits(path, h, limits)) return Result::TooLarge;
+  if (!SizeAccepted(path, h, limits)) return Result::TooLarge;
   try {
     rgb->assign(static_cast<size_t>(h.width) * h.height * 3, 0.0f);
   } catch (const std::bad_alloc&) {
@@ -223,7 +218,7 @@ Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeig
                       std::vector<uint8_t>* rgb) {
   Header h;
   if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
-  if (!WithinLimits(path, h, kButtonLimits)) return Result::TooLarge;
+  if (!SizeAccepted(path, h, kButtonLimits)) return Result::TooLarge;
   // Fit inside the box, keeping proportions; never enlarge.
   double scale = 1.0;
   if (maxWidth > 0) scale = std::min(scale, static_cast<double>(maxWidth) / h.width);

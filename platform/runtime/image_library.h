@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace host::image {
+#include "image_limits.h"
 
-// The largest image the host decodes. A button shows a picture a few hundred
-// pixels wide, so its limit is low; textures for the renderer may be big.
-struct Limits {
-  int64_t maxSide;
-  int64_t maxPixels;
-};
-inline constexpr Limits kButtonLimits{16384, int64_t{1} << 25};   // 33.5 megapixels
-inline constexpr Limits kTextureLimits{65536, int64_t{1} << 27};  // 134 megapixels
+namespace host::image {
 
 enum class Result { Ok, Missing, Unreadable, TooLarge, NoMemory };
 

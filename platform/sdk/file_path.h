@@ -65,14 +65,15 @@ class BaseFile final {
 };
 
 // Walks the entries of one folder in byte order of their names.
-// A missing or unreadable folder yields no entries.
+// A missing or unreadable folder yields no entries, and Init says so.
 class FolderBrowser final {
  public:
   // A browser from the host, owned by the caller; none when the host has none to give.
   static FolderBrowser* Alloc();
   static void Free(FolderBrowser*& browser);
 
-  void Init(const FilePath& folder);
+  // False when the folder cannot be read (missing, not a folder, no permission).
+  bool Init(const FilePath& folder);
   // Advances to the next entry; false when there is none.
   bool GetNext();
   FilePath GetFilename() const;  // the entry's name, without the folder

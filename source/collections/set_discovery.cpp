@@ -53,8 +53,10 @@ void SortByName(PresetData* records, int32_t count) {
 // with the suffix "ibl" makes it a set; files directly in the folder and
 // anything deeper are never sets. The subfolders are looked into on the
 // host's threads, each with a browser of its own; the sets keep the order of
-// the walk. Answers false when a browser could not be had.
-bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>& sets) {
+// the walk, and so do the subfolders that could not be read. Answers false
+// when a browser could not be had.
+bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>& sets,
+              std::vector<FilePath>& unreadable) {
   FolderBrowser* outer = FolderBrowser::Alloc();
   if (!outer) return false;
   std::vector<FilePath> subfolders;
@@ -67,9 +69,13 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
   bool ok = true;
   for (FolderBrowser*& browser : inner) ok = ok && (browser = FolderBrowser::Alloc()) != nullptr;
   std::vector<FilePath> setFiles(ok ? subfolders.size() : 0);
+  std::vector<char> read(setFiles.size(), 1);
   auto look = [&](int32_t index, int32_t worker) {
     FolderBrowser* browser = inner[static_cast<size_t>(worker)];
-    browser->Init(folder + subfolders[static_cast<size_t>(index)]);
+    if (!browser->Init(folder + subfolders[static_cast<size_t>(index)])) {
+      read[static_cast<size_t>(index)] = 0;
+      return;
+    }
     while (browser->GetNext()) {
       if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
         setFiles[static_cast<size_t>(index)] = browser->GetFilename();
@@ -80,8 +86,10 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
   if (ok)
     ParallelFor(static_cast<int32_t>(subfolders.size()), static_cast<int32_t>(inner.size()), look);
   for (FolderBrowser* browser : inner) FolderBrowser::Free(browser);
-  for (size_t i = 0; i < setFiles.size(); ++i)
+  for (size_t i = 0; i < setFiles.size(); ++i) {
+    if (!read[i]) unreadable.push_back(subfolders[i]);
     if (!setFiles[i].IsEmpty()) sets.emplace_back(std::move(subfolders[i]), std::move(setFiles[i]));
+  }
   return ok;
 }
 
@@ -118,9 +126,19 @@ const ElvoraDialog::SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
     for (const SetListing& l : listings_)
       if (l.folder == folder) return l;
   if (!keepListings_) listings_.clear();
-  listings_.push_back(SetListing{folder, {}});
-  WalkSets(folder, listings_.back().sets);
-  return listings_.back();
+  listings_.push_back(SetListing{folder, {}, {}});
+  SetListing& listing = listings_.back();
+  WalkSets(folder, listing.sets, listing.unreadable);
+  // A set folder the user may not read would be missing from the list with
+  // no word why.
+  for (const FilePath& subfolder : listing.unreadable)
+    ConsolePrint(HostString("Elvora Loader: set folder could not be read: ") +
+                 (folder + subfolder).GetString());
+  return listing;
+}
+
+std::vector<FilePath> ElvoraDialog::UnreadableSetFolders(const FilePath& folder) {
+  return ListSets(folder).unreadable;
 }
 
 void ElvoraDialog::KeepSetListings(bool keep) {

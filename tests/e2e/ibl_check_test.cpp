@@ -96,6 +96,20 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
         {"[Light2]", "no section is numbered 2"}}},
       {"not-a-number", {{"North", "\"0,5\" is not a number; it reads as 0"}}},
       {"uv-out-of-range", {{"[Light1] LIGHTu", "1.5 is outside 0..1"}}},
+      {"north-out-of-range", {{"North", "7 is outside 0..1"}}},
+      {"not-finite",
+       {{"North", "1e400 is too large for a number; it reads as infinite"},
+        {"[Light1] LIGHTu", "1e400 is too large for a number; it reads as infinite"},
+        {"[Lightsmith1] lsmulti",
+         "1e+308 times the Lightsmith scale (50) is too large for a number: the card would be "
+         "infinitely large"}}},
+      {"image-too-large",
+       {{"previewfile",
+         "\"panorama.hdr\" is 16384 x 8192 pixels, more than the host reads (16384 a side, 33 "
+         "megapixels); it is not read"},
+        {"reffile",
+         "\"wide.hdr\" is 70000 x 2 pixels, more than the host reads (65536 a side, 134 "
+         "megapixels); it is not read"}}},
       {"set-key-in-section",
        {{"Name", "stands in a section but is a key of the whole set: it sets the set's name"}}},
       {"colour-out-of-range", {{"SUNcolor", "colour component 300 is outside 0..255"}}},
@@ -114,8 +128,8 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
                                   [&](const auto& s) { return s["set"] == p.set; });
     ASSERT_NE(set, report["sets"].end());
     const auto& findings = (*set)["findings"];
-    ASSERT_EQ(findings.size(), p.findings.size()) << findings.dump(1);
-    for (size_t i = 0; i < p.findings.size(); ++i) {
+    EXPECT_EQ(findings.size(), p.findings.size()) << findings.dump(1);
+    for (size_t i = 0; i < p.findings.size() && i < findings.size(); ++i) {
       EXPECT_EQ(findings[i]["key"], p.findings[i].first);
       EXPECT_NE(findings[i]["problem"].get<std::string>().find(p.findings[i].second),
                 std::string::npos)
@@ -157,6 +171,19 @@ TEST_F(CheckLibrary, ExitCodesAndTheTextForm) {
   EXPECT_EQ(missing.out, "ibl-inspect: " + root() + "/none does not exist\n");
   auto empty = RunCommand(Check(scratch_.MakeDir("empty")));
   EXPECT_EQ(empty.status, 0) << "a folder without sets holds no problems";
+}
+
+TEST(CheckNames, AFileNameThatIsNoUtf8KeepsItsBytesInTheJson) {
+  testing_support::ScratchDir scratch;
+  scratch.Write("library/caf\xE9/r\xE9glage.ibl", "Name = \"Caf\xE9\"\n");
+  auto run = RunCommand(Check(scratch.str() + "/library --json"));
+  const auto report = nlohmann::json::parse(run.out);
+  ASSERT_EQ(report["sets"].size(), 1u) << run.out;
+  EXPECT_EQ(report["sets"][0]["set"], nlohmann::json({{"bytes", "caf%E9"}}));
+  EXPECT_EQ(report["sets"][0]["file"],
+            nlohmann::json({{"bytes", scratch.str() + "/library/caf%E9/r%E9glage.ibl"}}));
+  EXPECT_EQ(report["sets"][0]["name"], "Caf\xC3\xA9")
+      << "text read as Latin-1 is UTF-8 in the JSON";
 }
 
 TEST(CheckSamples, TheSampleCollectionHoldsNoProblem) {

@@ -53,6 +53,14 @@ TEST(IblInspect, TheLastLineCountsWithoutALineBreakAndUtf8Reads) {
   EXPECT_EQ(j["lights"][0]["v"], 0.3) << "the last line, without a line break, counts";
 }
 
+TEST(IblInspect, AFileNameThatIsNoUtf8KeepsItsBytes) {
+  testing_support::ScratchDir dir;
+  std::string file = dir.Write("caf\xE9/r\xE9glage.ibl", "name=Caf\xE9\n");
+  auto j = nlohmann::json::parse(RunCommand(std::string(IBL_INSPECT) + " " + file).out);
+  EXPECT_EQ(j["setFolder"], nlohmann::json({{"bytes", dir.str() + "/caf%E9"}}));
+  EXPECT_EQ(j["iblFile"], nlohmann::json({{"bytes", "r%E9glage.ibl"}}));
+}
+
 TEST(IblInspect, AMissingFileIsAClearError) {
   testing_support::ScratchDir dir;
   auto missing = RunCommand(std::string(IBL_INSPECT) + " " + dir.str() + "/none.ibl");

@@ -18,11 +18,20 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first file of `folder` with the suffix "ibl", as the collection walk
-// takes it; empty when the folder holds none. False when the host gave no browser.
-bool FirstSetFile(const FilePath& folder, FilePath* found) {
+// takes it; empty when the folder holds none. False with the reason when the
+// folder cannot be walked.
+bool FirstSetFile(const std::string& path, const FilePath& folder, FilePath* found,
+                  std::string* error) {
   FolderBrowser* browser = FolderBrowser::Alloc();
-  if (!browser) return false;
-  browser->Init(folder);
+  if (!browser) {
+    *error = "the host could not walk " + path;
+    return false;
+  }
+  if (!browser->Init(folder)) {
+    FolderBrowser::Free(browser);
+    *error = path + " cannot be read";
+    return false;
+  }
   while (browser->GetNext())
     if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
       *found = browser->GetFilename();
@@ -46,11 +55,14 @@ bool ReadOne(ElvoraDialog& reader, const FilePath& folder, const FilePath& file)
 }
 
 // Reads every set of a collection folder, in the order the plug-in walks
-// them; false when memory is short.
-bool ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
+// them, and lists the subfolders it could not look into; false when memory
+// is short.
+bool ReadCollection(ElvoraDialog& reader, const FilePath& folder,
+                    std::vector<FilePath>* unreadable) {
   reader.collectionCount = 1;    // the collection loader reads only with a collection registered
   reader.KeepSetListings(true);  // one walk of the folder serves the count and the reading
   const int32_t count = reader.CountSets(folder);
+  *unreadable = reader.UnreadableSetFolders(folder);
   bool read = true;
   if (count > 0) {
     reader.presetArray = HostNewArray<PresetData>(count);
@@ -66,7 +78,8 @@ bool ReadCollection(ElvoraDialog& reader, const FilePath& folder) {
 
 // The checks of one set that need neither the image library nor documents;
 // safe on any thread. The files that are there are left in `toLook`.
-CheckedSet CheckRecord(const PresetData& set, std::string label, std::vector<FileToLook>& toLook) {
+CheckedSet CheckRecord(const PresetData& set, std::string label, double lightsmithScale,
+                       std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
@@ -76,6 +89,7 @@ CheckedSet CheckRecord(const PresetData& set, std::string label, std::vector<Fil
     checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
   CheckFiles(set, checked.findings, toLook);
   CheckMissingMultipliers(set, text, checked.findings);
+  CheckCardSizes(set, lightsmithScale, checked.findings);
   return checked;
 }
 
@@ -124,13 +138,11 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   // A set file is shown as given; a set of a folder by its folder's name.
   const bool givenFile = !folder;
   FilePath setFile;
-  if (!givenFile && !FirstSetFile(full, &setFile)) {
-    result->error = "the host could not walk " + path;
-    return false;
-  }
+  if (!givenFile && !FirstSetFile(path, full, &setFile, &result->error)) return false;
+  std::vector<FilePath> unreadable;
   const bool read = givenFile            ? ReadOne(reader, full.GetDirectory(), full.GetFileName())
                     : !setFile.IsEmpty() ? ReadOne(reader, full, setFile)
-                                         : ReadCollection(reader, full);
+                                         : ReadCollection(reader, full, &unreadable);
   if (!read) {
     result->error = "not enough memory to read the sets of " + path;
     return false;
@@ -146,8 +158,10 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   std::vector<char> environmentReads(count, 0);
   auto checkSet = [&](int32_t i, int32_t) {
     const PresetData& set = reader.presetArray[i];
-    result->sets[static_cast<size_t>(i)] = CheckRecord(
-        set, givenFile ? path : set.setFolder.GetFileName().Path(), toLook[static_cast<size_t>(i)]);
+    // A fresh manager's Lightsmith scale: the one a set is first applied with.
+    result->sets[static_cast<size_t>(i)] =
+        CheckRecord(set, givenFile ? path : set.setFolder.GetFileName().Path(),
+                    reader.lightsmithScale, toLook[static_cast<size_t>(i)]);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] =
@@ -162,6 +176,15 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     if (environmentReads[i]) CheckSun(reader.presetArray[static_cast<int32_t>(i)], findings);
   }
   CheckDuplicateNames(result->sets);
+  // A folder that cannot be read may hold a set the plug-in leaves out.
+  for (const FilePath& subfolder : unreadable) {
+    CheckedSet folder;
+    folder.label = subfolder.Path();
+    folder.file = (full + subfolder).Path();
+    folder.findings.push_back(
+        {"folder", "cannot be read, so the plug-in leaves out any set in it", 0, {}});
+    result->sets.push_back(std::move(folder));
+  }
   reader.FreePresetArray();
   return true;
 }

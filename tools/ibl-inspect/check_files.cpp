@@ -51,7 +51,8 @@ std::string Unusable(const std::string& path, const std::string& shown) {
 
 // What is missing or a folder is reported; a file that is there is left to look at.
 void CheckFile(const PresetData& set, const HostString& file, const std::string& key,
-               FileToLook::Kind kind, std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
+               FileToLook::Kind kind, std::vector<Finding>& out, std::vector<FileToLook>& toLook,
+               const host::image::Limits& limits = host::image::kTextureLimits) {
   if (file.GetLength() == 0) return;
   const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
   switch (Look(path)) {
@@ -66,16 +67,22 @@ void CheckFile(const PresetData& set, const HostString& file, const std::string&
       // other checks run.
       if (kind == FileToLook::Kind::ImageHeader && !host::image::HeaderReadsLight(path))
         host::image::LoadLibraryEarly();
-      toLook.push_back({kind, out.size(), key, path, shown, {}});
+      toLook.push_back({kind, out.size(), key, path, shown, limits, {}});
       return;
   }
 }
 
 // Only the header is opened; nothing is decoded. A header that reads needs no
-// other look; one that does not is looked at for the reason.
+// other look than its size, which the host refuses beyond its limits; one
+// that does not read is looked at for the reason.
 std::string ImageProblem(const FileToLook& image) {
   host::image::Header header;
-  if (host::image::ReadHeader(image.path, &header) == host::image::Result::Ok) return {};
+  if (host::image::ReadHeader(image.path, &header) == host::image::Result::Ok) {
+    if (host::image::WithinLimits(header.width, header.height, image.limits)) return {};
+    return image.shown + " " +
+           host::image::BeyondLimits(header.width, header.height, image.limits) +
+           "; it is not read";
+  }
   std::string problem = Unusable(image.path, image.shown);
   if (!problem.empty()) return problem;
   return host::image::LooksLikeImage(image.path)
@@ -110,8 +117,10 @@ std::string PathIn(const PresetData& set, const HostString& file) {
 
 void CheckFiles(const PresetData& set, std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
   const auto image = FileToLook::Kind::ImageHeader;
-  CheckFile(set, set.icoFile, "icofile", image, out, toLook);
-  CheckFile(set, set.previewFile, "previewfile", image, out, toLook);
+  // The thumbnail and the preview are shown on buttons; the others are textures.
+  const host::image::Limits& button = host::image::kButtonLimits;
+  CheckFile(set, set.icoFile, "icofile", image, out, toLook, button);
+  CheckFile(set, set.previewFile, "previewfile", image, out, toLook, button);
   CheckFile(set, set.bgFile, "bgfile", image, out, toLook);
   CheckFile(set, set.evFile, "evfile", image, out, toLook);
   CheckFile(set, set.refFile, "reffile", image, out, toLook);
@@ -178,6 +187,21 @@ void CheckMissingMultipliers(const PresetData& set, const SetText& text,
                      "is missing, so the card's brightness stays 0",
                      0,
                      {}});
+}
+
+void CheckCardSizes(const PresetData& set, double lightsmithScale, std::vector<Finding>& out) {
+  for (int64_t i = 0; i < set.lightsmiths.capacity(); ++i) {
+    const double multi = set.lightsmiths[i].multi;
+    // An LSmulti that is itself infinite is reported with its line.
+    if (!std::isfinite(multi) || std::isfinite(multi * lightsmithScale)) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%g times the Lightsmith scale (%g)", multi, lightsmithScale);
+    out.push_back(
+        {"[Lightsmith" + std::to_string(i + 1) + "] lsmulti",
+         std::string(text) + " is too large for a number: the card would be infinitely large",
+         0,
+         {}});
+  }
 }
 
 void CheckSun(const PresetData& set, std::vector<Finding>& out) {

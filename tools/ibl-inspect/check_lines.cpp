@@ -27,8 +27,9 @@ using Bytes = std::string_view;
 
 constexpr Bytes kLightHeader = "[Light";
 constexpr Bytes kLightsmithHeader = "[Lightsmith";
-// Image coordinates: the places of the sun and the lights.
-constexpr std::string_view kCoordinateKeys[] = {"sunu", "sunv", "lightu", "lightv"};
+// Values from 0 to 1: the places of the sun and the lights in the image, and
+// north as a part of a whole turn.
+constexpr std::string_view kUnitRangeKeys[] = {"sunu", "sunv", "lightu", "lightv", "north"};
 // Of the keys lost with the cut lines, this many are named.
 constexpr size_t kCutKeysListed = 6;
 // Lines shown in a finding are shown up to this many host text units.
@@ -234,10 +235,15 @@ class LineChecker {
         break;
       case SetKeyKind::Number:
         if (CheckNumber(key, value, line)) {
-          const bool coordinate = std::find(std::begin(kCoordinateKeys), std::end(kCoordinateKeys),
-                                            known.name) != std::end(kCoordinateKeys);
+          const bool unitRange = std::find(std::begin(kUnitRangeKeys), std::end(kUnitRangeKeys),
+                                           known.name) != std::end(kUnitRangeKeys);
           const double v = HostString::ParseDouble(value);
-          if (coordinate && (v < 0.0 || v > 1.0))
+          // Past the largest double a number reads as infinite, and nothing
+          // made from it (a place, a turn, a size) is a number any more.
+          if (!std::isfinite(v))
+            Add(key.Text(), std::string(value) + " is too large for a number; it reads as infinite",
+                line);
+          else if (unitRange && (v < 0.0 || v > 1.0))
             Add(key.Text(), Number(v) + " is outside 0..1", line);
         }
         break;

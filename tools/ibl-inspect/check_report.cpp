@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check.h"
+#include "json_bytes.h"
 
 namespace check {
 
@@ -32,8 +33,10 @@ std::string JsonReport(const CheckResult& result) {
             {"share", f.sun->share}};
       findings.push_back(std::move(finding));
     }
-    sets.push_back({{"set", set.label},
-                    {"file", set.file},
+    // A folder or file name that is no UTF-8 keeps its bytes in the
+    // {"bytes": ...} form, so a tool can still find the file.
+    sets.push_back({{"set", host::BytesToJson(set.label)},
+                    {"file", host::BytesToJson(set.file)},
                     {"name", set.name},
                     {"findings", std::move(findings)}});
   }

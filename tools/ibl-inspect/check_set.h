@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "elvora.h"
+#include "image_limits.h"
 
 namespace check {
 
@@ -27,7 +28,8 @@ struct FileToLook {
   enum class Kind { ImageHeader, SceneFile } kind;
   size_t at;  // the place among the set's findings its problem takes
   std::string key, path, shown;
-  std::string problem;  // found by the look; empty: none
+  host::image::Limits limits;  // of an image: the size the host reads for its use
+  std::string problem;         // found by the look; empty: none
 };
 
 // Reads the set file's bytes as the reader does and reports its lines:
@@ -47,6 +49,9 @@ void PlaceLooks(const std::vector<FileToLook>& toLook, std::vector<Finding>& fin
 // Multipliers and gammas that stay 0 because their keys are missing.
 void CheckMissingMultipliers(const PresetData& set, const SetText& text,
                              std::vector<Finding>& findings);
+// Cards whose size, LSmulti times the manager's Lightsmith scale, is past
+// the largest number.
+void CheckCardSizes(const PresetData& set, double lightsmithScale, std::vector<Finding>& findings);
 // The sun against the environment image's brightest region; only for an
 // environment image ReadImageHeaders found readable.
 void CheckSun(const PresetData& set, std::vector<Finding>& findings);

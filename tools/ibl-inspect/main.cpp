@@ -12,6 +12,7 @@
 #include "elvora.h"
 #include "elvora_version.h"
 #include "host_control.h"
+#include "json_bytes.h"
 #include "preview.h"
 
 namespace {
@@ -57,8 +58,8 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
   for (int64_t i = 0; i < p.lightsmiths.capacity(); ++i)
     cards.push_back(LightsmithJson(p.lightsmiths[i]));
   return {{"bytesRead", bytes},
-          {"setFolder", p.setFolder.Path()},
-          {"iblFile", p.iblFile.Path()},
+          {"setFolder", host::BytesToJson(p.setFolder.Path())},
+          {"iblFile", host::BytesToJson(p.iblFile.Path())},
           {"icoFile", Text(p.icoFile)},
           {"previewFile", Text(p.previewFile)},
           {"name", Text(p.name)},
@@ -113,6 +114,8 @@ const char* kUsage =
     "in it, as the plug-in finds them) and prints one line per problem found,\n"
     "\"SET: key: problem\", or with --json the same for tools. Exit code 0: nothing\n"
     "found, 1: problems found, 2: the path cannot be read.\n"
+    "In the JSON a path that is not UTF-8 keeps its bytes: {\"bytes\": \"...\"}, with\n"
+    "% and every byte outside a UTF-8 sequence written %XX.\n"
     "A set without a sun is given one when its environment image has a clear sun:\n"
     "the brightest cap of 5 degrees radius on the sphere (pixels weighted by their\n"
     "solid angle) holding at least 10% of the image's light, unless one of its\n"

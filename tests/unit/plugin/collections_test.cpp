@@ -62,6 +62,26 @@ TEST_F(Collections, AllCollectionsAreSortedTogetherByNameWithLetterCase) {
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Zenith", "beach"}));
 }
 
+TEST_F(Collections, ASetFolderThatCannotBeReadIsNamedOnTheConsole) {
+  MakeSet("c", "A", "s.ibl", "name=Alpha\n");
+  MakeSet("c", "B", "s.ibl", "name=Beta\n");
+  MakeSet("c", "C", "s.ibl", "name=Gamma\n");
+  StoreCollections({"c"});
+  OpenManager();
+  host::ClearConsoleLog();
+  // The walk reads the collection folder, then A, B and C in turn: B fails
+  // as a folder the user may not read does.
+  host::FailNext(host::Kind::Folder, 1, 2);
+  dialog_.LoadPresets(true);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha", "Gamma"}));
+  EXPECT_EQ(host::ConsoleLog(),
+            std::vector<std::string>{
+                "Elvora Loader: set folder could not be read: " + CollectionPath("c") + "/B"});
+  EXPECT_EQ(dialog_.UnreadableSetFolders(FilePath(CollectionPath("c"))).size(), 0u)
+      << "a folder that reads again is no longer named";
+  EXPECT_EQ(host::Live(host::Kind::Browser), 0);
+}
+
 TEST_F(Collections, NoMemoryForTheRecordsOrTheBrowsers) {
   MakeSet("c", "A");
   StoreCollections({"c"});

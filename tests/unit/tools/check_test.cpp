@@ -41,7 +41,8 @@ TEST_F(Check, EveryPathGivesBackWhatItTook) {
   EXPECT_EQ(LiveObjects(), before);
 
   // Each allocation of each kind failing in turn.
-  for (Kind kind : {Kind::Memory, Kind::File, Kind::Browser, Kind::Document, Kind::Object}) {
+  for (Kind kind :
+       {Kind::Memory, Kind::File, Kind::Browser, Kind::Folder, Kind::Document, Kind::Object}) {
     for (int after = 0; after < 40; ++after) {
       SCOPED_TRACE(testing::Message() << host::KindName(kind) << " failing after " << after);
       host::FailNext(kind, 1, after);
@@ -67,6 +68,27 @@ TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
   check::CheckResult noMemory;
   EXPECT_FALSE(check::CheckPath(library + "/a/a.ibl", &noMemory));
   EXPECT_EQ(noMemory.error, "not enough memory to read the sets of " + library + "/a/a.ibl");
+}
+
+TEST_F(Check, AFolderThatCannotBeReadIsAFinding) {
+  // Folders that cannot be read, as a user meets them without the right to
+  // read: the check's own look at the collection, then the plug-in's walk
+  // of it, then each set folder in turn.
+  const std::string library = Collection();
+  host::FailNext(Kind::Folder, 1, 3);  // set folder b
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(library, &result));
+  ASSERT_EQ(result.sets.size(), 2u);
+  EXPECT_EQ(result.sets[1].file, library + "/b");
+  EXPECT_EQ(check::TextReport(result),
+            "a: bgfile: \"gone.jpg\" is missing\n"
+            "b: folder: cannot be read, so the plug-in leaves out any set in it\n");
+  EXPECT_FALSE(result.Clean());
+
+  host::FailNext(Kind::Folder, 1);  // the collection itself
+  check::CheckResult collection;
+  EXPECT_FALSE(check::CheckPath(library, &collection));
+  EXPECT_EQ(collection.error, library + " cannot be read");
 }
 
 TEST_F(Check, ASetFileThatIsNoFileIsReportedNotWaitedOn) {
