@@ -166,14 +166,18 @@ void CheckMissingMultipliers(const PresetData& set, const SetText& text,
     std::string_view key;
     const char* what;
   };
-  const Needed needed[] = {{set.evFile, "evmulti", "the environment's brightness"},
-                           {set.evFile, "evgamma", "the environment's gamma"},
-                           {set.refFile, "refmulti", "the reflection's brightness"},
-                           {set.refFile, "refgamma", "the reflection's gamma"}};
+  // What a 0 does differs between the engines: the inbuilt renderer's skies
+  // show the images whatever the multipliers, Vray's slots multiply by them.
+  const Needed needed[] = {
+      {set.evFile, "evmulti",
+       "with Vray the environment gives no light (the inbuilt renderer does not read it)"},
+      {set.evFile, "evgamma", "the inbuilt renderer's environment sky gets gamma 0"},
+      {set.refFile, "refmulti",
+       "with Vray reflections are black (the inbuilt renderer does not read it)"},
+      {set.refFile, "refgamma", "the inbuilt renderer's reflection sky gets gamma 0"}};
   for (const Needed& n : needed)
     if (n.file.GetLength() > 0 && !Seen(text.seenKeys, n.key))
-      out.push_back(
-          {std::string(n.key), std::string("is missing, so ") + n.what + " stays 0", 0, {}});
+      out.push_back({std::string(n.key), std::string("is missing, so it is 0: ") + n.what, 0, {}});
   // A section with no keys at all is reported by its numbering.
   for (size_t i = 0; i < text.lightKeys.size(); ++i)
     if (!text.lightKeys[i].empty() && !Seen(text.lightKeys[i], "lightmulti"))

@@ -482,7 +482,9 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
   if (!whole)
     while (used > 0 && bytes[used - 1] != 13 && bytes[used - 1] != 10) --used;
   bool utf8 = false;
-  const Decoded text(Bytes(bytes).substr(0, used), &utf8);
+  Bytes read = Bytes(bytes).substr(0, used);
+  if (read.substr(0, 3) == "\xEF\xBB\xBF") read.remove_prefix(3);  // as the reader skips it
+  const Decoded text(read, &utf8);
   LineChecker checker(findings);
   SetText result = checker.Run(text.Text());
   if (utf8) {

@@ -129,6 +129,9 @@ TEST_F(SetReader, TextReadsAsUtf8WhenItIsUtf8AndByteForByteOtherwise) {
       {"name=\xC0\xAF\n", "\xC3\x80\xC2\xAF", "an overlong form: Latin-1"},
       {"name=\xED\xA0\x80\n", "\xC3\xAD\xC2\xA0\xC2\x80", "an encoded surrogate: Latin-1"},
       {"name=plain\n", "plain", "ASCII is the same either way"},
+      {"\xEF\xBB\xBFname=plain\n", "plain", "a byte-order mark is skipped"},
+      {"\xEF\xBB\xBFname=Z\xC3\xBCrich\n", "Z\xC3\xBCrich", "a byte-order mark before UTF-8"},
+      {"\xEF\xBB\xBF\r\nname=Caf\xE9\n", "Caf\xC3\xA9", "a mark on a Latin-1 file says nothing of it"},
   };
   for (const Case& c : cases) {
     Read(c.file);
