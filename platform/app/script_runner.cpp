@@ -246,7 +246,9 @@ class Runner {
       j = Json::array();
       for (const auto& s : host::StatusLog()) j.push_back({{"gadget", s.gadget}, {"text", s.text}});
     } else if (what == "host") {
-      j = {{"imageLibraryLoaded", host::ImageLibraryLoaded()}, {"live", Json::object()}};
+      j = {{"imageLibraryLoaded", host::ImageLibraryLoaded()},
+           {"imagesDecoded", host::ImagesDecoded()},
+           {"live", Json::object()}};
       for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k)
         j["live"][host::KindName(static_cast<host::Kind>(k))] =
             host::Live(static_cast<host::Kind>(k));

@@ -470,6 +470,7 @@ bool CustomGui::SetImageFile(const FilePath& file, int32_t* result) {
   if (!kept) return false;
   gadget_->imageSource = gadget_->imageFile = file.Path();
   gadget_->picture = ButtonPicture();
+  gadget_->waitingWidth = gadget_->waitingHeight = 0;
   return true;
 }
 
@@ -508,6 +509,7 @@ const ButtonPicture* ButtonImage(GadgetState* g) {
   if (!g->imageFile.empty()) {
     const std::string file = std::move(g->imageFile);
     g->imageFile.clear();
+    g->waitingWidth = g->waitingHeight = 0;
     host::image::Header fitted;
     if (host::image::ReadRgb8Fitted(file, g->minWidth, g->minHeight, &fitted, &g->picture.rgb) ==
         host::image::Result::Ok) {
@@ -516,6 +518,22 @@ const ButtonPicture* ButtonImage(GadgetState* g) {
     }
   }
   return g->picture.width > 0 ? &g->picture : nullptr;
+}
+
+PictureSize ButtonPictureSize(GadgetState* g) {
+  if (!g || g->imageSource.empty()) return {};
+  if (g->imageFile.empty()) return {g->picture.width, g->picture.height};
+  if (g->waitingWidth == 0) {
+    host::image::Header fitted;
+    if (host::image::FittedSize(g->imageFile, g->minWidth, g->minHeight, &fitted) !=
+        host::image::Result::Ok) {
+      g->imageFile.clear();  // draws as an empty button, as when its decoding fails
+      return {};
+    }
+    g->waitingWidth = fitted.width;
+    g->waitingHeight = fitted.height;
+  }
+  return {g->waitingWidth, g->waitingHeight};
 }
 
 bool CustomGui::SetLinkText(const HostString& target, const HostString& label) {
@@ -618,6 +636,8 @@ bool ForgetButtonPicture(GeDialog* dialog, int32_t id) {
   if (!g || g->guiType != kGuiBitmapButton || g->picture.width == 0) return false;
   if (g->imageSource.empty() || g->imageSource == "bitmap") return false;
   g->imageFile = g->imageSource;
+  g->waitingWidth = g->picture.width;  // the size it had is the size it will have
+  g->waitingHeight = g->picture.height;
   g->picture = ButtonPicture();
   return true;
 }

@@ -2,6 +2,7 @@
 // program's script runner and the tests act through these.
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ nlohmann::ordered_json PrefsToDump();
 bool WriteDialogPng(const GeDialog* dialog, const std::string& path, std::string* error);
 bool WriteUserAreaPng(const GeDialog* dialog, int32_t id, const std::string& path,
                       std::string* error);
+// A gadget's place in the dialog's picture, in pixels from its top left.
+struct GadgetRect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+// Where the dialog's picture places each gadget, by id (groups the resource
+// leaves unnamed by the ids the dialog gave them). Every page of a tab group
+// is placed where its front page goes, so any page can be looked at. Bitmap
+// buttons are sized by their images' headers; no image is decoded.
+std::map<int32_t, GadgetRect> GadgetRects(const GeDialog* dialog);
 // The raster a user area drew, or none. An area draws when it is looked at
 // (here, in pictures, or for its texts) after a redraw was asked for, so
 // look again after a change rather than keeping the pointer.

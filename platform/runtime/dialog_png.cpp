@@ -1,9 +1,12 @@
 // Pictures of dialogs: a simple layout of the resource's tree (groups
 // stacked or side by side, the front page of each page group), gadgets drawn
 // as boxes with their labels and values, user areas as they drew themselves
-// and bitmap buttons with their images.
+// and bitmap buttons with their images. Only what falls inside the picture is
+// drawn, and only those buttons' images are decoded: a library of thousands
+// of thumbnails costs the few that show.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "dialog_control.h"
 #include "dialog_state.h"
@@ -16,17 +19,22 @@ namespace {
 constexpr int kPad = 4;
 constexpr int kLine = kCellHeight + 6;
 
+// A colour component as the picture keeps it: rounded through single precision first.
+uint8_t PictureByte(double v) {
+  return image::Byte(static_cast<float>(v));
+}
+
 struct Canvas {
   int w, h;
-  std::vector<float> px;
+  std::vector<uint8_t> px;  // RGB bytes: a 4,000-pixel picture in 48 MB
   Canvas(int width, int height)
       : w(width), h(height), px(static_cast<size_t>(width) * height * 3) {}
   void Set(int x, int y, Vec3 c) {
     if (x < 0 || y < 0 || x >= w || y >= h) return;
-    float* p = &px[(static_cast<size_t>(y) * w + x) * 3];
-    p[0] = static_cast<float>(c.x);
-    p[1] = static_cast<float>(c.y);
-    p[2] = static_cast<float>(c.z);
+    uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+    p[0] = PictureByte(c.x);
+    p[1] = PictureByte(c.y);
+    p[2] = PictureByte(c.z);
   }
   // Visits only the part on the canvas: a dialog taller than the canvas
   // fills many gadgets that lie wholly below it.
@@ -84,6 +92,12 @@ std::string ValueText(const GadgetState* g) {
   }
   return {};
 }
+
+// A gadget and its place in the picture.
+struct Placed {
+  const GadgetState* gadget;
+  GadgetRect rect;
+};
 
 struct Layout {
   const DialogState* s;
@@ -148,10 +162,10 @@ struct Layout {
         w = std::max(w, TextWidth(data.GetString(kListColumnName).ToUtf8()) + 2 * kPad);
       h = std::max<int>(kLine * 3, kLine * static_cast<int>(g->rows.size()) + kPad);
     } else if (k == "customgui" && g->guiType == kGuiBitmapButton) {
-      const ButtonPicture* picture =
-          ButtonImage(const_cast<GadgetState*>(g));  // decoded when first pictured
-      w = picture ? picture->width + 2 : 32;
-      h = picture ? picture->height + 2 : 32;
+      // Sized by its picture, which a waiting file's header tells without decoding it.
+      const PictureSize picture = ButtonPictureSize(const_cast<GadgetState*>(g));
+      w = picture.width > 0 ? picture.width + 2 : 32;
+      h = picture.width > 0 ? picture.height + 2 : 32;
     } else if (k == "checkbox") {
       w = 14 + TextWidth(label);
     } else if (k == "combobox") {
@@ -166,27 +180,95 @@ struct Layout {
     return {std::max(w, g->minWidth), std::max(h, g->minHeight)};
   }
 
-  void Draw(Canvas& c, const GadgetState* g, int x, int y) const {
+  // Places `g` at (x, y) and what it holds inside it, in the order they are
+  // drawn: a group after its children (its status line goes below them), a
+  // tab group before its page. Only the front page of a tab group unless
+  // `everyPage`, which puts every page where the front one goes.
+  void Place(const GadgetState* g, int x, int y, bool everyPage, std::vector<Placed>* out) const {
     auto [w, h] = Size(g);
     const std::string& k = g->kind;
-    Vec3 ink = g->enabled ? kInk : kDim;
     if (k == "group" || k == "page" || k == "radiogroup") {
       Grid grid = GridOf(g);
       const int cols = static_cast<int>(grid.colW.size()),
                 rows = static_cast<int>(grid.rowH.size());
-      const auto& colW = grid.colW;
-      const auto& rowH = grid.rowH;
       int cy = y + kPad;
       for (int r = 0; r < rows; ++r) {
         int cx = x + kPad;
         for (int col = 0; col < cols; ++col) {
           size_t i = static_cast<size_t>(r * cols + col);
-          if (i < g->children.size()) Draw(c, s->Find(g->children[i]), cx, cy);
-          cx += colW[static_cast<size_t>(col)] + kPad;
+          if (i < g->children.size()) Place(s->Find(g->children[i]), cx, cy, everyPage, out);
+          cx += grid.colW[static_cast<size_t>(col)] + kPad;
         }
-        cy += rowH[static_cast<size_t>(r)] + kPad;
+        cy += grid.rowH[static_cast<size_t>(r)] + kPad;
       }
-      if (!g->status.IsEmpty()) c.Text(g->status.ToUtf8(), x + kPad, cy + 3, kInk);
+      out->push_back({g, {x, y, w, h}});
+    } else if (k == "tabs") {
+      out->push_back({g, {x, y, w, h}});
+      if (everyPage) {
+        for (int32_t page : g->children)
+          if (const GadgetState* p = s->Find(page)) Place(p, x, y + kLine, everyPage, out);
+      } else if (const GadgetState* front = FrontPage(g)) {
+        Place(front, x, y + kLine, everyPage, out);
+      }
+    } else {
+      out->push_back({g, {x, y, w, h}});
+    }
+  }
+
+  // The dialog's gadgets from the top down, below the title bar.
+  std::vector<Placed> PlaceDialog(bool everyPage) const {
+    std::vector<Placed> placed;
+    int y = kLine + kPad;
+    for (int32_t id : s->top) {
+      Place(s->Find(id), kPad, y, everyPage, &placed);
+      y += Size(s->Find(id)).second + kPad;
+    }
+    return placed;
+  }
+
+  // The whole dialog's size; the picture shows at most 4,000 pixels of it each way.
+  std::pair<int, int> CanvasSize() const {
+    int w = kPad, h = kPad + kLine;
+    for (int32_t id : s->top) {
+      auto size = Size(s->Find(id));
+      w = std::max(w, size.first + 2 * kPad);
+      h += size.second + kPad;
+    }
+    return {std::min(w, 4000), std::min(h, 4000)};
+  }
+
+  // Decodes the waiting pictures of the buttons that show. Answers whether a
+  // button's size changed (a file whose header reads but whose pixels do not
+  // becomes an empty button), which moves what follows it.
+  static bool DecodeShown(const std::vector<Placed>& placed, int w, int h) {
+    bool moved = false;
+    for (const Placed& p : placed) {
+      GadgetState* g = const_cast<GadgetState*>(p.gadget);
+      if (g->kind != "customgui" || g->guiType != kGuiBitmapButton || g->imageFile.empty() ||
+          !Shows(p.rect, w, h))
+        continue;
+      const PictureSize before = ButtonPictureSize(g);
+      ButtonImage(g);
+      moved |= !(ButtonPictureSize(g) == before);
+    }
+    return moved;
+  }
+
+  // Nothing is drawn above or left of its place, so a gadget placed at or
+  // beyond the picture's right or bottom edge leaves no pixel in it.
+  static bool Shows(const GadgetRect& r, int w, int h) { return r.x < w && r.y < h; }
+
+  // Draws one placed gadget's own look (a group only its status line).
+  void Draw(Canvas& c, const Placed& placed) const {
+    const GadgetState* g = placed.gadget;
+    const int x = placed.rect.x, y = placed.rect.y, w = placed.rect.width, h = placed.rect.height;
+    const std::string& k = g->kind;
+    Vec3 ink = g->enabled ? kInk : kDim;
+    if (k == "group" || k == "page" || k == "radiogroup") {
+      if (g->status.IsEmpty()) return;
+      int cy = y + kPad;
+      for (int rh : GridOf(g).rowH) cy += rh + kPad;
+      c.Text(g->status.ToUtf8(), x + kPad, cy + 3, kInk);
     } else if (k == "tabs") {
       int hx = x + kPad;
       const GadgetState* front = FrontPage(g);
@@ -199,7 +281,6 @@ struct Layout {
         c.Text(label, hx + kPad, y + 4, kInk);
         hx += tw + kPad;
       }
-      if (front) Draw(c, front, x, y + kLine);
     } else if (k == "userarea") {
       c.Fill(x, y, w, h, kBox);
       if (g->area) c.Image(AreaRaster(*g->area), x, y, w, h);
@@ -225,6 +306,7 @@ struct Layout {
       c.Frame(x, y, w, h, kEdge);
       int ry = y + 2;
       for (const auto& [row, data] : g->rows) {
+        if (ry >= c.h) break;  // rows below the picture
         if (std::find(g->selection.begin(), g->selection.end(), row) != g->selection.end())
           c.Fill(x + 1, ry, w - 2, kLine - 2, kAccent);
         c.Text(data.GetString(kListColumnName).ToUtf8(), x + kPad, ry + 3, kInk);
@@ -242,11 +324,9 @@ struct Layout {
   }
 };
 
-bool WritePng(const std::string& path, int w, int h, const std::vector<float>& px,
+bool WritePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb,
               std::string* error) {
-  std::vector<uint8_t> bytes(px.size());
-  std::transform(px.begin(), px.end(), bytes.begin(), [](float v) { return image::Byte(v); });
-  if (!image::WriteRgb8(path, w, h, bytes)) {
+  if (!image::WriteRgb8(path, w, h, rgb)) {
     if (error) *error = "cannot write " + path;
     return false;
   }
@@ -256,24 +336,26 @@ bool WritePng(const std::string& path, int w, int h, const std::vector<float>& p
 }  // namespace
 
 bool WriteDialogPng(const GeDialog* d, const std::string& path, std::string* error) {
-  const DialogState* s = DialogState::Of(d);
-  Layout layout{s};
-  int w = kPad, h = kPad + kLine;
-  for (int32_t id : s->top) {
-    auto size = layout.Size(s->Find(id));
-    w = std::max(w, size.first + 2 * kPad);
-    h += size.second + kPad;
-  }
-  Canvas c(std::min(w, 4000), std::min(h, 4000));
+  const Layout layout{DialogState::Of(d)};
+  std::vector<Placed> placed;
+  int w = 0, h = 0;
+  do {
+    std::tie(w, h) = layout.CanvasSize();
+    placed = layout.PlaceDialog(false);
+  } while (Layout::DecodeShown(placed, w, h));
+  Canvas c(w, h);
   c.Fill(0, 0, c.w, c.h, kBack);
   c.Fill(0, 0, c.w, kLine, kBox);
-  c.Text(s->title.ToUtf8(), kPad, 4, kInk);
-  int y = kLine + kPad;
-  for (int32_t id : s->top) {
-    layout.Draw(c, s->Find(id), kPad, y);
-    y += layout.Size(s->Find(id)).second + kPad;
-  }
+  c.Text(layout.s->title.ToUtf8(), kPad, 4, kInk);
+  for (const Placed& p : placed)
+    if (Layout::Shows(p.rect, c.w, c.h)) layout.Draw(c, p);
   return WritePng(path, c.w, c.h, c.px, error);
+}
+
+std::map<int32_t, GadgetRect> GadgetRects(const GeDialog* d) {
+  std::map<int32_t, GadgetRect> rects;
+  for (const Placed& p : Layout{DialogState::Of(d)}.PlaceDialog(true)) rects[p.gadget->id] = p.rect;
+  return rects;
 }
 
 bool WriteUserAreaPng(const GeDialog* d, int32_t id, const std::string& path, std::string* error) {
@@ -282,16 +364,9 @@ bool WriteUserAreaPng(const GeDialog* d, int32_t id, const std::string& path, st
     if (error) *error = "gadget " + std::to_string(id) + " is no user area with a drawing";
     return false;
   }
-  std::vector<float> px(static_cast<size_t>(raster->GetWidth()) * raster->GetHeight() * 3);
-  for (int y = 0; y < raster->GetHeight(); ++y)
-    for (int x = 0; x < raster->GetWidth(); ++x) {
-      Vec3 p = raster->GetPixel(x, y);
-      float* o = &px[(static_cast<size_t>(y) * raster->GetWidth() + x) * 3];
-      o[0] = static_cast<float>(p.x);
-      o[1] = static_cast<float>(p.y);
-      o[2] = static_cast<float>(p.z);
-    }
-  return WritePng(path, raster->GetWidth(), raster->GetHeight(), px, error);
+  Canvas c(raster->GetWidth(), raster->GetHeight());
+  c.Image(raster, 0, 0, c.w, c.h);
+  return WritePng(path, c.w, c.h, c.px, error);
 }
 
 }  // namespace host

@@ -46,6 +46,9 @@ struct GadgetState {
   std::string imageSource;  // the file the image came from, "bitmap", or empty: no image
   std::string imageFile;
   ButtonPicture picture;
+  // The size the waiting file's picture will have, read from its header so a
+  // layout can place the button without decoding it; 0 until then.
+  int32_t waitingWidth = 0, waitingHeight = 0;
   HostString linkTarget, linkLabel;
   NodeLink linked;
 
@@ -101,3 +104,11 @@ void DrawArea(GeUserArea& area);
 // A bitmap button's picture, decoded now if it waits; none without an image
 // or when it cannot be decoded (it then draws as an empty button).
 const ButtonPicture* ButtonImage(GadgetState* gadget);
+// The size of a bitmap button's picture without decoding it: a waiting
+// file's size comes from its header (a file that has no readable header is
+// dropped, as a failed decode is). 0 x 0 when the button shows no picture.
+struct PictureSize {
+  int32_t width = 0, height = 0;
+  bool operator==(const PictureSize&) const = default;
+};
+PictureSize ButtonPictureSize(GadgetState* gadget);

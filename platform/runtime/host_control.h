@@ -98,6 +98,9 @@ const std::vector<ProgramRecord>& ProgramLog();
 // Whether the image library has been loaded: it is, from the first image
 // that had to be decoded or written on.
 bool ImageLibraryLoaded();
+// Images handed to the image library to decode, counted over the whole
+// process (a test compares the count before and after what it looks at).
+int64_t ImagesDecoded();
 
 // Documents the host owns. NewDocument makes an empty one and makes it
 // active; AdoptDocument hands a caller's document to the host as the active one.

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <cstdio>
@@ -134,6 +136,20 @@ Result FromCodec(int32_t code) {
   return code == kC4dImageOk ? Result::Ok : Result::Unreadable;
 }
 
+// Images handed to the codec to decode, for the host's own dump.
+std::atomic<int64_t> g_decodes{0};
+
+// Fits the header's size inside the box, keeping proportions; never enlarges.
+Header Fit(const Header& h, int32_t maxWidth, int32_t maxHeight) {
+  double scale = 1.0;
+  if (maxWidth > 0) scale = std::min(scale, static_cast<double>(maxWidth) / h.width);
+  if (maxHeight > 0) scale = std::min(scale, static_cast<double>(maxHeight) / h.height);
+  Header out = h;
+  out.width = std::max(1, static_cast<int32_t>(h.width * scale + 0.5));
+  out.height = std::max(1, static_cast<int32_t>(h.height * scale + 0.5));
+  return out;
+}
+
 }  // namespace
 
 void LoadLibraryEarly() {
@@ -204,6 +220,7 @@ Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* heade
   } catch (const std::bad_alloc&) {
     return Result::NoMemory;
   }
+  ++g_decodes;
   const Result r = FromCodec(Codec()->readRgbFloat(path.c_str(), h.width, h.height, rgb->data()));
   if (r != Result::Ok) {
     rgb->clear();
@@ -219,18 +236,13 @@ Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeig
   Header h;
   if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
   if (!SizeAccepted(path, h, kButtonLimits)) return Result::TooLarge;
-  // Fit inside the box, keeping proportions; never enlarge.
-  double scale = 1.0;
-  if (maxWidth > 0) scale = std::min(scale, static_cast<double>(maxWidth) / h.width);
-  if (maxHeight > 0) scale = std::min(scale, static_cast<double>(maxHeight) / h.height);
-  Header out = h;
-  out.width = std::max(1, static_cast<int32_t>(h.width * scale + 0.5));
-  out.height = std::max(1, static_cast<int32_t>(h.height * scale + 0.5));
+  const Header out = Fit(h, maxWidth, maxHeight);
   try {
     rgb->assign(static_cast<size_t>(out.width) * out.height * 3, 0);
   } catch (const std::bad_alloc&) {
     return Result::NoMemory;
   }
+  ++g_decodes;
   const Result r = FromCodec(
       Codec()->readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height, rgb->data()));
   if (r != Result::Ok) {
@@ -239,6 +251,14 @@ Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeig
   }
   *header = out;
   return r;
+}
+
+Result FittedSize(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* fitted) {
+  Header h;
+  if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
+  if (!SizeAccepted(path, h, kButtonLimits)) return Result::TooLarge;
+  *fitted = Fit(h, maxWidth, maxHeight);
+  return Result::Ok;
 }
 
 bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
@@ -251,4 +271,8 @@ bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
 
 bool host::ImageLibraryLoaded() {
   return image::g_codec != nullptr;
+}
+
+int64_t host::ImagesDecoded() {
+  return image::g_decodes.load();
 }

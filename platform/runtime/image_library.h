@@ -46,6 +46,10 @@ Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* heade
 // time. Refused beyond the button limits, with the console line.
 Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* header,
                       std::vector<uint8_t>* rgb);
+// The size ReadRgb8Fitted gives the image, from its header alone, so a
+// button can be placed before its picture is decoded. Refused beyond the
+// button limits, with the console line.
+Result FittedSize(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* fitted);
 // Writes RGB bytes to an image file of the suffix's format.
 bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
                const std::vector<uint8_t>& rgb);

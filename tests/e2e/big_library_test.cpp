@@ -36,7 +36,7 @@ std::string Register(const std::string& library) {
          "\nmodal press 1\npress 10064\n";
 }
 
-TEST(BigLibrary, ThumbnailsAreDecodedOnlyWhenPicturedAndTheLoadShowsItsProgress) {
+TEST(BigLibrary, OnlyTheThumbnailsInsideAPictureAreDecodedAndTheLoadShowsItsProgress) {
   testing_support::ScratchDir dir;
   const std::string library = MakeLibrary(dir, 2000);
   auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " +
@@ -50,8 +50,11 @@ TEST(BigLibrary, ThumbnailsAreDecodedOnlyWhenPicturedAndTheLoadShowsItsProgress)
   EXPECT_NE(before.find("\"imageLibraryLoaded\": false"), std::string::npos)
       << "2,000 thumbnails, none decoded:\n"
       << before;
-  EXPECT_NE(after.find("\"imageLibraryLoaded\": true"), std::string::npos)
-      << "the picture decodes them";
+  EXPECT_NE(before.find("\"imagesDecoded\": 0"), std::string::npos) << before;
+  // The picture, 4,000 pixels high, shows 39 rows of 4 thumbnails (100
+  // pixels apart) of the 500: it decodes those and the banner alone.
+  EXPECT_NE(after.find("\"imageLibraryLoaded\": true"), std::string::npos);
+  EXPECT_NE(after.find("\"imagesDecoded\": 157"), std::string::npos) << after;
   EXPECT_NE(before.find("\"text\": \"Reading sets: 1,000 of 2,000\""), std::string::npos) << before;
   EXPECT_NE(before.find("\"text\": \"2000 preset(s) loaded\""), std::string::npos)
       << "then the usual text";

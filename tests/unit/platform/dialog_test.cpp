@@ -6,6 +6,7 @@
 #include "ge_dialog.h"
 #include "host_control.h"
 #include "host_fixture.h"
+#include "test_images.h"
 
 namespace {
 
@@ -158,6 +159,44 @@ TEST_F(DialogResources, ABitmapButtonLooksAtItsFileOnlyWhenDrawn) {
   host::FailNext(host::Kind::Bitmap, 1);
   EXPECT_FALSE(button->SetImageFile(FilePath(files[3]), &result));
   EXPECT_EQ(result, kImageNoMemory);
+}
+
+// 100 rows of thumbnails in a picture 4,000 pixels high: only the rows
+// inside it are decoded.
+TEST_F(DialogResources, APictureDecodesOnlyTheButtonsInsideIt) {
+  PluginResource res = Resource();
+  scratch_.Write(
+      "res/dialogs/7.json",
+      R"({"id": 7, "layout": [{"kind": "group", "id": 1, "layout": "columns", "columns": 4}]})");
+  GeDialog dialog;
+  ASSERT_TRUE(dialog.LoadDialogResource(7, res));
+  const std::string image = scratch_.str() + "/thumb.png";
+  ASSERT_TRUE(testing_support::WriteGradient(image, 160, 120));
+  ParamContainer settings;
+  ASSERT_TRUE(dialog.LayoutFlushGroup(1));  // buttons go into the group
+  for (int32_t id = 100; id < 500; ++id) {
+    CustomGui* button = dialog.AddCustomGui(id, kGuiBitmapButton, "", 0, 128, 96, settings);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->SetImageFile(FilePath(id == 103 ? scratch_.str() + "/gone.png" : image)));
+  }
+  // Placing them reads headers only; the missing file makes an empty button.
+  const int64_t decoded = host::ImagesDecoded();
+  const auto rects = host::GadgetRects(&dialog);
+  EXPECT_EQ(host::ImagesDecoded(), decoded);
+  EXPECT_EQ(rects.at(100).width, 130) << "the picture fills the button, with its frame";
+  EXPECT_EQ(rects.at(103).width, 128) << "an empty button";
+  int shown = 0;
+  for (int32_t id = 100; id < 500; ++id) shown += id != 103 && rects.at(id).y < 4000;
+  std::string error;
+  ASSERT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
+  EXPECT_EQ(shown, 39 * 4 - 1) << "39 rows, 102 pixels apart from 24 down; one without image";
+  EXPECT_EQ(host::ImagesDecoded() - decoded, shown);
+  std::vector<int32_t> wrong;  // buttons decoded outside the picture or not inside it
+  for (int32_t id = 100; id < 500; ++id)
+    if ((DialogState::Of(&dialog)->Find(id)->picture.width > 0) !=
+        (id != 103 && rects.at(id).y < 4000))
+      wrong.push_back(id);
+  EXPECT_EQ(wrong, std::vector<int32_t>());
 }
 
 }  // namespace
