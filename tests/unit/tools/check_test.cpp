@@ -107,3 +107,17 @@ TEST_F(Check, ASetFileThatIsNoFileIsReportedNotWaitedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A UTF-8 byte-order mark is skipped as the reader skips it: the first line's
+// key is known, and a plain file with a mark is no UTF-8 finding.
+TEST_F(Check, AByteOrderMarkIsNoPartOfTheFirstKey) {
+  scratch_.Write("lib/m/m.ibl", "\xEF\xBB\xBFName = Marked\nAuthor = Someone\n");
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(scratch_.str() + "/lib", &result));
+  ASSERT_EQ(result.sets.size(), 1u);
+  EXPECT_TRUE(result.sets[0].findings.empty()) << check::TextReport(result);
+}
+
+}  // namespace
