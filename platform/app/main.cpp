@@ -22,7 +22,7 @@ namespace {
 #ifdef ELVORA_GUI
 // Opens the window library, which sits beside the runtime's library, and
 // runs the window; headless runs never load it (nor Qt).
-int RunWindow(const char* programName) {
+int RunWindow(const char* programName, const std::string& screenshotFile) {
   Dl_info info{};
   std::string path = "libc4dhost_gui.so";
   if (::dladdr(reinterpret_cast<void*>(&host::Start), &info) != 0 && info.dli_fname) {
@@ -31,14 +31,14 @@ int RunWindow(const char* programName) {
     if (slash != std::string::npos) path = runtime.substr(0, slash + 1) + path;
   }
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  using Run = int (*)(const char*);
+  using Run = int (*)(const char*, const char*);
   Run run = library ? reinterpret_cast<Run>(::dlsym(library, "c4dhost_gui_run")) : nullptr;
   if (!run) {
     const char* why = ::dlerror();
     std::fprintf(stderr, "c4dhost: the window cannot be opened: %s\n", why ? why : path.c_str());
     return 1;
   }
-  return run(programName);
+  return run(programName, screenshotFile.c_str());
 }
 #endif
 
@@ -62,6 +62,9 @@ const char* kUsage =
     "                      material, shader, posteffect)\n"
     "  --script FILE       run the actions of FILE ('-': standard input); see docs/host.md\n"
     "  --gui               open the desktop window (after the script, if one is given)\n"
+    "  --screenshot FILE   with --gui: write a PNG picture of the windows to FILE once\n"
+    "                      they are drawn, then close them; no person needed (works on\n"
+    "                      Qt's offscreen platform: QT_QPA_PLATFORM=offscreen)\n"
     "  --version           the program's version\n"
     "  --help              this text\n"
     "\n"
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
   std::vector<Fault> faults;
   std::string script;
   [[maybe_unused]] bool gui = false;  // read only when the window is built
+  std::string screenshot;
   const std::vector<std::string> words = CommandWords(argc, argv);
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& arg = words[i];
@@ -141,6 +145,12 @@ int main(int argc, char** argv) {
 #else
       return Fail("this c4dhost was built without its window (ELVORA_GUI=OFF)");
 #endif
+    } else if (arg == "--screenshot") {
+#ifdef ELVORA_GUI
+      if (!value(&screenshot) || screenshot.empty()) return Fail("--screenshot needs a file");
+#else
+      return Fail("this c4dhost was built without its window (ELVORA_GUI=OFF)");
+#endif
     } else if (arg == "--dry-run") {
       options.dryRunPrograms = true;
     } else if (arg == "--threads") {
@@ -163,6 +173,10 @@ int main(int argc, char** argv) {
       return Fail("unknown option " + arg);
     }
   }
+#ifdef ELVORA_GUI
+  if (!screenshot.empty() && !gui)
+    return Fail("--screenshot pictures the desktop window: give --gui too");
+#endif
   if (options.pluginFolders.empty()) options.pluginFolders.push_back(DefaultPluginFolder());
   std::ifstream file;
   if (!script.empty() && script != "-") {
@@ -177,7 +191,7 @@ int main(int argc, char** argv) {
   if (!script.empty())
     status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
 #ifdef ELVORA_GUI
-  if (gui && status == 0) status = RunWindow(argv[0]);
+  if (gui && status == 0) status = RunWindow(argv[0], screenshot);
 #endif
   host::Shutdown();
   return status;

@@ -14,6 +14,9 @@ DialogWindow::DialogWindow(GeDialog* dialog, QWidget* parent) : QWidget(parent, 
   view_ = new DialogView(dialog, this);
   layout->addWidget(view_);
   setWindowTitle(view_->Title());
+  // Opens at the size its content asks for (a window shown without a size
+  // would get at most two thirds of the screen).
+  resize(sizeHint());
 }
 
 void DialogWindow::Sync() {
@@ -31,6 +34,7 @@ ModalDialogWindow::ModalDialogWindow(GeDialog* dialog, QWidget* parent) : QDialo
   view_ = new DialogView(dialog, this);
   layout->addWidget(view_);
   setWindowTitle(view_->Title());
+  resize(sizeHint());
   connect(&Session::Get(), &Session::Synced, this, &ModalDialogWindow::Sync);
 }
 

@@ -7,13 +7,35 @@
 #include <QImage>
 #include <functional>
 
-class QLabel;
-
 namespace gui {
 
 // Draws the environment picture of the active document; a null image when
 // there is nothing to show.
 using EnvironmentPainter = std::function<QImage()>;
+
+// A picture scaled to fit the widget with its aspect kept, centred; a line
+// of text when there is no picture.
+class FittedPicture final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FittedPicture(QWidget* parent = nullptr);
+  void SetImage(const QImage& image);
+  void SetText(const QString& text);
+  QString Text() const { return text_; }
+  // Where the picture is drawn; empty without one.
+  QRect PictureRect() const;
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return !image_.isNull(); }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage image_;
+  QString text_;
+};
 
 class EnvironmentDock final : public QDockWidget {
   Q_OBJECT
@@ -25,9 +47,10 @@ class EnvironmentDock final : public QDockWidget {
   void Refresh();
   // The picture shown, or a null image.
   QImage Shown() const { return shown_; }
+  FittedPicture* Picture() const { return picture_; }
 
  private:
-  QLabel* picture_;
+  FittedPicture* picture_;
   EnvironmentPainter painter_;
   QImage shown_;
 };

@@ -341,11 +341,30 @@ class IntFieldWidget final : public GadgetWidget {
   QSpinBox* spin_;
 };
 
-// Float and meter fields: a number the program bounds with its range.
+// The format SetMeter gives a number: a distance in metres.
+constexpr uint32_t kMeterFormat = 0x6D657472;  // 'metr'
+
+// A number with as many decimals as it needs, up to four: "5000", "0.25".
+class NumberSpinBox final : public QDoubleSpinBox {
+ public:
+  QString textFromValue(double value) const override {
+    QString text = locale().toString(value, 'f', decimals());
+    text.remove(locale().groupSeparator());
+    const QString point = locale().decimalPoint();
+    if (text.contains(point)) {
+      while (text.endsWith(locale().zeroDigit())) text.chop(1);
+      if (text.endsWith(point)) text.chop(point.size());
+    }
+    return text;
+  }
+};
+
+// Float and meter fields: a number the program bounds with its range; a
+// meter field (its kind, or the format SetMeter gives) shows its unit.
 class FloatFieldWidget final : public GadgetWidget {
  public:
   FloatFieldWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
-    spin_ = new QDoubleSpinBox();
+    spin_ = new NumberSpinBox();
     spin_->setKeyboardTracking(false);
     spin_->setDecimals(4);
     MinimumSize(spin_, g);
@@ -361,6 +380,8 @@ class FloatFieldWidget final : public GadgetWidget {
     else
       spin_->setRange(-1e12, 1e12);
     if (g.step > 0) spin_->setSingleStep(g.step);
+    const bool meters = g.kind == "meterfield" || g.format == kMeterFormat;
+    spin_->setSuffix(meters ? " m" : "");
     spin_->setValue(ValueOr<double>(g, 0.0));
   }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,8 +27,10 @@ MainWindow::MainWindow() {
   setWindowTitle("c4dhost");
   setObjectName("main");
   auto* hint = new QLabel("Open a plug-in's window from the Plug-ins menu.", this);
+  hint->setObjectName("hint");
   hint->setAlignment(Qt::AlignCenter);
-  hint->setMinimumSize(360, 120);
+  // Never narrower than its text; a little room around it.
+  hint->setMargin(hint->fontMetrics().height());
   setCentralWidget(hint);
 
   scene_ = new SceneDock(this);
@@ -53,8 +56,11 @@ MainWindow::MainWindow() {
     QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     return AskPerson(style, text, parent);
   });
-  host::SetStatusWatcher([this](int32_t, const std::string& text) { ShowStatus(text); });
+  host::SetStatusWatcher(
+      [this](int32_t gadget, const std::string& text) { ShowStatus(gadget, text); });
   Sync();
+  // As big as what it holds needs, not a fixed size.
+  resize(sizeHint());
 }
 
 MainWindow::~MainWindow() {
@@ -114,6 +120,15 @@ QAction* MainWindow::CommandAction(int32_t id) const {
   return it == commands_.end() ? nullptr : it->second;
 }
 
+std::vector<DialogWindow*> MainWindow::DialogWindows() const {
+  std::vector<DialogWindow*> open;
+  for (GeDialog* dialog : host::OpenDialogs()) {
+    auto it = windows_.find(dialog);
+    if (it != windows_.end()) open.push_back(it->second);
+  }
+  return open;
+}
+
 DialogWindow* MainWindow::WindowFor(int32_t id) const {
   for (const auto& [dialog, window] : windows_)
     if (Session::IsOpen(dialog) &&
@@ -143,6 +158,11 @@ void MainWindow::Sync() {
     windows_[dialog] = window;
     window->show();
   }
+  // A dialog's last status line leaves the status bar with the dialog.
+  if (statusDialog_ && !Session::IsOpen(statusDialog_)) {
+    statusBar()->clearMessage();
+    statusDialog_ = nullptr;
+  }
 
   Document* doc = GetActiveDocument();
   scene_->Refresh();
@@ -156,7 +176,12 @@ void MainWindow::Sync() {
   progress_->hide();
 }
 
-void MainWindow::ShowStatus(const std::string& text) {
+void MainWindow::ShowStatus(int32_t gadget, const std::string& text) {
+  statusDialog_ = nullptr;
+  for (GeDialog* dialog : host::OpenDialogs()) {
+    const GadgetState* group = DialogState::Of(dialog)->Find(gadget);
+    if (group && group->status.ToUtf8() == text) statusDialog_ = dialog;
+  }
   QString message = QString::fromStdString(text);
   statusBar()->showMessage(message);
   // A long load says how far it is ("Reading sets: 2,000 of 10,000").

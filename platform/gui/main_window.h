@@ -5,7 +5,9 @@
 
 #include <QMainWindow>
 #include <map>
+#include <vector>
 
+#include "area_text.h"
 #include "environment_dock.h"
 
 class GeDialog;
@@ -28,6 +30,8 @@ class MainWindow final : public QMainWindow {
 
   // The window of the open dialog with this plug-in or resource id, or none.
   DialogWindow* WindowFor(int32_t id) const;
+  // The windows of the open dialogs, oldest first.
+  std::vector<DialogWindow*> DialogWindows() const;
   SceneDock* Scene() const { return scene_; }
   ConsoleDock* Console() const { return console_; }
   EnvironmentDock* Environment() const { return environment_; }
@@ -43,11 +47,13 @@ class MainWindow final : public QMainWindow {
 
  private:
   void BuildMenus();
-  void ShowStatus(const std::string& text);
+  void ShowStatus(int32_t gadget, const std::string& text);
   void UndoOrRedo(bool undo);
   void OpenDocument();
   void SaveDocument();
 
+  // Before any dialog's window: user areas draw in the window's font.
+  WindowAreaLook areaLook_;
   std::map<GeDialog*, DialogWindow*> windows_;
   std::map<int32_t, QAction*> commands_;
   SceneDock* scene_;
@@ -58,6 +64,8 @@ class MainWindow final : public QMainWindow {
   QAction* redo_ = nullptr;
   const void* shownDocument_ = nullptr;
   int32_t shownSceneChanges_ = -1;
+  // The dialog whose status line the status bar shows: it goes with it.
+  const GeDialog* statusDialog_ = nullptr;
 };
 
 }  // namespace gui

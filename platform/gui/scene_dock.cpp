@@ -1,7 +1,10 @@
 #include "scene_dock.h"
 
+#include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <vector>
 
 #include "gadget_widgets.h"
@@ -17,7 +20,24 @@ constexpr int kObjectNameRole = Qt::UserRole;
 // script's `drop` names it.
 class SceneTree final : public QTreeWidget {
  public:
-  using QTreeWidget::QTreeWidget;
+  explicit SceneTree(QWidget* parent) : QTreeWidget(parent) {
+    // Long names scroll rather than end in "...".
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  }
+  // As wide as the longest line (and room for a usual name before there is
+  // one), up to a width that still leaves room beside it; a longer line scrolls.
+  QSize sizeHint() const override {
+    const int chars = fontMetrics().averageCharWidth();
+    const int content = std::max(sizeHintForColumn(0), 24 * chars) + Chrome();
+    return {std::clamp(content, minimumSizeHint().width(), 72 * chars),
+            QTreeWidget::sizeHint().height()};
+  }
+  // Never so narrow that a section's heading is cut.
+  QSize minimumSizeHint() const override {
+    const int heading = fontMetrics().horizontalAdvance("post effects:") + indentation();
+    return {heading + Chrome(), QTreeWidget::minimumSizeHint().height()};
+  }
 
  protected:
   QStringList mimeTypes() const override { return {kObjectNameMime}; }
@@ -28,6 +48,9 @@ class SceneTree final : public QTreeWidget {
     data->setText(items.first()->data(0, kObjectNameRole).toString());
     return data;
   }
+
+ private:
+  int Chrome() const { return 2 * frameWidth() + verticalScrollBar()->sizeHint().width(); }
 };
 
 }  // namespace
@@ -76,6 +99,9 @@ void SceneDock::Refresh() {
     parents.push_back(item);
   }
   tree_->expandAll();
+  // The dock is as wide as the outline needs (up to the tree's most); the
+  // main window grows for it.
+  tree_->setMinimumWidth(tree_->sizeHint().width());
 }
 
 }  // namespace gui

@@ -64,6 +64,26 @@ struct DrawnText {
   bool operator==(const DrawnText& o) const { return text == o.text && x == o.x && y == o.y; }
 };
 std::vector<DrawnText> DrawnTexts(const GeUserArea& area);
+// How user areas write text: the host's fixed-cell font unless a window gives
+// its own face while it runs (pictures made headless stay the same on every
+// machine). Widths and the line height are what the areas' measuring calls
+// answer, so a plug-in lays its text out for the face that draws it.
+class AreaTextFace {
+ public:
+  virtual ~AreaTextFace() = default;
+  virtual int32_t Width(const std::string& utf8) const = 0;
+  virtual int32_t LineHeight() const = 0;
+  // Writes the text with its top-left corner at (x, y); a background with a
+  // component below 0 leaves the raster as it is between the letters.
+  virtual void Draw(BaseBitmap& raster, const std::string& utf8, int32_t x, int32_t y,
+                    const Vec3& foreground, const Vec3& background) const = 0;
+};
+// The face stays the caller's; none puts the fixed-cell font back.
+void SetAreaTextFace(const AreaTextFace* face);
+// The interface colours areas draw with (kColorBackground, kColorText), 0 to
+// 1; a window gives its own while it runs. Reset puts the host's back.
+void SetInterfaceColours(const Vec3& background, const Vec3& text);
+void ResetInterfaceColours();
 // Gives a user area the size a window's layout made for it: its raster takes
 // that size and the area draws again when next looked at. False for a gadget
 // that is no attached user area or a size below one pixel.

@@ -5,6 +5,7 @@
 #include "dialog_control.h"
 #include "dialog_state.h"
 #include "font5x7.h"
+#include "host_control.h"
 #include "runtime_state.h"
 
 struct UserAreaState {
@@ -21,13 +22,19 @@ struct UserAreaState {
 
 namespace {
 
-// The host's interface colours.
+// The host's interface colours, unless a window gave its own.
+const Vec3 kHostBackground{0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0};
+const Vec3 kHostText{0xDD / 255.0, 0xDD / 255.0, 0xDD / 255.0};
+Vec3 g_background = kHostBackground;
+Vec3 g_text = kHostText;
+const host::AreaTextFace* g_face = nullptr;
+
 Vec3 InterfaceColour(int32_t id) {
   switch (id) {
     case kColorBackground:
-      return {0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0};
+      return g_background;
     case kColorText:
-      return {0xDD / 255.0, 0xDD / 255.0, 0xDD / 255.0};
+      return g_text;
     default:
       return {0.5, 0.5, 0.5};
   }
@@ -119,6 +126,10 @@ void GeUserArea::DrawText(const HostString& text, int32_t x, int32_t y) {
   BaseBitmap* r = state_->raster;
   if (!r) return;
   state_->texts.push_back({text.ToUtf8(), x, y});
+  if (g_face) {
+    g_face->Draw(*r, state_->texts.back().text, x, y, state_->textFg, state_->textBg);
+    return;
+  }
   for (int32_t i = 0; i < text.GetLength(); ++i) {
     char16_t c = text.At(i);
     const uint8_t* glyph = GlyphFor(c);
@@ -136,10 +147,10 @@ void GeUserArea::DrawText(const HostString& text, int32_t x, int32_t y) {
 }
 
 int32_t GeUserArea::DrawGetTextWidth(const HostString& text) const {
-  return text.GetLength() * kCellWidth;
+  return g_face ? g_face->Width(text.ToUtf8()) : text.GetLength() * kCellWidth;
 }
 int32_t GeUserArea::DrawGetFontHeight() const {
-  return kCellHeight;
+  return g_face ? g_face->LineHeight() : kCellHeight;
 }
 
 void GeUserArea::GetColorRGB(int32_t interfaceColour, int32_t* r, int32_t* g, int32_t* b) const {
@@ -203,6 +214,21 @@ std::vector<DrawnText> DrawnTexts(const GeUserArea& area) {
 }
 const BaseBitmap* UserAreaRaster(const GeUserArea& area) {
   return AreaRaster(area);
+}
+
+void SetAreaTextFace(const AreaTextFace* face) {
+  g_face = face;
+  // What the open dialogs' areas wrote with the other face is drawn again.
+  for (GeDialog* dialog : OpenDialogs())
+    for (const auto& [id, gadget] : DialogState::Of(dialog)->gadgets)
+      if (gadget->area) DrawArea(*gadget->area);
+}
+void SetInterfaceColours(const Vec3& background, const Vec3& text) {
+  g_background = background;
+  g_text = text;
+}
+void ResetInterfaceColours() {
+  SetInterfaceColours(kHostBackground, kHostText);
 }
 
 bool ResizeUserArea(GeDialog* dialog, int32_t id, int32_t width, int32_t height) {

@@ -246,10 +246,16 @@ TEST_F(GadgetTable, AValueTheProgramSetsShowsOnTheWidget) {
          return QString("%1 %2").arg(As<QSpinBox>(w)->value()).arg(As<QSpinBox>(w)->maximum());
        },
        "7 10"},
+      // Numbers show the decimals they need; a distance its unit, whether the
+      // layout's kind or the program's SetMeter says it is one.
       {3032, [](GeDialog& d) { d.SetFloat(3032, 1.5, 0, 2, 0.1); },
-       [](QWidget* w) { return QString::number(As<QDoubleSpinBox>(w)->value()); }, "1.5"},
+       [](QWidget* w) { return As<QDoubleSpinBox>(w)->text(); }, "1.5"},
       {3033, [](GeDialog& d) { d.SetMeter(3033, 40, 0, 100, 1); },
-       [](QWidget* w) { return QString::number(As<QDoubleSpinBox>(w)->value()); }, "40"},
+       [](QWidget* w) { return As<QDoubleSpinBox>(w)->text(); }, "40 m"},
+      {3033, [](GeDialog& d) { d.SetFloat(3033, 0.125, 0, 100, 1); },
+       [](QWidget* w) { return As<QDoubleSpinBox>(w)->text(); }, "0.125 m"},
+      {3032, [](GeDialog& d) { d.SetMeter(3032, 2, 0, 10, 1); },
+       [](QWidget* w) { return As<QDoubleSpinBox>(w)->text(); }, "2 m"},
       {3040,
        [](GeDialog& d) {
          SimpleListView list;

@@ -7,12 +7,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -22,6 +26,7 @@
 
 #include "canonical_json.h"
 #include "dialog_control.h"
+#include "dialog_state.h"
 #include "dialog_windows.h"
 #include "golden_picture.h"
 #include "host_control.h"
@@ -35,6 +40,8 @@
 #include "scene_json.h"
 #include "session.h"
 #include "thumbnail_grid.h"
+#include "user_area_view.h"
+#include "window_picture.h"
 
 namespace {
 
@@ -101,7 +108,6 @@ class ManagerWindow : public testing_support::HostTest {
     window_->CommandAction(ids::kLoaderPlugin)->trigger();
     Settle();
     ASSERT_NE(window_->WindowFor(ids::kLoaderPlugin), nullptr);
-    window_->WindowFor(ids::kLoaderPlugin)->resize(900, 720);
     ShowPage(kManagerPages, 4);
     bool filled = false;
     QTimer::singleShot(0, [&] {
@@ -137,10 +143,12 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
             nlohmann::ordered_json::array({1}));
   auto* list = qobject_cast<QListWidget*>(Gadget(gadget::kSetList));
   EXPECT_EQ(list->currentRow(), 1) << "the model's selection shows in the list";
-  // Fonts and anti-aliasing may differ a little between machines.
+  // Pictured as c4dhost --screenshot pictures it. Fonts and anti-aliasing
+  // may differ a little between machines.
   const std::string shot = scratch_.str() + "/manager_window.png";
-  ASSERT_TRUE(
-      window_->WindowFor(ids::kLoaderPlugin)->grab().save(QString::fromStdString(shot), "PNG"));
+  QString error;
+  ASSERT_TRUE(gui::WritePictureOfWindows(*window_, QString::fromStdString(shot), &error))
+      << error.toStdString();
   EXPECT_EQ(testing_support::CheckGoldenPicture("gui/manager_window.png", shot, 32, 0.01), "");
 
   ShowPage(kManagerPages, 2);
@@ -199,6 +207,84 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
   QTest::keySequence(window_.get(), QKeySequence::Redo);
   Settle();
   EXPECT_EQ(host::DocumentOutline(GetActiveDocument()), applied);
+}
+
+// Every window opens at the size its content asks for: nothing is cut, the
+// environment picture is scaled whole into its dock, and a dialog's status
+// leaves the status bar with the dialog.
+TEST_F(ManagerWindow, WindowsAndDocksAreSizedFromWhatTheyHold) {
+  auto fitsWhole = [](QWidget* w) {
+    return w->width() >= w->minimumSizeHint().width() &&
+           w->height() >= w->minimumSizeHint().height();
+  };
+  auto* hint = window_->findChild<QLabel*>("hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_GE(hint->contentsRect().width(), hint->fontMetrics().horizontalAdvance(hint->text()));
+  EXPECT_GE(window_->width(), window_->sizeHint().width());
+  EXPECT_GE(window_->height(), window_->sizeHint().height());
+
+  OpenManagerWithSamples();
+  EXPECT_EQ(window_->statusBar()->currentMessage(), "4 preset(s) loaded");
+  gui::DialogWindow* manager = window_->WindowFor(ids::kLoaderPlugin);
+  EXPECT_GE(manager->width(), manager->sizeHint().width());
+  EXPECT_GE(manager->height(), manager->sizeHint().height());
+  ClickThumbnail(Thumbnails()[0]);
+  ClickGadget(gadget::kApply);
+  Settle();  // the docks widen once the main window took its new size
+  ASSERT_FALSE(window_->Environment()->Shown().isNull());
+  // Apply closed the manager: its status line went with it.
+  EXPECT_EQ(window_->WindowFor(ids::kLoaderPlugin), nullptr);
+  EXPECT_EQ(window_->statusBar()->currentMessage(), "");
+
+  // Each line of the outline shows whole: the column holds the longest line
+  // and the dock the column.
+  QTreeWidget* tree = window_->Scene()->Tree();
+  ASSERT_GT(tree->topLevelItem(0)->childCount(), 0);
+  EXPECT_GE(tree->columnWidth(0), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0));
+  EXPECT_EQ(tree->horizontalScrollBar()->maximum(), 0) << "a line is hidden past the dock's edge";
+  EXPECT_TRUE(fitsWhole(tree));
+
+  // The picture is scaled down into the dock whole, its aspect kept.
+  gui::FittedPicture* picture = window_->Environment()->Picture();
+  const QImage shown = window_->Environment()->Shown();
+  const QRect drawn = picture->PictureRect();
+  EXPECT_TRUE(picture->contentsRect().contains(drawn)) << drawn.width() << "x" << drawn.height();
+  EXPECT_LE(drawn.width(), shown.width());
+  EXPECT_NEAR(double(drawn.width()) / drawn.height(), double(shown.width()) / shown.height(), 0.02);
+}
+
+// Text the plug-in draws in a user area reads like the window's other text:
+// its font and colours, away from the area's edges; a distance shows its unit.
+TEST_F(ManagerWindow, DrawnTextAndDistancesReadLikeTheRestOfTheWindow) {
+  OpenManagerWithSamples();
+  ClickThumbnail(Thumbnails()[1]);
+  auto* area = qobject_cast<gui::UserAreaView*>(Gadget(gadget::kComment));
+  ASSERT_NE(area, nullptr);
+  const QImage comment = area->Picture();
+  ASSERT_FALSE(comment.isNull());
+  const QColor background = area->palette().color(QPalette::Window);
+  EXPECT_EQ(comment.pixelColor(0, 0), background) << "the window's background, not dark grey";
+  // Where the ink is: the text starts a margin in, and its lines are as tall
+  // as the window font's (the host's own font is 7 pixels high).
+  QRect ink;
+  for (int y = 0; y < comment.height(); ++y)
+    for (int x = 0; x < comment.width(); ++x)
+      if (comment.pixelColor(x, y) != background) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.left(), 3);
+  EXPECT_GE(ink.top(), 3);
+  EXPECT_LE(ink.right(), comment.width() - 4);
+  GeUserArea* drawn = DialogState::Of(window_->WindowFor(ids::kLoaderPlugin)->Dialog())
+                          ->Find(gadget::kComment)
+                          ->area;
+  const auto lines = host::DrawnTexts(*drawn);
+  ASSERT_GE(lines.size(), 2u) << "the sample comment wraps";
+  EXPECT_EQ(lines[1].y - lines[0].y, area->fontMetrics().lineSpacing());
+
+  ShowPage(kManagerPages, 2);
+  auto* radius = qobject_cast<QDoubleSpinBox*>(Gadget(gadget::kSphereRadius));
+  ASSERT_NE(radius, nullptr);
+  EXPECT_EQ(radius->text(), "5000 m");
 }
 
 TEST_F(ManagerWindow, ClosingTheWindowsLeavesWhatTheHeadlessHostLeaves) {
@@ -287,6 +373,45 @@ TEST_F(ManagerWindow, AMessageBoxIsARealBoxAndItsAnswerGoesBack) {
   ASSERT_EQ(host::MessageBoxes().size(), 1u);
   EXPECT_EQ(host::MessageBoxes()[0].text, "Clear the set?");
   EXPECT_EQ(host::MessageBoxes()[0].answer, kBoxAnswerYes);
+}
+
+// c4dhost --gui --screenshot pictures the windows after the script, as the
+// tests picture them, and closes them without waiting for anybody.
+TEST_F(ManagerWindow, TheScreenshotOptionPicturesTheWindowsAfterTheScript) {
+  OpenManagerWithSamples();
+  const int32_t thumbnail = Thumbnails()[1];
+  window_.reset();
+  const std::string script = scratch_.Write(
+      "shot.script", "execute " + std::to_string(ids::kLoaderPlugin) + "\nmodal set " +
+                         std::to_string(gadget::kCollectionName) + " \"Sample sets\"\nmodal set " +
+                         std::to_string(gadget::kCollectionFolder) +
+                         " " SAMPLE_COLLECTION "\nmodal press 1\npress " +
+                         std::to_string(gadget::kAddCollection) + "\nclick " +
+                         std::to_string(thumbnail) + "\n");
+  const std::string host = "--plugins " PLUGINS " --prefs " + scratch_.str() + "/shot-prefs.json ";
+  const std::string shot = scratch_.str() + "/screenshot.png";
+  auto run = testing_support::RunHost(host + "--script " + script + " --gui --screenshot " + shot);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(testing_support::CheckGoldenPicture("gui/screenshot.png", shot, 32, 0.01), "");
+
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> mistakes = {
+      {"--screenshot " + shot, 2, "--screenshot pictures the desktop window: give --gui too"},
+      {"--gui --screenshot", 2, "--screenshot needs a file"},
+      {"--gui --screenshot " + scratch_.str() + "/no/such/folder/shot.png", 1,
+       "the picture of the window cannot be written to " + scratch_.str() +
+           "/no/such/folder/shot.png"},
+  };
+  for (const Case& c : mistakes) {
+    SCOPED_TRACE(c.args);
+    auto wrong = testing_support::RunHost(host + c.args);
+    EXPECT_EQ(wrong.status, c.status) << wrong.out;
+    EXPECT_NE(wrong.out.find(c.says), std::string::npos) << wrong.out;
+  }
 }
 
 }  // namespace
