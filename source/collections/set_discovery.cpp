@@ -53,16 +53,25 @@ void SortByName(PresetData* records, int32_t count) {
 // with the suffix "ibl" makes it a set; files directly in the folder and
 // anything deeper are never sets. The subfolders are looked into on the
 // host's threads, each with a browser of its own; the sets keep the order of
-// the walk, and so do the subfolders that could not be read. Answers false
-// when a browser could not be had.
+// the walk, and so do the subfolders that could not be read. `look` says
+// whether the folder itself could be read and whether set files lie directly
+// in it. Answers false when a browser could not be had.
+struct FolderLook {
+  bool opened = false;
+  bool setFilesDirectly = false;
+};
 bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>& sets,
-              std::vector<FilePath>& unreadable) {
+              std::vector<FilePath>& unreadable, FolderLook& look) {
   FolderBrowser* outer = FolderBrowser::Alloc();
   if (!outer) return false;
   std::vector<FilePath> subfolders;
-  outer->Init(folder);
-  while (outer->GetNext())
-    if (outer->IsDir()) subfolders.push_back(outer->GetFilename());
+  look.opened = outer->Init(folder);
+  while (outer->GetNext()) {
+    if (outer->IsDir())
+      subfolders.push_back(outer->GetFilename());
+    else if (outer->GetFilename().CheckSuffix("ibl"))
+      look.setFilesDirectly = true;
+  }
   FolderBrowser::Free(outer);
 
   std::vector<FolderBrowser*> inner(static_cast<size_t>(ParallelWorkerCount()), nullptr);
@@ -70,7 +79,7 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
   for (FolderBrowser*& browser : inner) ok = ok && (browser = FolderBrowser::Alloc()) != nullptr;
   std::vector<FilePath> setFiles(ok ? subfolders.size() : 0);
   std::vector<char> read(setFiles.size(), 1);
-  auto look = [&](int32_t index, int32_t worker) {
+  auto lookInto = [&](int32_t index, int32_t worker) {
     FolderBrowser* browser = inner[static_cast<size_t>(worker)];
     if (!browser->Init(folder + subfolders[static_cast<size_t>(index)])) {
       read[static_cast<size_t>(index)] = 0;
@@ -84,7 +93,8 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
     }
   };
   if (ok)
-    ParallelFor(static_cast<int32_t>(subfolders.size()), static_cast<int32_t>(inner.size()), look);
+    ParallelFor(static_cast<int32_t>(subfolders.size()), static_cast<int32_t>(inner.size()),
+                lookInto);
   for (FolderBrowser* browser : inner) FolderBrowser::Free(browser);
   for (size_t i = 0; i < setFiles.size(); ++i) {
     if (!read[i]) unreadable.push_back(subfolders[i]);
@@ -128,7 +138,22 @@ const ElvoraDialog::SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
   if (!keepListings_) listings_.clear();
   listings_.push_back(SetListing{folder, {}, {}});
   SetListing& listing = listings_.back();
-  WalkSets(folder, listing.sets, listing.unreadable);
+  FolderLook look;
+  const bool walked = WalkSets(folder, listing.sets, listing.unreadable, look);
+  // A collection that shows no sets says why, when the reason is a mistake
+  // a person can mend: the wrong folder, or a set's own folder registered.
+  if (walked && listing.sets.empty()) {
+    const char* why = nullptr;
+    if (!look.opened)
+      why = FileExists(folder, true) ? "it cannot be read"
+            : FileExists(folder)     ? "it is a file, not a folder"
+                                     : "it does not exist";
+    else if (look.setFilesDirectly)
+      why = "it holds set files directly: register its parent";
+    if (why)
+      ConsolePrint(HostString("Elvora Loader: no sets found in ") + folder.GetString() +
+                   HostString(": ") + HostString(why) + HostString("."));
+  }
   // A set folder the user may not read would be missing from the list with
   // no word why.
   for (const FilePath& subfolder : listing.unreadable)

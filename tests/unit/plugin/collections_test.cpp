@@ -82,6 +82,40 @@ TEST_F(Collections, ASetFolderThatCannotBeReadIsNamedOnTheConsole) {
   EXPECT_EQ(host::Live(host::Kind::Browser), 0);
 }
 
+// A collection registered at the wrong place still loads, with no sets, but
+// the console says why no sets were found. An empty folder is a collection
+// with no sets yet, and says nothing.
+TEST_F(Collections, ACollectionWithNoSetsSaysWhyWhenItIsAMistake) {
+  MakeSet("c", "A", "s.ibl", "name=Alpha\n");
+  scratch_.MakeDir("empty");
+  scratch_.Write("file.ibl", "name=Loose\n");
+  struct Case {
+    const char* collection;
+    const char* why;  // "" when nothing is said
+  };
+  const Case cases[] = {
+      {"gone", "it does not exist"},
+      {"c/A", "it holds set files directly: register its parent"},
+      {"file.ibl", "it is a file, not a folder"},
+      {"empty", ""},
+      {"c", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.collection);
+    StoreCollections({c.collection});
+    OpenManager();
+    host::ClearConsoleLog();
+    dialog_.LoadPresets(true);
+    std::vector<std::string> expected;
+    if (*c.why)
+      expected.push_back("Elvora Loader: no sets found in " + CollectionPath(c.collection) + ": " +
+                         c.why + ".");
+    EXPECT_EQ(host::ConsoleLog(), expected);
+    EXPECT_EQ(dialog_.collectionCount, 1) << "the collection stays registered";
+    dialog_.Close();
+  }
+}
+
 TEST_F(Collections, NoMemoryForTheRecordsOrTheBrowsers) {
   MakeSet("c", "A");
   StoreCollections({"c"});
