@@ -236,7 +236,6 @@ struct Reader {
 
   void SetParams() {
     for (auto& [n, params] : pendingParams) {
-      ParamContainer c;
       std::string why;
       auto link = [this](const nlohmann::json& v) {
         const bool id = (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
@@ -245,9 +244,9 @@ struct Reader {
         auto it = id ? byId.find(static_cast<int32_t>(v.get<int64_t>())) : byId.end();
         return it == byId.end() ? NodeLink{} : NodeLink{it->second->serial};
       };
-      if (!ContainerFromJson(*params, &c, &why, link))
+      // The file's values join the type's defaults; a failure frees the node.
+      if (!ContainerFromJson(*params, &n->data, &why, link))
         throw LoadError{"the parameters of \"" + n->name.ToUtf8() + "\": " + why};
-      n->data.MergeFrom(c);
     }
   }
 };

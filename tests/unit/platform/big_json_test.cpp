@@ -36,10 +36,10 @@ int WrongValues(const ParamContainer& c) {
 class BigJson : public HostTest {};
 
 TEST_F(BigJson, AnObjectWithEightyThousandParametersLoads) {
-  const std::string path = scratch_.Write(
-      "many.json", R"({"format": "c4dhost-document", "version": 1, "objects": [)"
-                   R"({"type": 5140, "name": "many", "parameters": )" +
-                       ManyEntries() + "}]}");
+  const std::string path =
+      scratch_.Write("many.json", R"({"format": "c4dhost-document", "version": 1, "objects": [)"
+                                  R"({"type": 5140, "name": "many", "parameters": )" +
+                                      ManyEntries() + "}]}");
   std::string error;
   Document* doc = host::LoadDocumentFile(path, false, &error);
   ASSERT_NE(doc, nullptr) << error;
