@@ -1,5 +1,6 @@
 // A scene file through the host's scene-file loader: the first byte picks
 // the format (document JSON or OBJ) and whether only objects are merged.
+// A scene that loads must save and load again unchanged.
 #include "fuzz_support.h"
 #include "scene.h"
 #include "scene_json.h"
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the loaded scene holds is written out as a dump and an outline.
   (void)host::DocumentToDump(doc).dump();
   (void)host::DocumentOutline(doc);
+  // Whatever loads saves, and loads again as the same document.
+  std::string error;
+  const std::string again = fuzz::ScratchDir() + "/again.json";
+  FUZZ_CHECK(host::SaveDocumentFile(doc, again, &error));
+  Document* back = host::LoadDocumentFile(again, false, &error);
+  FUZZ_CHECK(back != nullptr);
+  FUZZ_CHECK(host::DocumentToFile(back).dump() == host::DocumentToFile(doc).dump());
+  Document::Free(back);
   Document::Free(doc);
   fuzz::FinishRun(before);
   return 0;

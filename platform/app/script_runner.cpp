@@ -1,6 +1,7 @@
 #include "script_runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -201,6 +202,34 @@ class Runner {
     }
   }
 
+  // The tests set C4DHOST_CHECK_SAVES: every saved document must load back
+  // as the same document (its update counts and undo history aside).
+  void CheckLoadsTheSame(const std::string& path) {
+    std::string error;
+    Document* back = host::LoadDocumentFile(path, false, &error);
+    Check(back != nullptr, "the saved document does not load again: " + error);
+    const Json patch = Json::diff(SavedContent(Doc()), SavedContent(back));
+    Document::Free(back);
+    if (!patch.empty())
+      throw Failure{"the saved document loads again with another value at " +
+                    patch[0]["path"].get<std::string>()};
+  }
+
+  static Json SavedContent(const Document* doc) {
+    Json j = host::DocumentToDump(doc);
+    j.erase("sceneChanged");
+    j.erase("undo");
+    DropUpdateCounts(j);
+    return j;
+  }
+
+  static void DropUpdateCounts(Json& j) {
+    if (j.is_object())
+      for (const char* count : {"updates", "previewUpdates", "renderUpdates"}) j.erase(count);
+    if (j.is_structured())
+      for (Json& inner : j) DropUpdateCounts(inner);
+  }
+
   Document* Doc() {
     Document* doc = GetActiveDocument();
     if (!doc) throw Failure{"there is no active document"};
@@ -291,6 +320,7 @@ class Runner {
     } else if (verb == "save") {
       Need(w, 2, "save FILE");
       Check(host::SaveDocumentFile(Doc(), w[1], &error), error);
+      if (std::getenv("C4DHOST_CHECK_SAVES")) CheckLoadsTheSame(w[1]);
     } else if (verb == "undo") {
       Need(w, 1, "undo");
       Check(Doc()->DoUndo(), "there is nothing to undo");

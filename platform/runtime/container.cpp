@@ -1,6 +1,7 @@
 #include "param_container.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 template <class T>
@@ -84,5 +85,24 @@ ParamType ParamContainer::TypeOf(int32_t key) const {
 
 void ParamContainer::MergeFrom(const ParamContainer& other) {
   if (&other == this) return;
-  for (const auto& [key, value] : other.values_) SetValue(key, value);
+  SetValues(other.values_);
+}
+
+void ParamContainer::SetValues(Entries entries) {
+  // Sorted, equal keys keep the order they came in: the last of each run wins.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Entries merged;
+  merged.reserve(values_.size() + entries.size());
+  auto ours = values_.begin();
+  for (auto given = entries.begin(); given != entries.end(); ++given) {
+    if (given + 1 != entries.end() && (given + 1)->first == given->first) continue;
+    while (ours != values_.end() && ours->first < given->first)
+      merged.push_back(std::move(*ours++));
+    if (ours != values_.end() && ours->first == given->first) ++ours;
+    merged.push_back(std::move(*given));
+  }
+  merged.insert(merged.end(), std::make_move_iterator(ours),
+                std::make_move_iterator(values_.end()));
+  values_ = std::move(merged);
 }

@@ -1,30 +1,12 @@
 #include "container_json.h"
 
 #include <climits>
-#include <cmath>
 #include <type_traits>
 
 #include "json_bytes.h"
+#include "json_double.h"
 
 namespace host {
-namespace {
-nlohmann::ordered_json Number(double v) {
-  // JSON has no infinities: keep them as text so nothing is lost.
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-  if (std::isnan(v)) return "nan";
-  return v;
-}
-double ReadNumber(const nlohmann::json& j) {
-  if (j.is_string()) {
-    std::string s = j.get<std::string>();
-    if (s == "inf") return HUGE_VAL;
-    if (s == "-inf") return -HUGE_VAL;
-    return NAN;
-  }
-  return j.get<double>();
-}
-}  // namespace
-
 nlohmann::ordered_json ContainerToJson(const ParamContainer& container,
                                        const LinkWriter& linkValue) {
   nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -40,9 +22,10 @@ nlohmann::ordered_json ContainerToJson(const ParamContainer& container,
           } else if constexpr (std::is_same_v<T, int32_t>) {
             entry = {{"type", "int"}, {"value", v}};
           } else if constexpr (std::is_same_v<T, double>) {
-            entry = {{"type", "double"}, {"value", Number(v)}};
+            entry = {{"type", "double"}, {"value", DoubleToJson(v)}};
           } else if constexpr (std::is_same_v<T, Vec3>) {
-            entry = {{"type", "vector"}, {"value", {Number(v.x), Number(v.y), Number(v.z)}}};
+            entry = {{"type", "vector"},
+                     {"value", {DoubleToJson(v.x), DoubleToJson(v.y), DoubleToJson(v.z)}}};
           } else if constexpr (std::is_same_v<T, HostString>) {
             entry = {{"type", "string"}, {"value", v.ToUtf8()}};
           } else if constexpr (std::is_same_v<T, FilePath>) {
@@ -84,11 +67,6 @@ bool EntryFromJson(const nlohmann::json& entry, ParamContainer::Value* out, std:
     return false;
   }
   const nlohmann::json& v = entry["value"];
-  auto number = [](const nlohmann::json& j, double* d) {
-    if (j.is_number()) return *d = j.get<double>(), true;
-    if (j.is_string() && (j == "inf" || j == "-inf" || j == "nan")) return *d = ReadNumber(j), true;
-    return false;
-  };
   auto fail = [&](const std::string& why) {
     *error = why;
     return false;
@@ -104,12 +82,12 @@ bool EntryFromJson(const nlohmann::json& entry, ParamContainer::Value* out, std:
     *out = static_cast<int32_t>(v.get<int64_t>());
   } else if (type == "double") {
     double d = 0;
-    if (!number(v, &d)) return fail("a double must be a number");
+    if (!DoubleFromJson(v, &d)) return fail("a double must be a number");
     *out = d;
   } else if (type == "vector") {
     Vec3 x;
-    if (!v.is_array() || v.size() != 3 || !number(v[0], &x.x) || !number(v[1], &x.y) ||
-        !number(v[2], &x.z))
+    if (!v.is_array() || v.size() != 3 || !DoubleFromJson(v[0], &x.x) ||
+        !DoubleFromJson(v[1], &x.y) || !DoubleFromJson(v[2], &x.z))
       return fail("a vector must be three numbers");
     *out = x;
   } else if (type == "string") {
@@ -133,6 +111,8 @@ bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::str
     *error = "a container must be a JSON object";
     return false;
   }
+  ParamContainer::Entries values;  // keys come in text order ("1", "10", "2"): set all at once
+  values.reserve(json.size());
   for (const auto& [keyText, entry] : json.items()) {
     int32_t key = 0;
     if (!WholeNumber(keyText, &key)) {
@@ -145,8 +125,9 @@ bool ContainerFromJson(const nlohmann::json& json, ParamContainer* out, std::str
       *error = "key " + keyText + ": " + why;
       return false;
     }
-    if (!std::holds_alternative<std::monostate>(value)) out->SetValue(key, std::move(value));
+    if (!std::holds_alternative<std::monostate>(value)) values.emplace_back(key, std::move(value));
   }
+  out->SetValues(std::move(values));
   return true;
 }
 

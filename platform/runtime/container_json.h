@@ -14,6 +14,7 @@ namespace host {
 using LinkWriter = std::function<nlohmann::ordered_json(NodeLink)>;
 nlohmann::ordered_json ContainerToJson(const ParamContainer& container,
                                        const LinkWriter& linkValue = nullptr);
+// The values join those in `out`, each replacing one of the same key.
 // Answers false, leaving `out` unspecified, when the JSON is not a container.
 // `linkValue`, when given, turns a written link value back into a link;
 // without it links are skipped.

@@ -24,7 +24,8 @@ bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error,
                                               : "its container is not an object"));
       continue;
     }
-    ParamContainer c(id);
+    ParamContainer::Entries values;  // keys come in text order ("1", "10", "2"): set all at once
+    values.reserve(container.size());
     for (const auto& [keyText, entry] : container.items()) {
       int32_t key = 0;
       ParamContainer::Value value;
@@ -32,12 +33,15 @@ bool ParsePrefs(const std::string& text, PrefsContent* out, std::string* error,
       if (!WholeNumber(keyText, &key)) {
         why = "the key is not a whole number";
       } else if (EntryFromJson(entry, &value, &why)) {
-        if (!std::holds_alternative<std::monostate>(value)) c.SetValue(key, std::move(value));
+        if (!std::holds_alternative<std::monostate>(value))
+          values.emplace_back(key, std::move(value));
         continue;
       }
       out->asideEntries[id][keyText] = entry;
       notes->push_back("plug-in " + idText + ", key \"" + keyText + "\": " + why);
     }
+    ParamContainer c(id);
+    c.SetValues(std::move(values));
     out->containers[id] = std::move(c);
   }
   return true;

@@ -2,7 +2,6 @@
 // how links are written and in the undo history the dump adds.
 #include "scene_json.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "container_json.h"
+#include "json_double.h"
 #include "json_number.h"
 #include "json_parse.h"
 #include "node_path.h"
@@ -37,7 +37,7 @@ int32_t ModeFromName(const std::string& s) {
 }
 
 Json Vector(const Vec3& v) {
-  return Json::array({v.x, v.y, v.z});
+  return Json::array({DoubleToJson(v.x), DoubleToJson(v.y), DoubleToJson(v.z)});
 }
 
 struct Writer {
@@ -213,7 +213,12 @@ struct Reader {
       auto vec = [&](const char* key, Vec3 def) {
         if (!j.contains(key)) return def;
         const auto& a = j[key];
-        return Vec3{a.at(0).get<double>(), a.at(1).get<double>(), a.at(2).get<double>()};
+        Vec3 v;
+        if (!a.is_array() || a.size() != 3 || !DoubleFromJson(a[0], &v.x) ||
+            !DoubleFromJson(a[1], &v.y) || !DoubleFromJson(a[2], &v.z))
+          throw LoadError{std::string("a value has the wrong form (\"") + key +
+                          "\" must be three numbers)"};
+        return v;
       };
       n->pos = vec("position", {});
       n->rot = vec("rotation", {});
@@ -231,7 +236,6 @@ struct Reader {
 
   void SetParams() {
     for (auto& [n, params] : pendingParams) {
-      ParamContainer c;
       std::string why;
       auto link = [this](const nlohmann::json& v) {
         const bool id = (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN &&
@@ -240,9 +244,9 @@ struct Reader {
         auto it = id ? byId.find(static_cast<int32_t>(v.get<int64_t>())) : byId.end();
         return it == byId.end() ? NodeLink{} : NodeLink{it->second->serial};
       };
-      if (!ContainerFromJson(*params, &c, &why, link))
+      // The file's values join the type's defaults; a failure frees the node.
+      if (!ContainerFromJson(*params, &n->data, &why, link))
         throw LoadError{"the parameters of \"" + n->name.ToUtf8() + "\": " + why};
-      n->data.MergeFrom(c);
     }
   }
 };
@@ -340,6 +344,19 @@ Document* DocumentFromFile(const nlohmann::json& json, bool objectsOnly, std::st
   return doc;
 }
 
+namespace {
+// A document that is saved must open again: the text is read back as the
+// loader reads it before anything is written.
+bool LoadsAgain(const std::string& text, std::string* why) {
+  nlohmann::json json = ParseBounded(text, why);
+  if (json.is_discarded()) return false;
+  Document* doc = DocumentFromFile(json, false, why);
+  if (!doc) return false;
+  Document::Free(doc);
+  return true;
+}
+}  // namespace
+
 bool SaveDocumentFile(const Document* doc, const std::string& path, std::string* error) {
   // The whole text first: nothing is written unless there is something to write.
   std::string text;
@@ -347,6 +364,11 @@ bool SaveDocumentFile(const Document* doc, const std::string& path, std::string*
     text = DocumentToFile(doc).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   } catch (const std::exception& e) {
     *error = "cannot write " + path + " (" + e.what() + ")";
+    return false;
+  }
+  std::string why;
+  if (!LoadsAgain(text, &why)) {
+    *error = "cannot save " + path + ": the file would not load again (" + why + ")";
     return false;
   }
   std::string tmp = path + ".tmp";

@@ -66,6 +66,10 @@ class ParamContainer final {
   // The values in order of their keys.
   using Entries = std::vector<std::pair<int32_t, Value>>;
   const Entries& Values() const { return values_; }
+  // Many values at once, in any order, as if each were set in turn (of a key
+  // given twice the later value stays), in time that grows with n log n where
+  // setting them one by one in an unlucky order grows with n squared.
+  void SetValues(Entries entries);
 
   friend bool operator==(const ParamContainer& a, const ParamContainer& b) {
     return a.id_ == b.id_ && a.values_ == b.values_;

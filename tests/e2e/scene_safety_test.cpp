@@ -46,4 +46,21 @@ TEST(SceneSafety, ClearTakesOnlyTheSetGroupsNotObjectsWithALongerName) {
       << out;
 }
 
+// A set may turn its group by an infinite angle and place a light at an
+// infinite u: the scene still saves, and loads again with the same values
+// (every save of a test is loaded back and compared, docs/host.md).
+TEST(SceneSafety, ASceneWithInfiniteValuesSavesAndLoadsAgain) {
+  testing_support::ScratchDir dir;
+  dir.Write("sets/Wild/wild.ibl",
+            "Name=Wild\nNorth=1e400\n[Light1]\nLIGHTname=key\nLIGHTmulti=1\nLIGHTu=1e400\n");
+  const std::string scene = dir.str() + "/scene.json";
+  std::string out = RunScript(dir, "execute 1025128\nmodal set 10088 Wild\nmodal set 10089 " +
+                                       dir.str() + "/sets\nmodal press 1\npress 10064\n" +
+                                       "select 10010 0\npress 10026\nsave " + scene +
+                                       "\nnew\nload " + scene + "\ndump document\n");
+  EXPECT_NE(out.find("\"rotation\": [\"inf\", 0.0, 0.0]"), std::string::npos)
+      << "the set group" << out;
+  EXPECT_NE(out.find("\"rotation\": [\"-inf\", "), std::string::npos) << "the light" << out;
+}
+
 }  // namespace

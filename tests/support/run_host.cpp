@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace testing_support {
 
@@ -11,6 +12,9 @@ HostRun RunHost(const std::string& args) {
 }
 
 HostRun RunCommand(const std::string& commandLine) {
+  // Every host a test starts loads back each document it saves and stops
+  // the script when it comes back different.
+  ::setenv("C4DHOST_CHECK_SAVES", "1", 1);
   std::string command = commandLine + " 2>&1";
   HostRun r{-1, {}};
   FILE* p = popen(command.c_str(), "r");

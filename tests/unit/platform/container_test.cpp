@@ -53,6 +53,32 @@ TEST(ParamContainer, SetReplacesTypeAndMergeJoinsKeys) {
   EXPECT_FALSE(copy.Has(1207));
 }
 
+// Setting many values at once is setting each in turn: in any order, with
+// keys given twice (the later value stays), over values already there.
+TEST(ParamContainer, SetValuesIsSettingEachInTurn) {
+  const std::vector<ParamContainer::Entries> cases = {
+      {},
+      {{10, 1}, {2, 2.5}, {100, true}},
+      {{7, 1}, {3, 2}, {7, 3}, {3, HostString("late")}, {7, 5}},  // repeated keys
+      {{5, 1}, {1000, 2}, {1, 3}, {20, 4}, {-4, 5}},              // among and around the old
+  };
+  for (const auto& entries : cases) {
+    ParamContainer oneByOne(9);
+    oneByOne.SetInt(5, -1);
+    oneByOne.SetString(20, "old");
+    oneByOne.SetDouble(30, 0.5);
+    ParamContainer atOnce = oneByOne;
+    for (const auto& [key, value] : entries) oneByOne.SetValue(key, value);
+    atOnce.SetValues(entries);
+    EXPECT_EQ(atOnce, oneByOne) << entries.size() << " values";
+  }
+  ParamContainer c;
+  c.SetValues({{3, 1}, {1, 2}, {3, 3}});
+  ASSERT_EQ(c.Values().size(), 2u);
+  EXPECT_EQ(c.Values()[0].first, 1);
+  EXPECT_EQ(c.GetInt(3), 3) << "the later of a key given twice";
+}
+
 // File names go into JSON as text when they are UTF-8 and escaped when not,
 // and every form reads back to the same bytes.
 TEST(JsonBytes, FileNamesRoundTripByteForByte) {

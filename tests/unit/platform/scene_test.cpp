@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -670,6 +671,60 @@ TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
   }
   EXPECT_EQ(failures, 8)
       << "one document, three objects, a tag, a material, a shader and a post effect";
+}
+
+// JSON has no infinities or NaN: every double of a document, placement and
+// parameters alike, comes back from its file as it was.
+TEST_F(SceneFiles, NumbersJsonCannotHoldSaveAndLoadAgain) {
+  const double inf = HUGE_VAL;
+  SceneObject* o = Null("far");
+  o->SetRelPos({inf, -inf, 1e308});
+  o->SetRelRot({NAN, 0.5, -0.0});
+  o->SetRelScale({-inf, NAN, inf});
+  o->GetDataContainer()->SetDouble(1000, -inf);
+  o->GetDataContainer()->SetVector(1001, {NAN, inf, 2.5});
+  std::string error;
+  const std::string path = scratch_.str() + "/far.json";
+  ASSERT_TRUE(host::SaveDocumentFile(doc(), path, &error)) << error;
+  const std::string text = testing_support::ReadFile(path);
+  EXPECT_EQ(text.find("null"), std::string::npos) << text;
+  Document* back = host::LoadDocumentFile(path, false, &error);
+  ASSERT_NE(back, nullptr) << error;
+  const SceneObject* loaded = back->GetFirstObject();
+  ASSERT_NE(loaded, nullptr);
+  auto same = [](Vec3 a, Vec3 b) {
+    auto one = [](double x, double y) {
+      return (std::isnan(x) && std::isnan(y)) || (x == y && std::signbit(x) == std::signbit(y));
+    };
+    return one(a.x, b.x) && one(a.y, b.y) && one(a.z, b.z);
+  };
+  EXPECT_TRUE(same(loaded->GetRelPos(), o->GetRelPos()));
+  EXPECT_TRUE(same(loaded->GetRelRot(), o->GetRelRot()));
+  EXPECT_TRUE(same(loaded->GetRelScale(), o->GetRelScale()));
+  EXPECT_EQ(loaded->GetDataContainer()->GetDouble(1000), -inf);
+  EXPECT_TRUE(same(loaded->GetDataContainer()->GetVector(1001), Vec3{NAN, inf, 2.5}));
+  EXPECT_EQ(host::CanonicalText(host::DocumentToFile(back)),
+            host::CanonicalText(host::DocumentToFile(doc())));
+  Document::Free(back);
+}
+
+// A document the loader would refuse (here: nested deeper than a file may
+// be) is not saved: the save answers false, says why, and keeps the old file.
+TEST_F(SceneFiles, ADocumentThatWouldNotLoadAgainIsNotSaved) {
+  std::string error;
+  const std::string path = scratch_.str() + "/doc.json";
+  Null("first");
+  ASSERT_TRUE(host::SaveDocumentFile(doc(), path, &error)) << error;
+  const std::string before = testing_support::ReadFile(path);
+  SceneObject* parent = nullptr;
+  for (int i = 0; i < 600; ++i) parent = Null("n", parent);  // two levels of JSON each
+  EXPECT_FALSE(host::SaveDocumentFile(doc(), path, &error));
+  EXPECT_EQ(error, "cannot save " + path +
+                       ": the file would not load again (it nests deeper than 1000 levels)");
+  EXPECT_EQ(testing_support::ReadFile(path), before);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  host::CloseDocuments();
+  EXPECT_TRUE(NothingLives());
 }
 
 // A document keeps a file name that is not UTF-8 byte for byte, and a save
