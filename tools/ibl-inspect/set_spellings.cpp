@@ -9,15 +9,15 @@ namespace {
 
 // As docs/sets.md writes them, in the reader's table order.
 constexpr std::string_view kKeySpellings[] = {
-    "ICOfile",    "PREVIEWfile", "Name",        "Author",       "Location",   "Comment",
-    "GEOlat",     "GEOlong",     "Link",        "Date",         "Time",       "Height",
-    "North",      "BGfile",      "BGmap",       "BGu",          "BGv",        "BGheight",
-    "EVfile",     "EVmap",       "EVu",         "EVv",          "EVheight",   "EVmulti",
-    "EVgamma",    "REFfile",     "REFmap",      "REFu",         "REFv",       "REFheight",
-    "REFmulti",   "REFgamma",    "SUNcolor",    "SUNmulti",     "SUNu",       "SUNv",
-    "LIGHTname",  "LIGHTcolor",  "LIGHTmulti",  "LIGHTu",       "LIGHTv",     "LSname",
-    "LSfile",     "LSmaskfile",  "LSwidth",     "LSheight",     "LSareawidth", "LSareaheight",
-    "LScolor",    "LSmulti",     "LSobjectfile", "LSframefile", "LSframecolor", "LSscale",
+    "ICOfile",   "PREVIEWfile", "Name",         "Author",      "Location",     "Comment",
+    "GEOlat",    "GEOlong",     "Link",         "Date",        "Time",         "Height",
+    "North",     "BGfile",      "BGmap",        "BGu",         "BGv",          "BGheight",
+    "EVfile",    "EVmap",       "EVu",          "EVv",         "EVheight",     "EVmulti",
+    "EVgamma",   "REFfile",     "REFmap",       "REFu",        "REFv",         "REFheight",
+    "REFmulti",  "REFgamma",    "SUNcolor",     "SUNmulti",    "SUNu",         "SUNv",
+    "LIGHTname", "LIGHTcolor",  "LIGHTmulti",   "LIGHTu",      "LIGHTv",       "LSname",
+    "LSfile",    "LSmaskfile",  "LSwidth",      "LSheight",    "LSareawidth",  "LSareaheight",
+    "LScolor",   "LSmulti",     "LSobjectfile", "LSframefile", "LSframecolor", "LSscale",
     "LSshape",
 };
 
@@ -42,7 +42,7 @@ std::vector<std::string_view> DocumentedKeys() {
 
 const std::vector<KnownHeader>& KnownHeaders() {
   static const std::vector<KnownHeader> headers = {
-      {"Light", true},        {"Lightsmith", true}, {"Header", false}, {"Background", false},
+      {"Light", true},        {"Lightsmith", true},  {"Header", false}, {"Background", false},
       {"Environment", false}, {"Reflection", false}, {"Sun", false},
   };
   return headers;
