@@ -71,14 +71,22 @@ class CheckLibrary : public ::testing::Test {
   testing_support::ScratchDir scratch_;
 };
 
+// The command line in braces, so that a redirection in `args` holds.
 std::string Check(const std::string& args) {
-  return std::string(IBL_INSPECT) + " --check " + args;
+  return "{ " + std::string(IBL_INSPECT) + " --check " + args + "; }";
+}
+
+// The check with its JSON alone, without the summary line on standard error.
+nlohmann::json CheckJson(const std::string& path, int* status = nullptr) {
+  auto run = RunCommand(Check(path + " --json 2>/dev/null"));
+  if (status) *status = run.status;
+  return nlohmann::json::parse(run.out);
 }
 
 TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
-  auto run = RunCommand(Check(root() + " --json"));
-  ASSERT_EQ(run.status, 1) << run.out;
-  const auto report = nlohmann::json::parse(run.out);
+  int status = 0;
+  const auto report = CheckJson(root(), &status);
+  ASSERT_EQ(status, 1);
   EXPECT_FALSE(report["clean"]);
 
   struct Planted {
@@ -90,7 +98,7 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
       {"missing-image", {{"bgfile", "\"gone.jpg\" is missing"}}},
       {"not-an-image", {{"bgfile", "\"notes.jpg\" is not an image"}}},
       {"missing-scene-file", {{"[Lightsmith1] lsobjectfile", "\"card.obj\" is missing"}}},
-      {"misspelt-key", {{"Autor", "nearest known key: author"}}},
+      {"misspelt-key", {{"Autor", "nearest known key: Author"}}},
       {"section-gap",
        {{"[Light3]", "numbered 3, but the file has 2 light section(s)"},
         {"[Light2]", "no section is numbered 2"}}},
@@ -119,6 +127,14 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
       {"twin-b", {{"name", "\"Twin\" is also the name of twin-a"}}},
       {"sun-missing", {{"sun", "no sun, but the environment image has a clear sun"}}},
       {"sun-far", {{"sun", "from the environment image's clear sun at u 0.60"}}},
+      {"misspelt-header",
+       {{"[Ligth2]",
+         "is no section header the loader knows (nearest known header: [Light2]), so the keys "
+         "below it stay with [Light1]"}}},
+      {"thumbnail-too-large",
+       {{"icofile",
+         "\"huge.hdr\" is 4096 x 4096 pixels for a 128 x 96 button, and the manager decodes all "
+         "of it each time it shows the set: 512 x 384 or less shows the same"}}},
       {"too-long", {{"file", "only the first 25,000 are read"}}},
   };
   ASSERT_EQ(report["sets"].size(), std::size(planted));
@@ -139,7 +155,7 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
 }
 
 TEST_F(CheckLibrary, ASunIsSuggestedWhereTheImageIsBrightAndCutKeysAreNamed) {
-  const auto sun = nlohmann::json::parse(RunCommand(Check(root() + "/sun-missing --json")).out);
+  const auto sun = CheckJson(root() + "/sun-missing");
   const auto& suggested = sun["sets"][0]["findings"][0]["suggestedSun"];
   EXPECT_NEAR(suggested["sunu"].get<double>(), 0.3, 0.01);
   EXPECT_NEAR(suggested["sunv"].get<double>(), 0.35, 0.01);
@@ -147,7 +163,7 @@ TEST_F(CheckLibrary, ASunIsSuggestedWhereTheImageIsBrightAndCutKeysAreNamed) {
       << "the disc's colour, brightest at 255";
   EXPECT_GT(suggested["share"].get<double>(), 0.25);
 
-  auto cut = RunCommand(Check(root() + "/too-long"));
+  auto cut = RunCommand(Check(root() + "/too-long 2>/dev/null"));
   EXPECT_EQ(cut.status, 1);
   EXPECT_NE(cut.out.find("too-long: file: the file is 25,042 bytes and only the first 25,000 are "
                          "read: lines 835 to "
@@ -157,28 +173,65 @@ TEST_F(CheckLibrary, ASunIsSuggestedWhereTheImageIsBrightAndCutKeysAreNamed) {
 }
 
 TEST_F(CheckLibrary, ExitCodesAndTheTextForm) {
-  auto clean = RunCommand(Check(root() + "/clean"));
+  // Standard output holds the findings alone; a person sees on standard
+  // error what was checked, a clean set included.
+  auto clean = RunCommand(Check(root() + "/clean 2>/dev/null"));
   EXPECT_EQ(clean.status, 0);
   EXPECT_EQ(clean.out, "");
+  EXPECT_EQ(RunCommand(Check(root() + "/clean")).out, "checked 1 set: 0 problems\n");
   auto file = RunCommand(Check(root() + "/not-a-number/number.ibl"));
   EXPECT_EQ(file.status, 1);
-  EXPECT_EQ(
-      file.out,
-      root() +
-          "/not-a-number/number.ibl: North: \"0,5\" is not a number; it reads as 0 (line 4)\n");
+  EXPECT_EQ(file.out, root() +
+                          "/not-a-number/number.ibl: North: \"0,5\" is not a number; it reads as 0 "
+                          "(line 4)\nchecked 1 set: 1 problem\n");
+  auto library = RunCommand(Check(root() + " 2>&1 >/dev/null"));
+  EXPECT_EQ(library.out, "checked 22 sets in 1 collection: 25 problems\n");
   auto missing = RunCommand(Check(root() + "/none"));
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "ibl-inspect: " + root() + "/none does not exist\n");
-  auto empty = RunCommand(Check(scratch_.MakeDir("empty")));
-  EXPECT_EQ(empty.status, 0) << "a folder without sets holds no problems";
+}
+
+// A folder of collections is checked collection by collection; a folder
+// where no set is found is never a clean answer.
+TEST(CheckFolders, ALibraryIsCheckedByItsCollectionsAndNoSetIsAFinding) {
+  testing_support::ScratchDir scratch;
+  scratch.Write("library/Outdoor/Dune/dune.ibl", "Name = Dune\nAutor = Someone\n");
+  scratch.Write("library/Outdoor/Field/field.ibl", "Name = Field\n");
+  scratch.Write("library/Studio/Box/box.ibl", "Name = Box\nBGfile = gone.jpg\n");
+  scratch.MakeDir("library/Notes");
+  auto library = RunCommand(Check(scratch.str() + "/library"));
+  EXPECT_EQ(library.status, 1);
+  EXPECT_EQ(library.out,
+            "Outdoor/Dune: Autor: unknown key, skipped (nearest known key: Author) (line 2)\n"
+            "Studio/Box: bgfile: \"gone.jpg\" is missing\n"
+            "checked 3 sets in 2 collections: 2 problems\n");
+
+  for (const std::string& folder : {scratch.MakeDir("empty"), scratch.str() + "/library/Notes"}) {
+    SCOPED_TRACE(folder);
+    auto empty = RunCommand(Check(folder));
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, folder +
+                             ": folder: holds no set: no .ibl file in its folders or in theirs, so "
+                             "the plug-in shows no set from it\n"
+                             "checked 0 sets in 1 collection: 1 problem\n");
+  }
+}
+
+TEST(CheckSummary, CountsAreGroupedAndTheirWordsAgree) {
+  testing_support::ScratchDir scratch;
+  for (int i = 0; i < 1001; ++i)
+    scratch.Write("big/set" + std::to_string(i) + "/set.ibl",
+                  "Name = Set " + std::to_string(i) + "\n");
+  auto big = RunCommand(Check(scratch.str() + "/big"));
+  EXPECT_EQ(big.status, 0);
+  EXPECT_EQ(big.out, "checked 1,001 sets in 1 collection: 0 problems\n");
 }
 
 TEST(CheckNames, AFileNameThatIsNoUtf8KeepsItsBytesInTheJson) {
   testing_support::ScratchDir scratch;
   scratch.Write("library/caf\xE9/r\xE9glage.ibl", "Name = \"Caf\xE9\"\n");
-  auto run = RunCommand(Check(scratch.str() + "/library --json"));
-  const auto report = nlohmann::json::parse(run.out);
-  ASSERT_EQ(report["sets"].size(), 1u) << run.out;
+  const auto report = CheckJson(scratch.str() + "/library");
+  ASSERT_EQ(report["sets"].size(), 1u) << report.dump(1);
   EXPECT_EQ(report["sets"][0]["set"], nlohmann::json({{"bytes", "caf%E9"}}));
   EXPECT_EQ(report["sets"][0]["file"],
             nlohmann::json({{"bytes", scratch.str() + "/library/caf%E9/r%E9glage.ibl"}}));
@@ -190,7 +243,7 @@ TEST(CheckSamples, TheSampleCollectionHoldsNoProblem) {
   // Its suns and lights stand where its images are bright.
   auto run = RunCommand(Check(SAMPLE_COLLECTION));
   EXPECT_EQ(run.status, 0) << run.out;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out, "checked 4 sets in 1 collection: 0 problems\n");
 }
 
 }  // namespace

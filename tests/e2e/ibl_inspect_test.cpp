@@ -1,6 +1,8 @@
 // The set author's tool: what the reader makes of a file, as JSON.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "elvora_version.h"
@@ -91,6 +93,34 @@ TEST(IblInspect, CommandLineAnswersWithItsExitCodes) {
     auto r = RunCommand(std::string(IBL_INSPECT) + " " + c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.output), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+// Each mode's usage line is followed by its own text, up to the next mode's.
+TEST(IblInspect, HelpKeepsEachModeWithItsText) {
+  const std::string help = RunCommand(std::string(IBL_INSPECT) + " --help").out;
+  struct Mode {
+    const char* usage;
+    const char* firstText;  // the line right after the usage line
+    const char* ownText;    // a sentence of the mode's, before the next mode
+  };
+  const Mode modes[] = {
+      {"usage: ibl-inspect SET.ibl", "Reads one set file", "prints the record as JSON"},
+      {"       ibl-inspect --check PATH", "Checks a set file", "A set without a sun is given one"},
+      {"       ibl-inspect --preview SET.ibl", "Draws the set's environment image", "sRGB"},
+      {"       ibl-inspect --version", "In the JSON a path", "%XX"},
+  };
+  for (size_t i = 0; i < std::size(modes); ++i) {
+    SCOPED_TRACE(modes[i].usage);
+    const size_t usage = help.find(modes[i].usage);
+    ASSERT_NE(usage, std::string::npos) << help;
+    const size_t next = i + 1 < std::size(modes) ? help.find(modes[i + 1].usage) : help.size();
+    EXPECT_EQ(help.compare(help.find('\n', usage) + 1, std::strlen(modes[i].firstText),
+                           modes[i].firstText),
+              0)
+        << help;
+    const size_t own = help.find(modes[i].ownText, usage);
+    EXPECT_TRUE(own != std::string::npos && own < next) << help;
   }
 }
 

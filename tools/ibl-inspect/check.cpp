@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -109,12 +110,139 @@ void CheckDuplicateNames(std::vector<CheckedSet>& sets) {
   }
 }
 
+// The subfolders of `folder`, in byte order of their names; false when the
+// folder cannot be walked.
+bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
+  FolderBrowser* browser = FolderBrowser::Alloc();
+  if (!browser) return false;
+  const bool walked = browser->Init(folder);
+  if (walked)
+    while (browser->GetNext())
+      if (browser->IsDir()) found->push_back(browser->GetFilename());
+  FolderBrowser::Free(browser);
+  std::sort(found->begin(), found->end(),
+            [](const FilePath& a, const FilePath& b) { return a.Path() < b.Path(); });
+  return walked;
+}
+
+// Checks the sets `reader` has read and adds them to `result`, each labelled
+// `fileLabel`, or when that is empty by `prefix` and its folder's name, then
+// lets the sets go.
+void CheckReadSets(ElvoraDialog& reader, const std::string& fileLabel, const std::string& prefix,
+                   CheckResult* result) {
+  // The sets are checked on the host's threads, first all that needs no
+  // image library (it loads meanwhile, once an image is found that needs
+  // it), then the images' headers. The suns (whole environment images
+  // decoded, up to gigabytes each) and the scene files (documents are made
+  // on one thread) follow on this thread.
+  const size_t count = static_cast<size_t>(std::max(reader.presetCount, 0));
+  std::vector<CheckedSet> sets(count);
+  std::vector<std::vector<FileToLook>> toLook(count);
+  std::vector<char> environmentReads(count, 0);
+  auto checkSet = [&](int32_t i, int32_t) {
+    const PresetData& set = reader.presetArray[i];
+    // A fresh manager's Lightsmith scale: the one a set is first applied with.
+    sets[static_cast<size_t>(i)] = CheckRecord(
+        set, fileLabel.empty() ? prefix + set.setFolder.GetFileName().Path() : fileLabel,
+        reader.lightsmithScale, toLook[static_cast<size_t>(i)]);
+  };
+  auto readHeaders = [&](int32_t i, int32_t) {
+    environmentReads[static_cast<size_t>(i)] =
+        ReadImageHeaders(reader.presetArray[i], toLook[static_cast<size_t>(i)]);
+  };
+  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkSet);
+  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), readHeaders);
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<Finding>& findings = sets[i].findings;
+    LoadSceneFiles(toLook[i]);
+    PlaceLooks(toLook[i], findings);
+    if (environmentReads[i]) CheckSun(reader.presetArray[static_cast<int32_t>(i)], findings);
+  }
+  CheckDuplicateNames(sets);
+  result->setCount += static_cast<int64_t>(count);
+  result->sets.insert(result->sets.end(), std::make_move_iterator(sets.begin()),
+                      std::make_move_iterator(sets.end()));
+  reader.FreePresetArray();
+}
+
+// A folder that cannot be read may hold a set the plug-in leaves out.
+void AddUnreadable(const FilePath& folder, const std::vector<FilePath>& unreadable,
+                   const std::string& prefix, CheckResult* result) {
+  for (const FilePath& subfolder : unreadable) {
+    CheckedSet entry;
+    entry.label = prefix + subfolder.Path();
+    entry.file = (folder + subfolder).Path();
+    entry.findings.push_back(
+        {"folder", "cannot be read, so the plug-in leaves out any set in it", 0, {}});
+    result->sets.push_back(std::move(entry));
+  }
+}
+
+bool NotEnoughMemory(const std::string& path, CheckResult* result) {
+  result->error = "not enough memory to read the sets of " + path;
+  return false;
+}
+
+// A folder without a set of its own: a collection, or a library whose
+// subfolders are collections. A library is taken when the folder has no set
+// directly below it and some subfolder has.
+bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, CheckResult* result) {
+  std::vector<FilePath> unreadable;
+  {
+    ElvoraDialog reader;
+    if (!ReadCollection(reader, full, &unreadable)) return NotEnoughMemory(path, result);
+    if (reader.presetCount > 0) {
+      result->collectionCount = 1;
+      CheckReadSets(reader, "", "", result);
+      AddUnreadable(full, unreadable, "", result);
+      return true;
+    }
+  }
+  std::vector<FilePath> subfolders;
+  if (!SubFolders(full, &subfolders)) {
+    result->error = path + " cannot be read";
+    return false;
+  }
+  for (const FilePath& subfolder : subfolders) {
+    const FilePath collection = full + subfolder;
+    std::vector<FilePath> unreadableSets;
+    ElvoraDialog reader;
+    if (!ReadCollection(reader, collection, &unreadableSets)) return NotEnoughMemory(path, result);
+    if (reader.presetCount == 0 && unreadableSets.empty()) continue;
+    ++result->collectionCount;
+    const std::string prefix = subfolder.Path() + "/";
+    CheckReadSets(reader, "", prefix, result);
+    AddUnreadable(collection, unreadableSets, prefix, result);
+  }
+  AddUnreadable(full, unreadable, "", result);
+  if (result->collectionCount > 0) return true;
+  // Nothing checked is no clean answer: the folder is most likely not the
+  // one meant.
+  result->collectionCount = 1;
+  if (unreadable.empty()) {
+    CheckedSet empty;
+    empty.label = path;
+    empty.file = full.Path();
+    empty.findings.push_back({"folder",
+                              "holds no set: no .ibl file in its folders or in theirs, so the "
+                              "plug-in shows no set from it",
+                              0,
+                              {}});
+    result->sets.push_back(std::move(empty));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CheckResult::Clean() const {
-  for (const CheckedSet& s : sets)
-    if (!s.findings.empty()) return false;
-  return true;
+  return ProblemCount() == 0;
+}
+
+int64_t CheckResult::ProblemCount() const {
+  int64_t problems = 0;
+  for (const CheckedSet& s : sets) problems += static_cast<int64_t>(s.findings.size());
+  return problems;
 }
 
 bool CheckPath(const std::string& path, CheckResult* result) {
@@ -135,57 +263,19 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   }
   const FilePath full(fs::absolute(path).lexically_normal().string());
   ElvoraDialog reader;
-  // A set file is shown as given; a set of a folder by its folder's name.
-  const bool givenFile = !folder;
+  if (!folder) {
+    // A set file is shown as given.
+    if (!ReadOne(reader, full.GetDirectory(), full.GetFileName()))
+      return NotEnoughMemory(path, result);
+    CheckReadSets(reader, path, "", result);
+    return true;
+  }
   FilePath setFile;
-  if (!givenFile && !FirstSetFile(path, full, &setFile, &result->error)) return false;
-  std::vector<FilePath> unreadable;
-  const bool read = givenFile            ? ReadOne(reader, full.GetDirectory(), full.GetFileName())
-                    : !setFile.IsEmpty() ? ReadOne(reader, full, setFile)
-                                         : ReadCollection(reader, full, &unreadable);
-  if (!read) {
-    result->error = "not enough memory to read the sets of " + path;
-    return false;
-  }
-  // The sets are checked on the host's threads, first all that needs no
-  // image library (it loads meanwhile, once an image is found that needs
-  // it), then the images' headers. The
-  // suns (whole environment images decoded, up to gigabytes each) and the
-  // scene files (documents are made on one thread) follow on this thread.
-  const size_t count = static_cast<size_t>(std::max(reader.presetCount, 0));
-  result->sets.resize(count);
-  std::vector<std::vector<FileToLook>> toLook(count);
-  std::vector<char> environmentReads(count, 0);
-  auto checkSet = [&](int32_t i, int32_t) {
-    const PresetData& set = reader.presetArray[i];
-    // A fresh manager's Lightsmith scale: the one a set is first applied with.
-    result->sets[static_cast<size_t>(i)] =
-        CheckRecord(set, givenFile ? path : set.setFolder.GetFileName().Path(),
-                    reader.lightsmithScale, toLook[static_cast<size_t>(i)]);
-  };
-  auto readHeaders = [&](int32_t i, int32_t) {
-    environmentReads[static_cast<size_t>(i)] =
-        ReadImageHeaders(reader.presetArray[i], toLook[static_cast<size_t>(i)]);
-  };
-  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkSet);
-  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), readHeaders);
-  for (size_t i = 0; i < count; ++i) {
-    std::vector<Finding>& findings = result->sets[i].findings;
-    LoadSceneFiles(toLook[i]);
-    PlaceLooks(toLook[i], findings);
-    if (environmentReads[i]) CheckSun(reader.presetArray[static_cast<int32_t>(i)], findings);
-  }
-  CheckDuplicateNames(result->sets);
-  // A folder that cannot be read may hold a set the plug-in leaves out.
-  for (const FilePath& subfolder : unreadable) {
-    CheckedSet folder;
-    folder.label = subfolder.Path();
-    folder.file = (full + subfolder).Path();
-    folder.findings.push_back(
-        {"folder", "cannot be read, so the plug-in leaves out any set in it", 0, {}});
-    result->sets.push_back(std::move(folder));
-  }
-  reader.FreePresetArray();
+  if (!FirstSetFile(path, full, &setFile, &result->error)) return false;
+  if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, result);
+  // A set of a folder is shown by its folder's name.
+  if (!ReadOne(reader, full, setFile)) return NotEnoughMemory(path, result);
+  CheckReadSets(reader, "", "", result);
   return true;
 }
 

@@ -2,6 +2,7 @@
 // that a user would want to know before applying a set.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,23 +31,32 @@ struct CheckedSet {
 };
 
 struct CheckResult {
-  std::vector<CheckedSet> sets;
-  std::string error;  // why the path could not be read
+  std::vector<CheckedSet> sets;  // with the folders that cannot be read, each a finding
+  int64_t setCount = 0;          // the sets read and checked
+  int64_t collectionCount = 0;   // 0 when a set file or a set folder was given
+  std::string error;             // why the path could not be read
 
   bool Clean() const;
+  int64_t ProblemCount() const;
 };
 
-// Checks the set file, set folder or collection folder at `path`, finding
-// its sets as the plug-in finds them. Answers false (with `error`) when the
-// path cannot be read. The host must be started.
+// Checks the set file, set folder, collection folder or library folder (a
+// folder of collections) at `path`, finding its sets as the plug-in finds
+// them. The sets of a library are labelled "COLLECTION/SET". A folder where
+// no set is found is a finding. Answers false (with `error`) when the path
+// cannot be read. The host must be started.
 bool CheckPath(const std::string& path, CheckResult* result);
 
 // Writes one line per finding: "SET: key: problem".
 std::string TextReport(const CheckResult& result);
+// One line that says what was checked and what was found, for a person:
+// "checked 6,667 sets in 1 collection: 0 problems".
+std::string Summary(const CheckResult& result);
 // The same as JSON, every set listed, for tools.
 std::string JsonReport(const CheckResult& result);
 
-// The known key nearest to `key` by edit distance (letter case ignored).
+// The known key nearest to `key` by edit distance (letter case ignored), as
+// the docs write it.
 std::string NearestKey(const std::string& key);
 
 }  // namespace check

@@ -20,6 +20,12 @@ namespace {
 // a light this close to it stands in for a sun.
 constexpr double kSunToleranceDegrees = 10.0;
 
+// The manager shows a thumbnail on a button of 128 x 96 pixels, and decodes
+// the whole image for it each time it opens: a thumbnail more than this many
+// times the button's size in either direction slows every opening for
+// nothing.
+constexpr int64_t kButtonWidth = 128, kButtonHeight = 96, kThumbnailSlack = 4;
+
 std::string Fixed(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -78,7 +84,19 @@ void CheckFile(const PresetData& set, const HostString& file, const std::string&
 std::string ImageProblem(const FileToLook& image) {
   host::image::Header header;
   if (host::image::ReadHeader(image.path, &header) == host::image::Result::Ok) {
-    if (host::image::WithinLimits(header.width, header.height, image.limits)) return {};
+    if (host::image::WithinLimits(header.width, header.height, image.limits)) {
+      const int64_t largestWidth = kButtonWidth * kThumbnailSlack,
+                    largestHeight = kButtonHeight * kThumbnailSlack;
+      if (image.key != "icofile" ||
+          (header.width <= largestWidth && header.height <= largestHeight))
+        return {};
+      return image.shown + " is " + std::to_string(header.width) + " x " +
+             std::to_string(header.height) + " pixels for a " + std::to_string(kButtonWidth) +
+             " x " + std::to_string(kButtonHeight) +
+             " button, and the manager decodes all of it each time it shows the set: " +
+             std::to_string(largestWidth) + " x " + std::to_string(largestHeight) +
+             " or less shows the same and opens faster";
+    }
     return image.shown + " " +
            host::image::BeyondLimits(header.width, header.height, image.limits) +
            "; it is not read";

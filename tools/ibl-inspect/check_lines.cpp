@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "check_set.h"
+#include "set_spellings.h"
 #include "sets/set_keys.h"
 #include "sets/text_functions.h"
 
@@ -54,6 +55,8 @@ std::string Shown(Bytes utf8) {
   return std::string(utf8.substr(0, std::min(i, utf8.size())));
 }
 
+}  // namespace
+
 std::string Grouped(int64_t n) {
   std::string digits = std::to_string(n), out;
   for (size_t i = 0; i < digits.size(); ++i) {
@@ -62,6 +65,8 @@ std::string Grouped(int64_t n) {
   }
   return out;
 }
+
+namespace {
 
 std::string Number(double value) {
   char text[32];
@@ -301,6 +306,8 @@ class LineChecker {
   struct Header {
     int number;
     int line;
+    std::string written;    // a light header not written "[Light" and a number
+    std::string suggested;  // the known header nearest to that
   };
 
   // Section numbers must run 1, 2, 3 ... up to the count of such headers.
@@ -309,17 +316,26 @@ class LineChecker {
     const int count = static_cast<int>(headers.size());
     std::vector<int> seen(static_cast<size_t>(count), 0);
     for (const Header& h : headers) {
-      const std::string key = "[" + section + std::to_string(h.number) + "]";
+      const bool misspelt = !h.written.empty();
+      const std::string key = misspelt ? h.written : "[" + section + std::to_string(h.number) + "]";
+      const std::string asWritten =
+          misspelt
+              ? "is no header the loader knows as written (nearest known header: " + h.suggested +
+                    "); it reads as a " + what + " section "
+              : std::string();
       if (h.number < 1 || h.number > count) {
         Add(key,
-            "numbered " + std::to_string(h.number) + ", but the file has " + std::to_string(count) +
-                " " + what + " section(s): its keys are dropped",
+            asWritten + "numbered " + std::to_string(h.number) + ", but the file has " +
+                std::to_string(count) + " " + what + " section(s): its keys are dropped",
             h.line);
       } else if (seen[static_cast<size_t>(h.number - 1)]++ > 0) {
         Add(key,
-            "a second section numbered " + std::to_string(h.number) +
+            asWritten + (misspelt ? "numbered " : "a second section numbered ") +
+                std::to_string(h.number) + (misspelt ? ", a second one" : "") +
                 ": its keys overwrite the first one's",
             h.line);
+      } else if (misspelt) {
+        Add(key, asWritten + "numbered " + std::to_string(h.number), h.line);
       }
     }
     for (int n = 1; n <= count; ++n)
@@ -330,15 +346,71 @@ class LineChecker {
             0);
   }
 
+  // The known header nearest to the text between a header's brackets
+  // ("Ligth2" gives "[Light2]"), and whether the text is worth a finding: a
+  // near miss, or a number (most likely meant for a light or a card). Other
+  // bracketed lines are notes for people; a header for people counts in any
+  // letter case, a light's or a card's only as "[Light" is written.
+  static std::string NearestHeader(Bytes inner, bool* worthAFinding) {
+    inner = TrimRightView(TrimLeftView(inner));
+    size_t digits = inner.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(inner[digits - 1]))) --digits;
+    const Bytes numberText = inner.substr(digits);
+    const std::string name =
+        HostString(std::string(TrimRightView(inner.substr(0, digits)))).ToLower().ToUtf8();
+    *worthAFinding = false;
+    if (name.empty()) return {};
+    const KnownHeader* nearest = nullptr;
+    size_t nearestDistance = SIZE_MAX;
+    for (const KnownHeader& known : KnownHeaders()) {
+      const std::string knownName = HostString(std::string(known.name)).ToLower().ToUtf8();
+      const size_t distance = EditDistance(name, knownName);
+      if (distance < nearestDistance) {
+        nearestDistance = distance;
+        nearest = &known;
+      }
+    }
+    const size_t nearMiss = nearest->name.size() >= 5 ? 2 : 1;
+    *worthAFinding = !(nearestDistance == 0 && !nearest->numbered) &&
+                     (nearestDistance <= nearMiss || !numberText.empty());
+    return "[" + std::string(nearest->name) +
+           (nearest->numbered ? (numberText.empty() ? " N" : std::string(numberText)) : "") + "]";
+  }
+
+  // A bracketed line the loader does not take for a header: the keys below
+  // it stay with the section above.
+  void CheckOtherHeader(Bytes line, int number, const std::string& sectionAbove) {
+    Bytes inner = line.substr(1);
+    bool worthAFinding = false;
+    const std::string suggested = NearestHeader(inner.substr(0, inner.find(']')), &worthAFinding);
+    if (!worthAFinding) return;
+    Add(Shown(TrimRightView(line)),
+        "is no section header the loader knows (nearest known header: " + suggested + ")" +
+            (sectionAbove.empty() ? "; it is skipped"
+                                  : ", so the keys below it stay with " + sectionAbove),
+        number);
+  }
+
   SetText Run(Bytes text) {
     const std::vector<Line> lines = SplitLines(text, 1);
     std::vector<Header> lightHeaders, lightsmithHeaders;
     for (const Line& l : lines) {
       if (size_t at = l.text.find(kLightsmithHeader); at != Bytes::npos)
         lightsmithHeaders.push_back(
-            {SectionNumber(l.text, at, kLightsmithHeader.size()), l.number});
-      else if (size_t at2 = l.text.find(kLightHeader); at2 != Bytes::npos)
-        lightHeaders.push_back({SectionNumber(l.text, at2, kLightHeader.size()), l.number});
+            {SectionNumber(l.text, at, kLightsmithHeader.size()), l.number, {}, {}});
+      else if (size_t at2 = l.text.find(kLightHeader); at2 != Bytes::npos) {
+        Header header{SectionNumber(l.text, at2, kLightHeader.size()), l.number, {}, {}};
+        Bytes rest = l.text.substr(at2 + kLightHeader.size());
+        rest = TrimRightView(TrimLeftView(rest.substr(0, rest.find(']'))));
+        // "[Lightsmth1]" is a light header to the loader, numbered 0.
+        if (!std::all_of(rest.begin(), rest.end(),
+                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+          bool near = false;
+          header.suggested = NearestHeader("Light" + std::string(rest), &near);
+          header.written = Shown(TrimRightView(l.text));
+        }
+        lightHeaders.push_back(std::move(header));
+      }
     }
     SetText result;
     result.lightKeys.resize(lightHeaders.size());
@@ -361,7 +433,14 @@ class LineChecker {
         }
         continue;
       }
-      if (line.empty() || line.front() == ';' || line.front() == '[') continue;
+      if (!line.empty() && line.front() == '[') {
+        CheckOtherHeader(line, l.number,
+                         underLightsmith ? "[Lightsmith" + std::to_string(lightsmithSection) + "]"
+                         : underLight    ? "[Light" + std::to_string(lightSection) + "]"
+                                         : std::string());
+        continue;
+      }
+      if (line.empty() || line.front() == ';') continue;
       const Bytes key = KeyOfLineView(line);
       if (line.find('=') == Bytes::npos) {
         Add("\"" + Shown(line) + "\"", "a line without \"=\" is skipped", l.number);
@@ -509,32 +588,35 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
   return result;
 }
 
+size_t EditDistance(std::string_view a, std::string_view b) {
+  // Insertions, deletions and substitutions, one row at a time.
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 std::string NearestKey(const std::string& key) {
   const std::string lower = HostString(key).ToLower().ToUtf8();
-  std::string best;
+  std::string_view best;
   size_t bestDistance = SIZE_MAX;
   static const std::vector<SetKey> known = SetFileKeys();  // in table order: ties go to the first
   for (const SetKey& k : known) {
-    const std::string name(k.name);
-    // Edit distance: insertions, deletions and substitutions, one row at a time.
-    std::vector<size_t> row(name.size() + 1);
-    for (size_t j = 0; j <= name.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= lower.size(); ++i) {
-      size_t diagonal = row[0];
-      row[0] = i;
-      for (size_t j = 1; j <= name.size(); ++j) {
-        const size_t above = row[j];
-        row[j] = std::min(
-            {row[j] + 1, row[j - 1] + 1, diagonal + (lower[i - 1] == name[j - 1] ? 0 : 1)});
-        diagonal = above;
-      }
-    }
-    if (row[name.size()] < bestDistance) {
-      bestDistance = row[name.size()];
-      best = name;
+    const size_t distance = EditDistance(lower, k.name);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = k.name;
     }
   }
-  return best;
+  return std::string(DocumentedKey(best));
 }
 
 }  // namespace check

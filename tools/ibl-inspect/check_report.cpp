@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check.h"
+#include "check_set.h"
 #include "json_bytes.h"
 
 namespace check {
@@ -15,6 +16,21 @@ std::string TextReport(const CheckResult& result) {
       out += '\n';
     }
   return out;
+}
+
+namespace {
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return Grouped(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string Summary(const CheckResult& result) {
+  std::string line = "checked " + Counted(result.setCount, "set", "sets");
+  if (result.collectionCount > 0)
+    line += " in " + Counted(result.collectionCount, "collection", "collections");
+  return line + ": " + Counted(result.ProblemCount(), "problem", "problems");
 }
 
 std::string JsonReport(const CheckResult& result) {

@@ -56,6 +56,11 @@ void CheckCardSizes(const PresetData& set, double lightsmithScale, std::vector<F
 // environment image ReadImageHeaders found readable.
 void CheckSun(const PresetData& set, std::vector<Finding>& findings);
 
+// Edit distance: insertions, deletions and substitutions.
+size_t EditDistance(std::string_view a, std::string_view b);
+// 6667 as "6,667".
+std::string Grouped(int64_t n);
+
 // The set file's path, joined as the reader joins it.
 std::string PathIn(const PresetData& set, const HostString& file);
 

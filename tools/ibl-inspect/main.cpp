@@ -105,26 +105,38 @@ Json PresetJson(const PresetData& p, int64_t bytes) {
           {"lightsmiths", cards}};
 }
 
+// Each mode's usage line stands with its text; the preview's comes from
+// preview.cpp.
 const char* kUsage =
-    "usage: ibl-inspect PATH [--no-sun-from-light] | --version | --help\n"
-    "       ibl-inspect --check PATH [--json]\n"
+    "usage: ibl-inspect SET.ibl [--no-sun-from-light]\n"
     "Reads one set file with the plug-in's reader and prints the record as JSON.\n"
-    "Exit codes: 0 done, 1 the file cannot be read, 2 a usage error.\n"
-    "With --check, checks a set file, a set folder or a collection folder (every set\n"
-    "in it, as the plug-in finds them) and prints one line per problem found,\n"
-    "\"SET: key: problem\", or with --json the same for tools. Exit code 0: nothing\n"
-    "found, 1: problems found, 2: the path cannot be read.\n"
-    "In the JSON a path that is not UTF-8 keeps its bytes: {\"bytes\": \"...\"}, with\n"
-    "% and every byte outside a UTF-8 sequence written %XX.\n"
+    "Exit codes: 0 done, 1 the file cannot be read, 2 a usage error.\n";
+
+const char* kCheckUsage =
+    "       ibl-inspect --check PATH [--json]\n"
+    "Checks a set file, a set folder, a collection folder (every set in it, as the\n"
+    "plug-in finds them) or a folder of collections (each of them, its sets shown as\n"
+    "COLLECTION/SET) and prints one line per problem found, \"SET: key: problem\", or\n"
+    "with --json the same for tools. A folder where no set is found is a problem.\n"
+    "Standard error gets one line of what was checked: \"checked 12 sets in 1\n"
+    "collection: 0 problems\". Exit code 0: nothing found, 1: problems found, 2: the\n"
+    "path cannot be read.\n"
     "A set without a sun is given one when its environment image has a clear sun:\n"
     "the brightest cap of 5 degrees radius on the sphere (pixels weighted by their\n"
     "solid angle) holding at least 10% of the image's light, unless one of its\n"
     "lights stands within 10 degrees of it. A set's own sun further than 10 degrees\n"
     "from such a clear sun is reported.\n";
 
+const char* kCommonUsage =
+    "       ibl-inspect --version | --help\n"
+    "In the JSON a path that is not UTF-8 keeps its bytes: {\"bytes\": \"...\"}, with\n"
+    "% and every byte outside a UTF-8 sequence written %XX.\n";
+
 void PrintUsage(std::FILE* to) {
   std::fputs(kUsage, to);
+  std::fputs(kCheckUsage, to);
   std::fputs(kPreviewUsage, to);
+  std::fputs(kCommonUsage, to);
 }
 
 // A usage error: what was wrong, then the usage, on standard error.
@@ -148,6 +160,9 @@ int RunCheck(const std::string& path, bool json) {
   }
   const std::string report = json ? check::JsonReport(result) : check::TextReport(result);
   std::fputs(report.c_str(), stdout);
+  std::fflush(stdout);
+  // For a person, who sees nothing else of a clean library.
+  std::fprintf(stderr, "%s\n", check::Summary(result).c_str());
   return result.Clean() ? 0 : 1;
 }
 

@@ -121,3 +121,76 @@ TEST_F(Check, AByteOrderMarkIsNoPartOfTheFirstKey) {
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sstream>
+
+#include "set_spellings.h"
+#include "sets/set_keys.h"
+
+namespace {
+
+// A bracketed line the loader does not take for a header is reported when it
+// comes close to a known one, with what the keys below it become; a note for
+// people is not.
+TEST_F(Check, AMisspeltHeaderIsNamedWithTheNearestKnownOne) {
+  struct Case {
+    const char* header;
+    const char* report;  // empty: no finding
+  } const cases[] = {
+      {"[Ligth2]",
+       "s: [Ligth2]: is no section header the loader knows (nearest known header: [Light2]), so "
+       "the keys below it stay with [Light1] (line 4)\n"},
+      {"[light2]",
+       "s: [light2]: is no section header the loader knows (nearest known header: [Light2]), so "
+       "the keys below it stay with [Light1] (line 4)\n"},
+      {"[Sn]",
+       "s: [Sn]: is no section header the loader knows (nearest known header: [Sun]), so the "
+       "keys below it stay with [Light1] (line 4)\n"},
+      {"[Lamp2]",
+       "s: [Lamp2]: is no section header the loader knows (nearest known header: [Light2]), so "
+       "the keys below it stay with [Light1] (line 4)\n"},
+      {"[Lightsmth1]",
+       "s: [Lightsmth1]: is no header the loader knows as written (nearest known header: "
+       "[Lightsmith1]); it reads as a light section numbered 0, but the file has 2 light "
+       "section(s): its keys are dropped (line 4)\n"
+       "s: [Light2]: no section is numbered 2: light 2 stays empty (no name, black, brightness "
+       "0)\n"},
+      {"[Enviroment]",
+       "s: [Enviroment]: is no section header the loader knows (nearest known header: "
+       "[Environment]), so the keys below it stay with [Light1] (line 4)\n"},
+      {"[sun]", ""},
+      {"[Notes]", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::string file =
+        scratch_.Write("s.ibl", "Name = S\n[Light1]\nLIGHTmulti = 1\n" + std::string(c.header) +
+                                    "\nLIGHTu = 0.5\n");
+    check::CheckResult result;
+    ASSERT_TRUE(check::CheckPath(file, &result));
+    std::string report = check::TextReport(result);
+    // The file's own path is the set's label.
+    for (size_t at; (at = report.find(file)) != std::string::npos;)
+      report.replace(at, file.size(), "s");
+    EXPECT_EQ(report, c.report);
+  }
+}
+
+// The suggestions are spelt as docs/sets.md writes each key.
+TEST(CheckSpellings, EveryKeyIsSpeltAsTheDocsWriteIt) {
+  std::ifstream docs(DOCS "/sets.md");
+  std::stringstream text;
+  text << docs.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  for (const SetKey& key : SetFileKeys()) {
+    const std::string_view spelling = check::DocumentedKey(key.name);
+    SCOPED_TRACE(std::string(spelling));
+    EXPECT_NE(spelling, key.name) << "a key the table lacks";
+    EXPECT_NE(text.str().find("`" + std::string(spelling) + "`"), std::string::npos);
+  }
+  EXPECT_EQ(check::DocumentedKeys().size(), SetFileKeys().size());
+  EXPECT_EQ(check::NearestKey("evmult"), "EVmulti");
+}
+
+}  // namespace
