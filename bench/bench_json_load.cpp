@@ -29,13 +29,16 @@ std::string ObjectText(int i) {
   return R"({"id": )" + std::to_string(i + 1) + R"(, "type": 5140, "name": "Object )" + n +
          R"(", "editorMode": "default", "renderMode": "default", "enabled": true,)"
          R"( "position": [)" +
-         n + R"(.25, -12.5, 300.125], "rotation": [0.5, 0, -1.5707963267948966],)"
+         n +
+         R"(.25, -12.5, 300.125], "rotation": [0.5, 0, -1.5707963267948966],)"
          R"( "scale": [1, 1, 1], "bits": 0, "parameters": {)"
          R"("1000": {"type": "int", "value": )" +
-         n + R"(}, "1001": {"type": "double", "value": 0.123456789},)"
+         n +
+         R"(}, "1001": {"type": "double", "value": 0.123456789},)"
          R"( "1002": {"type": "vector", "value": [1, 0.5, 0.25]},)"
          R"( "1003": {"type": "string", "value": "a name for object )" +
-         n + R"("}, "1004": {"type": "file", "value": "/sets/Harbour Dusk/background.hdr"},)"
+         n +
+         R"("}, "1004": {"type": "file", "value": "/sets/Harbour Dusk/background.hdr"},)"
          R"( "1005": {"type": "bool", "value": false}}, "tags": [], "children": []})";
 }
 

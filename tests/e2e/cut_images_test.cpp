@@ -31,11 +31,16 @@ TEST(CutImages, APngCutAfterItsSignatureIsReportedAndLeaksNothingOfOurs) {
   EXPECT_EQ(check.out.find("Sanitizer"), std::string::npos) << check.out;
 
   auto host = RunHost("--plugins " + std::string(PLUGINS) + " --script " +
-                      dir.Write("run.script", "execute 1025128\nmodal set 10088 Cut\n"
-                                              "modal set 10089 \"" + dir.str() + "/sets\"\n"
-                                              "modal press 1\npress 10064\nclick 5000\n"
-                                              "png dialog " + dir.str() + "/manager.png\n"
-                                              "press 10026\n"));
+                      dir.Write("run.script",
+                                "execute 1025128\nmodal set 10088 Cut\n"
+                                "modal set 10089 \"" +
+                                    dir.str() +
+                                    "/sets\"\n"
+                                    "modal press 1\npress 10064\nclick 5000\n"
+                                    "png dialog " +
+                                    dir.str() +
+                                    "/manager.png\n"
+                                    "press 10026\n"));
   EXPECT_EQ(host.status, 0) << host.out;
   EXPECT_EQ(host.out.find("Sanitizer"), std::string::npos) << host.out;
 }

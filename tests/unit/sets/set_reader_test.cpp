@@ -131,7 +131,8 @@ TEST_F(SetReader, TextReadsAsUtf8WhenItIsUtf8AndByteForByteOtherwise) {
       {"name=plain\n", "plain", "ASCII is the same either way"},
       {"\xEF\xBB\xBFname=plain\n", "plain", "a byte-order mark is skipped"},
       {"\xEF\xBB\xBFname=Z\xC3\xBCrich\n", "Z\xC3\xBCrich", "a byte-order mark before UTF-8"},
-      {"\xEF\xBB\xBF\r\nname=Caf\xE9\n", "Caf\xC3\xA9", "a mark on a Latin-1 file says nothing of it"},
+      {"\xEF\xBB\xBF\r\nname=Caf\xE9\n", "Caf\xC3\xA9",
+       "a mark on a Latin-1 file says nothing of it"},
   };
   for (const Case& c : cases) {
     Read(c.file);
