@@ -36,7 +36,7 @@ TEST(CutImages, APngCutAfterItsSignatureIsReportedAndLeaksNothingOfOurs) {
                                 "modal set 10089 \"" +
                                     dir.str() +
                                     "/sets\"\n"
-                                    "modal press 1\npress 10064\nclick 5000\n"
+                                    "modal press 1\npress 10064\nclick 1100000000\n"
                                     "png dialog " +
                                     dir.str() +
                                     "/manager.png\n"

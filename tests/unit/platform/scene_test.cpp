@@ -386,7 +386,7 @@ TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
        std::vector<std::tuple<std::string, std::string, std::string>>{
            {"empty.json", "", "it is not valid JSON"},
            {"broken.json", "{ not json", "it is not valid JSON"},
-           {"other.json", "{\"format\": \"something else\"}", "format"},
+           {"other.json", "{\"format\": \"something else\"}", "not a c4dhost document"},
            {"badtype.json", R"({"format": "c4dhost-document", "objects": [{"type": 99}]})",
             "unknown object type 99"},
            {"empty.obj", "", "it has no face"},

@@ -63,7 +63,14 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
         for (const std::string& line : console)
           notLoaded += line.rfind("Elvora Loader: scene file could not be loaded: ", 0) == 0;
         EXPECT_LE(notLoaded, failed ? 1 : 0);
-        EXPECT_EQ(console.size(), static_cast<size_t>(noEffect + noShaders + notLoaded))
+        // The host may say first why the file did not load.
+        int hostSaysWhy = 0;
+        for (const std::string& line : console)
+          hostSaysWhy +=
+              line.rfind("Host: ", 0) == 0 && line.find(" does not load: ") != std::string::npos;
+        EXPECT_LE(hostSaysWhy, notLoaded);
+        EXPECT_EQ(console.size(),
+                  static_cast<size_t>(noEffect + noShaders + notLoaded + hostSaysWhy))
             << "nothing else is printed";
         if (!failed) break;  // every allocation point of this kind has failed once
         ASSERT_LT(k, 200) << "the sweep does not end";
