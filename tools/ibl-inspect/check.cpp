@@ -110,8 +110,8 @@ void CheckDuplicateNames(std::vector<CheckedSet>& sets) {
   }
 }
 
-// The subfolders of `folder`, in byte order of their names; false when the
-// folder cannot be walked.
+// The subfolders of `folder`, in byte order of their names as the browser
+// gives them; false when the folder cannot be walked.
 bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
   FolderBrowser* browser = FolderBrowser::Alloc();
   if (!browser) return false;
@@ -120,8 +120,6 @@ bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
     while (browser->GetNext())
       if (browser->IsDir()) found->push_back(browser->GetFilename());
   FolderBrowser::Free(browser);
-  std::sort(found->begin(), found->end(),
-            [](const FilePath& a, const FilePath& b) { return a.Path() < b.Path(); });
   return walked;
 }
 
