@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "host_control.h"
+#include "runtime/host_control.h"
 #include "shader/bmflip.h"
 #include "test_images.h"
 

@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "host_control.h"
-#include "json_parse.h"
+#include "json/json_parse.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
-#include "scene_json.h"
 
 namespace {
 

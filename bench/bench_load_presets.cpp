@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "elvora.h"
-#include "host_control.h"
+#include "runtime/host_control.h"
 #include "set_files.h"
 
 namespace {
@@ -89,11 +89,11 @@ void LoadPresets(benchmark::State& state) {
   double bytesPerSet = 0;
   for (auto _ : state) {
     dialog.FreePresetArray();
-    const int64_t before = host::Live(host::Kind::Memory);
+    const int64_t before = host::Live(host::Resource::Memory);
     dialog.LoadPresets(false);
     state.PauseTiming();
-    bytesPerSet =
-        double(host::Live(host::Kind::Memory) - before) / kSets;  // blocks: records and sections
+    bytesPerSet = double(host::Live(host::Resource::Memory) - before) /
+                  kSets;  // blocks: records and sections
     state.ResumeTiming();
   }
   if (dialog.presetCount != kSets) state.SkipWithError("not every set was loaded");

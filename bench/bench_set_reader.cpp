@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "elvora.h"
-#include "host_control.h"
+#include "runtime/host_control.h"
 #include "set_files.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "dialog_windows.h"
-#include "host_control.h"
 #include "main_window.h"
+#include "runtime/host_control.h"
 #include "session.h"
 
 namespace {

@@ -2,7 +2,6 @@
 // registers it, then the defaults a new shader of that plug-in would get.
 #include "fuzz_support.h"
 #include "node_data.h"
-#include "node_types.h"
 #include "plugin_registry.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // A dialog layout file (res/dialogs/<id>.json) as a plug-in's dialog loads
 // it, then what a person sees of it: the dialog dump and its picture.
-#include "dialog_control.h"
 #include "fuzz_support.h"
 #include "plugin_registry.h"
+#include "runtime/dialog_control.h"
 
 namespace {
 

@@ -46,19 +46,19 @@ void EmptyScratchDir() {
 
 LiveCounts LiveCounts::Now() {
   LiveCounts c;
-  for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k)
-    c.count[k] = host::Live(static_cast<host::Kind>(k));
+  for (int k = 0; k < static_cast<int>(host::Resource::Count); ++k)
+    c.count[k] = host::Live(static_cast<host::Resource>(k));
   return c;
 }
 
 void FinishRun(const LiveCounts& before) {
   host::ClearConsoleLog();
   LiveCounts now = LiveCounts::Now();
-  for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k) {
+  for (int k = 0; k < static_cast<int>(host::Resource::Count); ++k) {
     if (now.count[k] != before.count[k]) {
       std::fprintf(stderr, "fuzz: %lld live %s object(s) before, %lld after\n",
                    static_cast<long long>(before.count[k]),
-                   host::KindName(static_cast<host::Kind>(k)),
+                   host::ResourceName(static_cast<host::Resource>(k)),
                    static_cast<long long>(now.count[k]));
       Fail("nothing leaked", __FILE__, __LINE__);
     }

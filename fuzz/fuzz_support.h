@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host_control.h"
+#include "runtime/host_control.h"
 
 namespace fuzz {
 
@@ -23,7 +23,7 @@ void EmptyScratchDir();
 
 // The live host objects nobody owns, kind by kind.
 struct LiveCounts {
-  int64_t count[static_cast<int>(host::Kind::Count)] = {};
+  int64_t count[static_cast<int>(host::Resource::Count)] = {};
   static LiveCounts Now();
 };
 // Ends one input: stops when an object of some kind is alive that was not

@@ -2,7 +2,7 @@
 // bytes, it answers a header or that it cannot read one, and a header it
 // answers is a real size.
 #include "fuzz_support.h"
-#include "image/header_reader.h"
+#include "header_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzz::ScratchDir() + "/image.jpg";

@@ -1,11 +1,10 @@
 // The preferences file as the host reads it at start, then the plug-in
 // taking its values, then a write and a second start that must read back
 // what the first one kept.
-#include "dialog_control.h"
 #include "elvora.h"
 #include "fuzz_support.h"
 #include "ids.h"
-#include "runtime_state.h"
+#include "runtime/dialog_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = (fuzz::StartQuietHost(), true);
@@ -14,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::EmptyScratchDir();  // an unreadable file is kept aside beside it
   fuzz::WriteFile(path, data, size);
   const fuzz::LiveCounts before = fuzz::LiveCounts::Now();
-  host::internal::ResetPrefs(path);
+  host::ReloadPreferences(path);
   const std::string kept = host::PrefsToDump().dump();
   {
     ElvoraDialog dialog;  // takes the stored values as the manager does when it opens
@@ -27,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const ParamContainer* stored = ReadPluginPrefs(ids::kLoaderPlugin)) {
     const ParamContainer copy = *stored;
     if (WritePluginPrefs(ids::kLoaderPlugin, copy, 0)) {
-      host::internal::ResetPrefs(path);
+      host::ReloadPreferences(path);
       FUZZ_CHECK(host::PrefsToDump().dump() == kept);
     }
   }
-  host::internal::ResetPrefs("");
+  host::ReloadPreferences("");
   fuzz::FinishRun(before);
   return 0;
 }

@@ -2,8 +2,8 @@
 // the format (document JSON or OBJ) and whether only objects are merged.
 // A scene that loads must save and load again unchanged.
 #include "fuzz_support.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
-#include "scene_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = (fuzz::StartQuietHost(), true);

@@ -11,7 +11,8 @@
 
 #include "command_line.h"
 #include "elvora_version.h"
-#include "host_control.h"
+#include "runtime/exact_numbers.h"
+#include "runtime/host_control.h"
 #include "script_runner.h"
 #ifdef ELVORA_GUI
 #include <dlfcn.h>
@@ -70,16 +71,6 @@ const char* kUsage =
     "\n"
     "Exit codes: 0 done, 1 a script line could not be done, 2 a usage error.\n";
 
-bool ParseInt(const std::string& text, int* out) {
-  try {
-    size_t used = 0;
-    *out = std::stoi(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 int Fail(const std::string& message) {
   std::fprintf(stderr, "c4dhost: %s\n(see c4dhost --help)\n", message.c_str());
   return 2;
@@ -93,7 +84,7 @@ std::string DefaultPluginFolder() {
 }
 
 struct Fault {
-  host::Kind kind;
+  host::Resource kind;
   int count;
   int after;
 };
@@ -132,10 +123,10 @@ int main(int argc, char** argv) {
       if (!value(&v)) return Fail("--prefs needs a file");
       options.prefsFile = v;
     } else if (arg == "--os") {
-      if (!value(&v) || !ParseInt(v, &options.os) || options.os < 1 || options.os > 3)
+      if (!value(&v) || !host::ReadExactInt(v, &options.os) || options.os < 1 || options.os > 3)
         return Fail("--os needs 1, 2 or 3");
     } else if (arg == "--host-version") {
-      if (!value(&v) || !ParseInt(v, &options.version))
+      if (!value(&v) || !host::ReadExactInt(v, &options.version))
         return Fail("--host-version needs a number");
     } else if (arg == "--script") {
       if (!value(&script)) return Fail("--script needs a file or -");
@@ -154,7 +145,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--dry-run") {
       options.dryRunPrograms = true;
     } else if (arg == "--threads") {
-      if (!value(&v) || !ParseInt(v, &options.threads) || options.threads < 1)
+      if (!value(&v) || !host::ReadExactInt(v, &options.threads) || options.threads < 1)
         return Fail("--threads needs a number of 1 or more");
     } else if (arg == "--fail") {
       if (!value(&v)) return Fail("--fail needs KIND:N[:K]");
@@ -165,8 +156,8 @@ int main(int argc, char** argv) {
                               ? ""
                               : v.substr(c1 + 1, c2 == std::string::npos ? c2 : c2 - c1 - 1);
       std::string after = c2 == std::string::npos ? "0" : v.substr(c2 + 1);
-      if (!host::KindFromName(v.substr(0, c1), &f.kind) || !ParseInt(count, &f.count) ||
-          !ParseInt(after, &f.after))
+      if (!host::ResourceFromName(v.substr(0, c1), &f.kind) ||
+          !host::ReadExactInt(count, &f.count) || !host::ReadExactInt(after, &f.after))
         return Fail("--fail " + v + ": expected KIND:N[:K] with a known kind");
       faults.push_back(f);
     } else {

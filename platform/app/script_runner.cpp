@@ -9,13 +9,13 @@
 #include <sstream>
 #include <vector>
 
-#include "canonical_json.h"
-#include "container_json.h"
-#include "dialog_control.h"
-#include "environment_png.h"
-#include "host_control.h"
+#include "runtime/canonical_json.h"
+#include "runtime/container_json.h"
+#include "runtime/dialog_control.h"
+#include "runtime/environment_png.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
-#include "scene_json.h"
 
 namespace {
 
@@ -278,9 +278,9 @@ class Runner {
       j = {{"imageLibraryLoaded", host::ImageLibraryLoaded()},
            {"imagesDecoded", host::ImagesDecoded()},
            {"live", Json::object()}};
-      for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k)
-        j["live"][host::KindName(static_cast<host::Kind>(k))] =
-            host::Live(static_cast<host::Kind>(k));
+      for (int k = 0; k < static_cast<int>(host::Resource::Count); ++k)
+        j["live"][host::ResourceName(static_cast<host::Resource>(k))] =
+            host::Live(static_cast<host::Resource>(k));
     } else {
       throw Failure{"cannot dump \"" + what + "\""};
     }

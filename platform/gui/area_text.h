@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
-#include "dialog_control.h"
+#include "runtime/dialog_control.h"
 
 class QPalette;
 

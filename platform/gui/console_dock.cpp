@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-#include "host_control.h"
+#include "runtime/host_control.h"
 
 namespace gui {
 

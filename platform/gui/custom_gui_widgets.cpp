@@ -14,10 +14,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "dialog_state.h"
 #include "dialog_view.h"
 #include "gadget_widgets.h"
-#include "node_state.h"
+#include "runtime/gadget_view.h"
 #include "session.h"
 
 namespace gui {
@@ -72,8 +71,7 @@ class PictureButton final : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(51, 51, 51));
-    GadgetState* g = view_.Gadget(id_);
-    const ButtonPicture* p = g ? ButtonImage(g) : nullptr;
+    const ButtonPicture* p = host::ButtonImage(view_.Dialog(), id_);
     if (p) {
       view_.PicturePainted(id_);
       QImage image(p->rgb.data(), p->width, p->height, p->width * 3, QImage::Format_RGB888);
@@ -184,8 +182,7 @@ class LinkBoxWidget final : public GadgetWidget {
     widget_ = field_;
   }
   void Show(const GadgetState& g) override {
-    const NodeState* n = g.linked.serial ? FindSerial(g.linked.serial) : nullptr;
-    field_->setText(n ? Text(n->name) : QString());
+    field_->setText(QString::fromStdString(host::LinkedObjectName(g)));
   }
 
  private:

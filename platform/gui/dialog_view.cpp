@@ -3,8 +3,8 @@
 #include <QMenuBar>
 #include <QVBoxLayout>
 
-#include "dialog_control.h"
-#include "dialog_state.h"
+#include "runtime/dialog_control.h"
+#include "runtime/gadget_view.h"
 #include "session.h"
 
 namespace gui {
@@ -22,8 +22,8 @@ DialogView::DialogView(GeDialog* dialog, QWidget* parent) : QWidget(parent), dia
 
 DialogView::~DialogView() = default;
 
-GadgetState* DialogView::Gadget(int32_t id) const {
-  return Session::IsOpen(dialog_) ? DialogState::Of(dialog_)->Find(id) : nullptr;
+const GadgetState* DialogView::Gadget(int32_t id) const {
+  return Session::IsOpen(dialog_) ? host::FindGadget(dialog_, id) : nullptr;
 }
 
 QWidget* DialogView::WidgetOf(int32_t id) const {
@@ -32,7 +32,7 @@ QWidget* DialogView::WidgetOf(int32_t id) const {
 }
 
 QString DialogView::Title() const {
-  return Session::IsOpen(dialog_) ? QString::fromStdString(DialogState::Of(dialog_)->title.ToUtf8())
+  return Session::IsOpen(dialog_) ? QString::fromStdString(host::DialogTitle(dialog_).ToUtf8())
                                   : QString();
 }
 
@@ -62,10 +62,9 @@ void DialogView::Build(const GadgetState& g, GadgetWidget* container, int index)
 
 void DialogView::BuildChildren(GadgetWidget* container, const GadgetState& g) {
   container->ClearChildren();
-  const DialogState* s = DialogState::Of(dialog_);
   int index = 0;
   for (int32_t c : g.children)
-    if (const GadgetState* child = s->Find(c)) Build(*child, container, index++);
+    if (const GadgetState* child = host::FindGadget(dialog_, c)) Build(*child, container, index++);
   container->builtChildren = g.children;
 }
 
@@ -78,9 +77,8 @@ void DialogView::Drop(int32_t id) {
 }
 
 void DialogView::SyncTree(const std::vector<int32_t>& ids) {
-  const DialogState* s = DialogState::Of(dialog_);
   for (int32_t id : ids) {
-    const GadgetState* g = s->Find(id);
+    const GadgetState* g = host::FindGadget(dialog_, id);
     auto it = widgets_.find(id);
     if (!g || it == widgets_.end()) continue;
     GadgetWidget* w = it->second.get();
@@ -96,9 +94,9 @@ void DialogView::SyncTree(const std::vector<int32_t>& ids) {
 }
 
 void DialogView::SyncMenus() {
-  const DialogState* s = DialogState::Of(dialog_);
+  const std::vector<DialogMenu>& menus = host::DialogMenus(dialog_);
   std::string signature;
-  for (const auto& m : s->menus) {
+  for (const auto& m : menus) {
     signature += m.title.ToUtf8() + "\n";
     for (const auto& e : m.entries)
       signature += std::to_string(e.id) + " " + e.label.ToUtf8() + "\n";
@@ -106,7 +104,7 @@ void DialogView::SyncMenus() {
   if (signature == menuSignature_) return;
   menuSignature_ = signature;
   menuBar_->clear();
-  for (const auto& m : s->menus) {
+  for (const auto& m : menus) {
     QMenu* menu = menuBar_->addMenu(QString::fromStdString(m.title.ToUtf8()));
     for (const auto& e : m.entries) {
       if (e.id == 0) {
@@ -119,19 +117,19 @@ void DialogView::SyncMenus() {
       connect(action, &QAction::triggered, this, [this, id] { Session::Get().Press(dialog_, id); });
     }
   }
-  menuBar_->setVisible(!s->menus.empty());
+  menuBar_->setVisible(!menus.empty());
 }
 
 void DialogView::Sync() {
   if (!Session::IsOpen(dialog_)) return;
-  const DialogState* s = DialogState::Of(dialog_);
-  if (builtTop_ != s->top) {
+  const std::vector<int32_t>& top = host::TopGadgets(dialog_);
+  if (builtTop_ != top) {
     for (int32_t id : builtTop_) Drop(id);
-    for (int32_t id : s->top)
-      if (const GadgetState* g = s->Find(id)) Build(*g, nullptr, 0);
-    builtTop_ = s->top;
+    for (int32_t id : top)
+      if (const GadgetState* g = host::FindGadget(dialog_, id)) Build(*g, nullptr, 0);
+    builtTop_ = top;
   }
-  SyncTree(s->top);
+  SyncTree(top);
   SyncMenus();
 }
 

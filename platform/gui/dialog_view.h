@@ -13,7 +13,6 @@
 class GeDialog;
 class QMenuBar;
 class QVBoxLayout;
-struct DialogState;
 
 namespace gui {
 
@@ -26,7 +25,7 @@ class DialogView final : public QWidget {
 
   GeDialog* Dialog() const { return dialog_; }
   // The gadget's state while the dialog is open, else none.
-  GadgetState* Gadget(int32_t id) const;
+  const GadgetState* Gadget(int32_t id) const;
   // The widget made for a gadget, or none (tests find gadgets through it).
   QWidget* WidgetOf(int32_t id) const;
   QString Title() const;

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "dock_width.h"
-#include "environment_png.h"
+#include "runtime/environment_png.h"
 #include "scene.h"
 
 namespace gui {

@@ -19,11 +19,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
-#include "dialog_state.h"
 #include "dialog_view.h"
+#include "runtime/gadget_view.h"
 #include "session.h"
 #include "thumbnail_grid.h"
 #include "user_area_view.h"
@@ -380,7 +381,7 @@ class FloatFieldWidget final : public GadgetWidget {
     else
       spin_->setRange(-1e12, 1e12);
     if (g.step > 0) spin_->setSingleStep(g.step);
-    const bool meters = g.kind == "meterfield" || g.format == kMeterFormat;
+    const bool meters = g.kind == GadgetKind::MeterField || g.format == kMeterFormat;
     spin_->setSuffix(meters ? " m" : "");
     spin_->setValue(ValueOr<double>(g, 0.0));
   }
@@ -450,34 +451,35 @@ std::unique_ptr<GadgetWidget> Make(DialogView& view, const GadgetState& g) {
 
 using Factory = std::function<std::unique_ptr<GadgetWidget>(DialogView&, const GadgetState&)>;
 
-// One widget per gadget kind of the layout format.
-const std::map<std::string, Factory>& Factories() {
-  static const std::map<std::string, Factory> table = {
-      {"group", MakeGroup},
-      {"tabs", Make<TabsWidget>},
-      {"page", Make<PageWidget>},
-      {"static", Make<StaticWidget>},
-      {"button", Make<ButtonWidget>},
-      {"checkbox", Make<CheckBoxWidget>},
-      {"combobox", Make<ComboBoxWidget>},
-      {"radiogroup", Make<RadioGroupWidget>},
-      {"textfield", Make<TextFieldWidget>},
-      {"intfield", Make<IntFieldWidget>},
-      {"floatfield", Make<FloatFieldWidget>},
-      {"meterfield", Make<FloatFieldWidget>},
-      {"listview", Make<ListViewWidget>},
-      {"userarea", Make<UserAreaWidget>},
-      {"customgui", MakeCustomGuiWidget},
-  };
-  return table;
-}
+// The widget of each gadget kind, in the order of GadgetKind; radio buttons
+// are made by their radio group.
+const Factory kFactories[] = {
+    MakeGroup,               // group
+    Make<TabsWidget>,        // tabs
+    Make<PageWidget>,        // page
+    Make<StaticWidget>,      // static
+    Make<ButtonWidget>,      // button
+    Make<CheckBoxWidget>,    // checkbox
+    Make<ComboBoxWidget>,    // combobox
+    Make<RadioGroupWidget>,  // radiogroup
+    nullptr,                 // radiobutton
+    Make<TextFieldWidget>,   // textfield
+    Make<IntFieldWidget>,    // intfield
+    Make<FloatFieldWidget>,  // floatfield
+    Make<FloatFieldWidget>,  // meterfield
+    Make<ListViewWidget>,    // listview
+    Make<UserAreaWidget>,    // userarea
+    MakeCustomGuiWidget,     // customgui
+};
+static_assert(std::size(kFactories) == static_cast<size_t>(GadgetKind::Count),
+              "every gadget kind has its widget");
 
 }  // namespace
 
 std::unique_ptr<GadgetWidget> MakeGadgetWidget(DialogView& view, const GadgetState& g) {
-  auto it = Factories().find(g.kind);
-  if (it == Factories().end()) return nullptr;
-  std::unique_ptr<GadgetWidget> w = it->second(view, g);
+  const Factory& make = kFactories[static_cast<size_t>(g.kind)];
+  if (!make) return nullptr;
+  std::unique_ptr<GadgetWidget> w = make(view, g);
   if (w && w->Widget()) w->Widget()->setObjectName(QString("gadget-%1").arg(g.id));
   return w;
 }

@@ -11,14 +11,14 @@
 #include <QStatusBar>
 
 #include "console_dock.h"
-#include "dialog_control.h"
-#include "dialog_state.h"
 #include "dialog_windows.h"
-#include "host_control.h"
 #include "message_boxes.h"
+#include "runtime/dialog_control.h"
+#include "runtime/gadget_view.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
 #include "scene_dock.h"
-#include "scene_json.h"
 #include "session.h"
 
 namespace gui {
@@ -152,7 +152,7 @@ void MainWindow::Sync() {
     }
   }
   for (GeDialog* dialog : host::OpenDialogs()) {
-    if (windows_.count(dialog) || DialogState::Of(dialog)->type == kDialogModal) continue;
+    if (windows_.count(dialog) || host::DialogType(dialog) == kDialogModal) continue;
     auto* window = new DialogWindow(dialog, this);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     windows_[dialog] = window;
@@ -179,7 +179,7 @@ void MainWindow::Sync() {
 void MainWindow::ShowStatus(int32_t gadget, const std::string& text) {
   statusDialog_ = nullptr;
   for (GeDialog* dialog : host::OpenDialogs()) {
-    const GadgetState* group = DialogState::Of(dialog)->Find(gadget);
+    const GadgetState* group = host::FindGadget(dialog, gadget);
     if (group && group->status.ToUtf8() == text) statusDialog_ = dialog;
   }
   QString message = QString::fromStdString(text);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gadget_widgets.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
-#include "scene_json.h"
 
 namespace gui {
 namespace {

@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "dialog_control.h"
-#include "host_control.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 
 namespace gui {
 

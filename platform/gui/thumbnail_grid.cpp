@@ -6,8 +6,8 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "dialog_state.h"
 #include "dialog_view.h"
+#include "runtime/gadget_view.h"
 #include "session.h"
 
 namespace gui {
@@ -80,8 +80,7 @@ void ThumbnailGrid::paintEvent(QPaintEvent*) {
       const int32_t id = buttons_[index];
       const QRect place = CellRect(id);
       painter.fillRect(place, QColor(51, 51, 51));
-      GadgetState* g = view_.Gadget(id);
-      const ButtonPicture* p = g ? ButtonImage(g) : nullptr;
+      const ButtonPicture* p = view_.Gadget(id) ? host::ButtonImage(view_.Dialog(), id) : nullptr;
       if (!p) continue;
       view_.PicturePainted(id);
       QImage image(p->rgb.data(), p->width, p->height, p->width * 3, QImage::Format_RGB888);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialog_control.h"
-#include "dialog_state.h"
 #include "dialog_view.h"
+#include "runtime/dialog_control.h"
+#include "runtime/gadget_view.h"
 #include "session.h"
 
 namespace gui {

@@ -2,7 +2,9 @@
 // pieces of work (such as reading thousands of small files).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 
 // How many threads ParallelFor spreads work over: at least 1.
 int32_t ParallelWorkerCount();
@@ -14,18 +16,35 @@ int32_t ParallelWorkerCount();
 // can keep scratch of its own: pass as `workers` the scratch prepared. A body
 // may use host text, file paths, files, folder browsers, host memory and the
 // console, and nothing else of the host. A ParallelFor made inside a body
-// runs on that body's thread. A body that throws ends the call: no further
-// calls are made, and the first exception reaches the caller once every
-// thread has stopped.
+// runs on that body's thread. A body that answers false ends the call: no
+// further calls are made, and ParallelFor answers false once every thread
+// has stopped. No exception may leave a body: it would cross into the host.
 // While faults are injected the host makes every call on the calling thread,
 // in index order, so a failing allocation is always the same one.
-void ParallelFor(int32_t count, int32_t workers, void* context,
-                 void (*body)(void* context, int32_t index, int32_t worker));
+bool ParallelFor(int32_t count, int32_t workers, void* context,
+                 bool (*body)(void* context, int32_t index, int32_t worker));
 
-// ParallelFor with any callable taking (index, worker).
+// ParallelFor with any callable taking (index, worker). An exception a call
+// throws (running out of memory, say) is caught on this side of the host,
+// ends the work like a body answering false, and the first one is thrown
+// again here once every thread has stopped.
 template <class Body>
 void ParallelFor(int32_t count, int32_t workers, Body& body) {
-  ParallelFor(count, workers, &body, [](void* context, int32_t index, int32_t worker) {
-    (*static_cast<Body*>(context))(index, worker);
+  struct Call {
+    Body* body = nullptr;
+    std::atomic_flag failed = ATOMIC_FLAG_INIT;
+    std::exception_ptr error;
+  } call;
+  call.body = &body;
+  ParallelFor(count, workers, &call, [](void* context, int32_t index, int32_t worker) {
+    Call* c = static_cast<Call*>(context);
+    try {
+      (*c->body)(index, worker);
+      return true;
+    } catch (...) {
+      if (!c->failed.test_and_set()) c->error = std::current_exception();
+      return false;
+    }
   });
+  if (call.error) std::rethrow_exception(call.error);
 }

@@ -10,8 +10,8 @@
 
 #include "golden_picture.h"
 #include "host_fixture.h"
-#include "latlong_picture.h"
 #include "run_host.h"
+#include "runtime/latlong_picture.h"
 
 namespace {
 

@@ -21,13 +21,13 @@
 #include <QTest>
 #include <functional>
 
-#include "dialog_control.h"
-#include "dialog_state.h"
 #include "dialog_view.h"
 #include "ge_dialog.h"
-#include "host_control.h"
 #include "host_fixture.h"
-#include "scene_json.h"
+#include "runtime/dialog_control.h"
+#include "runtime/gadget_view.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "session.h"
 #include "user_area.h"
 #include "user_area_view.h"
@@ -375,9 +375,7 @@ TEST_F(GadgetTable, ThumbnailsLongOutOfViewGiveTheirPicturesBack) {
     ASSERT_TRUE(b && b->SetImageFile(FilePath(png)));
   }
   view_->Sync();
-  auto decoded = [&](int32_t id) {
-    return DialogState::Of(dialog_.get())->Find(id)->picture.width > 0;
-  };
+  auto decoded = [&](int32_t id) { return host::FindGadget(dialog_.get(), id)->picture.width > 0; };
   for (int32_t i = 0; i < count; ++i) view_->WidgetOf(4000 + i)->grab();
   EXPECT_FALSE(decoded(4000));
   EXPECT_FALSE(decoded(4001));

@@ -24,20 +24,20 @@
 #include <QTreeWidget>
 #include <fstream>
 
-#include "canonical_json.h"
-#include "dialog_control.h"
-#include "dialog_state.h"
 #include "dialog_windows.h"
 #include "golden_picture.h"
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_services.h"
 #include "ids.h"
 #include "main_window.h"
 #include "run_host.h"
+#include "runtime/canonical_json.h"
+#include "runtime/dialog_control.h"
+#include "runtime/gadget_view.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
 #include "scene_dock.h"
-#include "scene_json.h"
 #include "session.h"
 #include "thumbnail_grid.h"
 #include "user_area_view.h"
@@ -274,9 +274,8 @@ TEST_F(ManagerWindow, DrawnTextAndDistancesReadLikeTheRestOfTheWindow) {
   EXPECT_GE(ink.left(), 3);
   EXPECT_GE(ink.top(), 3);
   EXPECT_LE(ink.right(), comment.width() - 4);
-  GeUserArea* drawn = DialogState::Of(window_->WindowFor(ids::kLoaderPlugin)->Dialog())
-                          ->Find(gadget::kComment)
-                          ->area;
+  const GeUserArea* drawn =
+      host::FindGadget(window_->WindowFor(ids::kLoaderPlugin)->Dialog(), gadget::kComment)->area;
   const auto lines = host::DrawnTexts(*drawn);
   ASSERT_GE(lines.size(), 2u) << "the sample comment wraps";
   EXPECT_EQ(lines[1].y - lines[0].y, area->fontMetrics().lineSpacing());
@@ -321,16 +320,16 @@ TEST_F(ManagerWindow, ClosingTheWindowsLeavesWhatTheHeadlessHostLeaves) {
                                       "/headless-prefs.json --script " + script);
   ASSERT_EQ(run.status, 0) << run.out;
   const auto headless = nlohmann::json::parse(ReadFile(scratch_.str() + "/host.json"))["live"];
-  for (int k = 0; k < static_cast<int>(host::Kind::Count); ++k) {
-    const auto kind = static_cast<host::Kind>(k);
-    EXPECT_EQ(host::Live(kind), headless[host::KindName(kind)].get<int64_t>())
-        << host::KindName(kind);
+  for (int k = 0; k < static_cast<int>(host::Resource::Count); ++k) {
+    const auto kind = static_cast<host::Resource>(k);
+    EXPECT_EQ(host::Live(kind), headless[host::ResourceName(kind)].get<int64_t>())
+        << host::ResourceName(kind);
   }
 }
 
 TEST_F(ManagerWindow, AFailedMenuActionIsToldAndChangesNothing) {
   Document* before = GetActiveDocument();
-  host::FailNext(host::Kind::Document, 1);
+  host::FailNext(host::Resource::Document, 1);
   QAction* newDocument = nullptr;
   for (QAction* a : window_->menuBar()->actions()[0]->menu()->actions())
     if (a->text() == "&New document") newDocument = a;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host_control.h"
+#include "runtime/host_control.h"
 
 namespace testing_support {
 

@@ -1,8 +1,8 @@
 #include "manager_fixture.h"
 
-#include "dialog_control.h"
-#include "host_control.h"
 #include "ids.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 
 namespace testing_support {
 

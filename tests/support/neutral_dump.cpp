@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "canonical_json.h"
-#include "scene_json.h"
+#include "runtime/canonical_json.h"
+#include "runtime/scene_json.h"
 
 namespace testing_support {
 namespace {

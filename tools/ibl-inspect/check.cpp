@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "check_set.h"
-#include "image_library.h"
+#include "runtime/image_library.h"
 
 namespace check {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "check_set.h"
-#include "image_library.h"
+#include "runtime/image_library.h"
 #include "sun_finder.h"
 
 namespace check {

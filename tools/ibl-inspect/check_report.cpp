@@ -3,7 +3,7 @@
 
 #include "check.h"
 #include "check_set.h"
-#include "json_bytes.h"
+#include "runtime/json_bytes.h"
 
 namespace check {
 

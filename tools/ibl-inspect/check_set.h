@@ -7,7 +7,7 @@
 
 #include "check.h"
 #include "elvora.h"
-#include "image_limits.h"
+#include "runtime/image_limits.h"
 
 namespace check {
 

@@ -11,9 +11,9 @@
 #include "command_line.h"
 #include "elvora.h"
 #include "elvora_version.h"
-#include "host_control.h"
-#include "json_bytes.h"
 #include "preview.h"
+#include "runtime/host_control.h"
+#include "runtime/json_bytes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "elvora.h"
-#include "host_control.h"
-#include "image_library.h"
-#include "latlong_picture.h"
+#include "runtime/host_control.h"
+#include "runtime/image_library.h"
+#include "runtime/latlong_picture.h"
 
 const char* const kPreviewUsage =
     "       ibl-inspect --preview SET.ibl OUT.png [--width N] [--exposure EV]\n"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "font5x7.h"
 #include "picture_pdf.h"
+#include "runtime/font5x7.h"
 #include "sample_set.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_services.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
-#include "scene_json.h"
 
 namespace {
 

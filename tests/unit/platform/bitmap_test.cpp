@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base_bitmap.h"
-#include "host_control.h"
 #include "host_fixture.h"
+#include "runtime/host_control.h"
 #include "test_images.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST_F(Bitmaps, ReadsTheFormatsSetsHold) {
     EXPECT_EQ(bmp->GetPixel(5, 5), Vec3{}) << "outside is black";
     BaseBitmap::Free(bmp);
   }
-  EXPECT_EQ(host::Live(host::Kind::Bitmap), 0);
+  EXPECT_EQ(host::Live(host::Resource::Bitmap), 0);
 }
 
 TEST_F(Bitmaps, MissingAndUnreadableFilesAnswerTheirCodes) {
@@ -46,17 +46,17 @@ TEST_F(Bitmaps, MissingAndUnreadableFilesAnswerTheirCodes) {
 }
 
 TEST_F(Bitmaps, AllocationFaultsAndCloning) {
-  host::FailNext(host::Kind::Bitmap, 1);
+  host::FailNext(host::Resource::Bitmap, 1);
   EXPECT_EQ(BaseBitmap::Alloc(), nullptr);
   BaseBitmap* bmp = BaseBitmap::Alloc();
   ASSERT_TRUE(bmp->Init(3, 2));
   bmp->SetPixel(2, 1, {0.5, 0.25, 1});
   BaseBitmap* copy = bmp->Clone();
-  EXPECT_EQ(host::Live(host::Kind::Bitmap), 2);
+  EXPECT_EQ(host::Live(host::Resource::Bitmap), 2);
   BaseBitmap::Free(bmp);
   EXPECT_EQ(copy->GetPixel(2, 1), (Vec3{0.5, 0.25, 1}));
   BaseBitmap::Free(copy);
-  EXPECT_EQ(host::Live(host::Kind::Bitmap), 0);
+  EXPECT_EQ(host::Live(host::Resource::Bitmap), 0);
 }
 
 }  // namespace

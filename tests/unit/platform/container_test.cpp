@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "json_bytes.h"
 #include "param_container.h"
+#include "runtime/json_bytes.h"
 
 namespace {
 

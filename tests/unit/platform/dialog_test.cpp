@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "dialog_control.h"
-#include "dialog_state.h"
+#include "dialogs/dialog_model.h"
 #include "ge_dialog.h"
-#include "host_control.h"
 #include "host_fixture.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 #include "test_images.h"
 
 namespace {
@@ -156,7 +156,7 @@ TEST_F(DialogResources, ABitmapButtonLooksAtItsFileOnlyWhenDrawn) {
     EXPECT_TRUE(host::WriteDialogPng(&dialog, scratch_.str() + "/d.png", &error)) << error;
   }
   int32_t result = -1;
-  host::FailNext(host::Kind::Bitmap, 1);
+  host::FailNext(host::Resource::Bitmap, 1);
   EXPECT_FALSE(button->SetImageFile(FilePath(files[3]), &result));
   EXPECT_EQ(result, kImageNoMemory);
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "file_path.h"
-#include "host_control.h"
 #include "host_fixture.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -76,21 +76,21 @@ TEST_F(Files, ReadsUpToTheCountAndAnswersWhatWasRead) {
   EXPECT_FALSE(f->Open(pipe));
   BaseFile::Free(f);
   EXPECT_EQ(f, nullptr);
-  EXPECT_EQ(host::Live(host::Kind::File), 0);
+  EXPECT_EQ(host::Live(host::Resource::File), 0);
 }
 
 TEST_F(Files, AllocationCanBeMadeToFail) {
-  host::FailNext(host::Kind::File, 1, 1);
+  host::FailNext(host::Resource::File, 1, 1);
   BaseFile* first = BaseFile::Alloc();
   BaseFile* second = BaseFile::Alloc();
   BaseFile* third = BaseFile::Alloc();
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(second, nullptr);
   EXPECT_NE(third, nullptr);
-  EXPECT_EQ(host::Live(host::Kind::File), 2);
+  EXPECT_EQ(host::Live(host::Resource::File), 2);
   BaseFile::Free(first);
   BaseFile::Free(third);
-  EXPECT_EQ(host::Live(host::Kind::File), 0);
+  EXPECT_EQ(host::Live(host::Resource::File), 0);
 }
 
 TEST_F(Files, BrowserWalksOneFolderInNameOrder) {

@@ -1,9 +1,9 @@
 // The host's fixed-cell font: Latin-1 text draws in the cells ASCII uses.
 #include <gtest/gtest.h>
 
-#include "dialog_control.h"
 #include "ge_dialog.h"
 #include "host_fixture.h"
+#include "runtime/dialog_control.h"
 #include "user_area.h"
 
 namespace {

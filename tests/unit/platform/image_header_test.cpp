@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "host_fixture.h"
-#include "image_library.h"
+#include "runtime/image_library.h"
 #include "test_images.h"
 
 namespace {

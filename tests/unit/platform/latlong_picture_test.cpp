@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "latlong_picture.h"
+#include "runtime/latlong_picture.h"
 
 namespace {
 

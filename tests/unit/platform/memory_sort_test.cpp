@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
+#include "runtime/host_control.h"
 #include "sort_search.h"
 
 namespace {
@@ -23,14 +23,14 @@ struct Counted {
 int Counted::alive = 0;
 
 TEST_F(Memory, BlocksAreClearedAndCounted) {
-  int64_t before = host::Live(host::Kind::Memory);
+  int64_t before = host::Live(host::Resource::Memory);
   auto* block = static_cast<unsigned char*>(HostAllocClear(64));
   ASSERT_NE(block, nullptr);
   for (int i = 0; i < 64; ++i) ASSERT_EQ(block[i], 0);
-  EXPECT_EQ(host::Live(host::Kind::Memory), before + 1);
+  EXPECT_EQ(host::Live(host::Resource::Memory), before + 1);
   HostFree(block);
   HostFree(nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Memory), before);
+  EXPECT_EQ(host::Live(host::Resource::Memory), before);
 }
 
 TEST_F(Memory, ArraysKeepTheirCountAndDestroyEveryElement) {
@@ -49,7 +49,7 @@ TEST_F(Memory, ArraysKeepTheirCountAndDestroyEveryElement) {
 }
 
 TEST_F(Memory, InjectedFaultsAnswerNone) {
-  host::FailNext(host::Kind::Memory, 2);
+  host::FailNext(host::Resource::Memory, 2);
   EXPECT_EQ(HostNew<Counted>(), nullptr);
   EXPECT_EQ(HostNewArray<Counted>(4), nullptr);
   EXPECT_EQ(Counted::alive, 0);

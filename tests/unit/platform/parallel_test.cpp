@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_services.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(Parallel, EveryIndexOnceOnNoMoreThreadsThanPrepared) {
 
 TEST_F(Parallel, InjectedFaultsKeepTheWorkOnTheCallersThreadInOrder) {
   StartWithThreads(4);
-  host::FailNext(host::Kind::Document, 1, 5);
+  host::FailNext(host::Resource::Document, 1, 5);
   EXPECT_EQ(ParallelWorkerCount(), 1);
   std::vector<int32_t> order;
   std::vector<std::thread::id> threads;

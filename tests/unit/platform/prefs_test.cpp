@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_services.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST_F(Prefs, AFailedWriteChangesNothing) {
   first.SetInt(1207, 2);
   ASSERT_TRUE(WritePluginPrefs(1025128, first, 0));
   std::string before = ReadFile(file_);
-  host::FailNext(host::Kind::Prefs, 1);
+  host::FailNext(host::Resource::Prefs, 1);
   ParamContainer second;
   second.SetInt(1207, 5);
   EXPECT_FALSE(WritePluginPrefs(1025128, second, 0));

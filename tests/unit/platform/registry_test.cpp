@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
 #include "node_data.h"
-#include "node_types.h"
 #include "plugin_registry.h"
+#include "runtime/host_control.h"
+#include "scene/node_types.h"
 
 namespace {
 
@@ -39,16 +39,16 @@ TEST_F(Registry, TheHostOwnsRegisteredCommands) {
   EXPECT_TRUE(host::ExecuteCommand(1000001));
   EXPECT_EQ(g_executed, 1);
   EXPECT_FALSE(host::ExecuteCommand(1000002));
-  EXPECT_EQ(host::Live(host::Kind::Bitmap), 0) << "the registry's icon copy is owned";
+  EXPECT_EQ(host::Live(host::Resource::Bitmap), 0) << "the registry's icon copy is owned";
 
   host::Shutdown();
   EXPECT_EQ(g_destroyed, 1);
   EXPECT_EQ(FindPlugin(1000001, kPluginCommand), nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Bitmap), 0);
+  EXPECT_EQ(host::Live(host::Resource::Bitmap), 0);
 }
 
 TEST_F(Registry, RefusedRegistrationsDestroyTheCommand) {
-  int64_t memory = host::Live(host::Kind::Memory);
+  int64_t memory = host::Live(host::Resource::Memory);
   EXPECT_FALSE(RegisterCommandPlugin(1000001, "None", 0, nullptr, "", nullptr));
   ASSERT_TRUE(RegisterCommandPlugin(1000001, "First", 0, nullptr, "", HostNew<TestCommand>()));
   EXPECT_FALSE(RegisterCommandPlugin(1000001, "Second", 0, nullptr, "", HostNew<TestCommand>()));
@@ -56,11 +56,11 @@ TEST_F(Registry, RefusedRegistrationsDestroyTheCommand) {
   ASSERT_FALSE(host::ConsoleLog().empty());
   EXPECT_NE(host::ConsoleLog().back().find("1000001"), std::string::npos);
 
-  host::FailNext(host::Kind::Register, 1);
+  host::FailNext(host::Resource::Register, 1);
   EXPECT_FALSE(RegisterCommandPlugin(1000003, "Third", 0, nullptr, "", HostNew<TestCommand>()));
   EXPECT_EQ(g_destroyed, 2);
   host::Shutdown();
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory);
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory);
 }
 
 TEST_F(Registry, DescriptionsGiveTheirDefaultsOrAreRefused) {

@@ -6,16 +6,16 @@
 #include <thread>
 #include <tuple>
 
-#include "canonical_json.h"
 #include "golden.h"
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_memory.h"
 #include "host_services.h"
 #include "node_data.h"
-#include "node_state.h"
+#include "runtime/canonical_json.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene.h"
-#include "scene_json.h"
+#include "scene/node_state.h"
 #include "test_images.h"
 
 namespace {
@@ -66,10 +66,10 @@ TEST_F(Scene, InsertionFollowsThePredecessorRules) {
       << "an inserted node must be removed first";
 
   title->Remove();
-  EXPECT_EQ(host::Live(host::Kind::Object), 1) << "a removed node is the caller's";
+  EXPECT_EQ(host::Live(host::Resource::Object), 1) << "a removed node is the caller's";
   EXPECT_FALSE(group->InsertUnder(doc(), group, nullptr)) << "never below itself";
   Node::Free(title);
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
   EXPECT_EQ(Names(group->GetDown()), (std::vector<std::string>{"warning", "sun", "sky"}));
 }
 
@@ -114,9 +114,9 @@ TEST_F(Scene, TagsMaterialsShadersAndPostEffects) {
 
   EXPECT_EQ(SceneObject::Alloc(kTypeTextureTag), nullptr) << "a tag type is no object";
   EXPECT_EQ(SceneObject::Alloc(424242), nullptr) << "an unknown type allocates none";
-  for (host::Kind k : {host::Kind::Object, host::Kind::Tag, host::Kind::Material,
-                       host::Kind::Shader, host::Kind::PostEffect})
-    EXPECT_EQ(host::Live(k), 0) << host::KindName(k);
+  for (host::Resource k : {host::Resource::Object, host::Resource::Tag, host::Resource::Material,
+                           host::Resource::Shader, host::Resource::PostEffect})
+    EXPECT_EQ(host::Live(k), 0) << host::ResourceName(k);
 }
 
 TEST_F(Scene, ParametersByIdLandInTheContainer) {
@@ -201,8 +201,8 @@ TEST_F(Scene, UndoAndRedoOfAMixedGroup) {
   EXPECT_EQ(doc()->SearchObject("group"), nullptr);
   EXPECT_EQ(doc()->GetFirstMaterial(), nullptr);
   EXPECT_EQ(untouched->GetName().ToUtf8(), "renamed") << "a change without record is not reverted";
-  EXPECT_EQ(host::Live(host::Kind::Object), 0) << "what undo took out, undo keeps";
-  EXPECT_EQ(host::Live(host::Kind::Material), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0) << "what undo took out, undo keeps";
+  EXPECT_EQ(host::Live(host::Resource::Material), 0);
 
   ASSERT_TRUE(doc()->DoRedo());
   EXPECT_EQ(Dump(), applied) << "redo re-applies exactly";
@@ -218,7 +218,7 @@ TEST_F(Scene, UndoAndRedoOfAMixedGroup) {
   doc()->AddUndo(kUndoChange, lamp);
   doc()->EndUndo();
   EXPECT_FALSE(doc()->DoRedo());
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
 }
 
 TEST_F(Scene, UndoSkipsNodesFreedSinceAndDeletionRecordsPutNodesBack) {
@@ -239,7 +239,7 @@ TEST_F(Scene, UndoSkipsNodesFreedSinceAndDeletionRecordsPutNodesBack) {
   Node::Free(kept);  // kept by the history instead
   doc()->EndUndo();
   EXPECT_EQ(doc()->GetFirstObject(), nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
   ASSERT_TRUE(doc()->DoUndo());
   EXPECT_EQ(Names(doc()->GetFirstObject()), std::vector<std::string>{"kept"});
   ASSERT_TRUE(doc()->DoRedo());
@@ -305,14 +305,14 @@ TEST_F(Scene, EverySequenceOfRecordsOnOneNodeIsOwnedOnce) {
       EXPECT_LE(subjects, 1);
       Document::Free(d);
       EXPECT_TRUE(HeldNodes().empty()) << "closing the document frees what its history kept";
-      EXPECT_EQ(host::Live(host::Kind::Object), 0);
+      EXPECT_EQ(host::Live(host::Resource::Object), 0);
     }
   }
 }
 
 TEST_F(Scene, FaultsForEveryNodeKind) {
   struct Case {
-    host::Kind kind;
+    host::Resource kind;
     std::function<void*()> alloc;
     std::function<void(void*)> free;
   };
@@ -322,14 +322,14 @@ TEST_F(Scene, FaultsForEveryNodeKind) {
     Node::Free(n);
   };
   const Case cases[] = {
-      {host::Kind::Object, [&] { return node(SceneObject::Alloc(kTypeNull)); }, freeNode},
-      {host::Kind::Tag, [&] { return node(SceneTag::Alloc(kTypeTextureTag)); }, freeNode},
-      {host::Kind::Material, [&] { return node(Material::Alloc(kTypeStandardMaterial)); },
+      {host::Resource::Object, [&] { return node(SceneObject::Alloc(kTypeNull)); }, freeNode},
+      {host::Resource::Tag, [&] { return node(SceneTag::Alloc(kTypeTextureTag)); }, freeNode},
+      {host::Resource::Material, [&] { return node(Material::Alloc(kTypeStandardMaterial)); },
        freeNode},
-      {host::Kind::Shader, [&] { return node(Shader::Alloc(kTypeBitmapShader)); }, freeNode},
-      {host::Kind::PostEffect, [&] { return node(PostEffect::Alloc(kTypeGIPostEffect)); },
+      {host::Resource::Shader, [&] { return node(Shader::Alloc(kTypeBitmapShader)); }, freeNode},
+      {host::Resource::PostEffect, [&] { return node(PostEffect::Alloc(kTypeGIPostEffect)); },
        freeNode},
-      {host::Kind::Document, [] { return static_cast<void*>(Document::Alloc()); },
+      {host::Resource::Document, [] { return static_cast<void*>(Document::Alloc()); },
        [](void* p) {
          Document* d = static_cast<Document*>(p);
          Document::Free(d);
@@ -337,10 +337,10 @@ TEST_F(Scene, FaultsForEveryNodeKind) {
   };
   for (const Case& c : cases) {
     host::FailNext(c.kind, 1);
-    EXPECT_EQ(c.alloc(), nullptr) << host::KindName(c.kind);
+    EXPECT_EQ(c.alloc(), nullptr) << host::ResourceName(c.kind);
     EXPECT_EQ(host::Live(c.kind), 0);
     void* made = c.alloc();
-    EXPECT_NE(made, nullptr) << host::KindName(c.kind);
+    EXPECT_NE(made, nullptr) << host::ResourceName(c.kind);
     EXPECT_EQ(host::Live(c.kind), 1) << "nobody owns it: counted";
     c.free(made);
     EXPECT_EQ(host::Live(c.kind), 0);
@@ -367,7 +367,7 @@ TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
   first->Remove();
   ASSERT_TRUE(first->InsertUnder(doc(), nullptr, nullptr));
   Document::Free(loaded);
-  EXPECT_EQ(host::Live(host::Kind::Document), 0);
+  EXPECT_EQ(host::Live(host::Resource::Document), 0);
   EXPECT_EQ(doc()->GetFirstObject()->GetDown()->GetName().ToUtf8(), "inner");
 
   std::string obj = scratch_.Write("cards/softbox.obj",
@@ -400,8 +400,8 @@ TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
     EXPECT_NE(line.find(why), std::string::npos) << line;
   }
   EXPECT_EQ(LoadSceneFile(scratch_.str() + "/missing.json", kLoadObjects), nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Document), 0);
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Document), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
 }
 
 class Shaders : public Scene {
@@ -564,8 +564,9 @@ class SceneFiles : public Scene {
     return text + "]}";
   }
   bool NothingLives() {
-    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag,
-                         host::Kind::Material, host::Kind::Shader, host::Kind::PostEffect})
+    for (host::Resource k :
+         {host::Resource::Document, host::Resource::Object, host::Resource::Tag,
+          host::Resource::Material, host::Resource::Shader, host::Resource::PostEffect})
       if (host::Live(k) != 0) return false;
     return true;
   }
@@ -588,7 +589,7 @@ TEST_F(SceneFiles, DeepNestingDoesNotLoadAndNeverCrashes) {
   // Under the limit a deep tree loads, and saves and loads again.
   Document* deep = LoadSceneFile(scratch_.Write("ok.json", Nested(400)), kLoadObjects);
   ASSERT_NE(deep, nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Object), 0) << "the document owns them";
+  EXPECT_EQ(host::Live(host::Resource::Object), 0) << "the document owns them";
   std::string error;
   ASSERT_TRUE(host::SaveDocumentFile(deep, scratch_.str() + "/again.json", &error)) << error;
   Document::Free(deep);
@@ -648,8 +649,9 @@ TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
   ASSERT_NE(whole, nullptr) << error;
   Document::Free(whole);
   int failures = 0;
-  for (host::Kind kind : {host::Kind::Document, host::Kind::Object, host::Kind::Tag,
-                          host::Kind::Material, host::Kind::Shader, host::Kind::PostEffect}) {
+  for (host::Resource kind :
+       {host::Resource::Document, host::Resource::Object, host::Resource::Tag,
+        host::Resource::Material, host::Resource::Shader, host::Resource::PostEffect}) {
     for (int after = 0;; ++after) {
       host::ClearFaults();
       host::FailNext(kind, 1, after);
@@ -665,8 +667,8 @@ TEST_F(SceneFiles, EveryAllocationFailureWhileLoadingFreesEverything) {
       ++failures;
       EXPECT_EQ(doc, nullptr);
       EXPECT_NE(error.find("no memory for "), std::string::npos)
-          << host::KindName(kind) << " " << after << ": " << error;
-      EXPECT_TRUE(NothingLives()) << host::KindName(kind) << " " << after;
+          << host::ResourceName(kind) << " " << after << ": " << error;
+      EXPECT_TRUE(NothingLives()) << host::ResourceName(kind) << " " << after;
     }
   }
   EXPECT_EQ(failures, 8)

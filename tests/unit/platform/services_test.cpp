@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "host_control.h"
 #include "host_fixture.h"
 #include "host_services.h"
+#include "runtime/host_control.h"
 
 namespace {
 

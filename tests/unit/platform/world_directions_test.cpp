@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host_fixture.h"
-#include "world_directions.h"
+#include "scene/world_directions.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "canonical_json.h"
-#include "dialog_control.h"
 #include "golden.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
 #include "neutral_dump.h"
+#include "runtime/canonical_json.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "scene/light_angles.h"
-#include "scene_json.h"
 
 namespace {
 
@@ -204,7 +204,7 @@ TEST_F(Apply, ALightsmithSetGetsItsCardsButNoSkiesAndNoTurn) {
   Material* frame = doc()->GetFirstMaterial();
   EXPECT_TRUE(frame->GetChannelState(kChannelSpecular));
   EXPECT_FALSE(frame->GetChannelState(kChannelLuminance));
-  EXPECT_EQ(host::Live(host::Kind::Document), 0) << "the loaded scene files are freed";
+  EXPECT_EQ(host::Live(host::Resource::Document), 0) << "the loaded scene files are freed";
   ExpectGolden("softbox.json");
 }
 
@@ -253,8 +253,8 @@ TEST_F(Apply, UndoRemovesTheSetAndBringsBackWhatItChanged) {
     return s;
   };
   EXPECT_EQ(strip(Dump()), strip(before));
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
-  EXPECT_EQ(host::Live(host::Kind::Material), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Material), 0);
   ASSERT_TRUE(doc()->DoRedo());
   EXPECT_NE(Find("Rim"), nullptr);
 }
@@ -262,16 +262,17 @@ TEST_F(Apply, UndoRemovesTheSetAndBringsBackWhatItChanged) {
 TEST_F(Apply, EveryAllocationThatFailsIsSkippedAndNothingIsLeftBehind) {
   Pick("Harbour Dusk");
   dialog_.presetArray[dialog_.currentPreset].lightCount = 0;
-  const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag, host::Kind::Material,
-                              host::Kind::Shader, host::Kind::PostEffect};
-  for (host::Kind kind : kinds) {
+  const host::Resource kinds[] = {host::Resource::Object, host::Resource::Tag,
+                                  host::Resource::Material, host::Resource::Shader,
+                                  host::Resource::PostEffect};
+  for (host::Resource kind : kinds) {
     for (int after = 0; after < 40; ++after) {
       StartHost();
       Attach();
       host::FailNext(kind, 1, after);
-      EXPECT_TRUE(dialog_.ApplySetInbuilt()) << host::KindName(kind) << " " << after;
-      for (host::Kind k : kinds)
-        EXPECT_EQ(host::Live(k), 0) << host::KindName(kind) << " " << after;
+      EXPECT_TRUE(dialog_.ApplySetInbuilt()) << host::ResourceName(kind) << " " << after;
+      for (host::Resource k : kinds)
+        EXPECT_EQ(host::Live(k), 0) << host::ResourceName(kind) << " " << after;
       // Past the last allocation of this kind the fault is never used: done.
       if (host::PendingFaults(kind) > 0) break;
     }

@@ -220,7 +220,7 @@ TEST_F(ApplyVray, TheEditorBackgroundAndItsNote) {
 
 TEST_F(ApplyVray, TheNoteIsShownEvenWhenTheEditorBackgroundCannotBeBuilt) {
   dialog_.vrayEditorBackground = true;
-  host::FailNext(host::Kind::Material, 1);
+  host::FailNext(host::Resource::Material, 1);
   ASSERT_TRUE(dialog_.ApplySetVray());
   EXPECT_EQ(doc()->SearchObject("Elvora_Vray_editorBG"), nullptr);
   EXPECT_EQ(host::MessageBoxes().back().text.substr(0, 20), "IMPORTANT: the edito");

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "host_control.h"
 #include "plugin_fixture.h"
+#include "runtime/host_control.h"
 #include "shader/bmflip.h"
 #include "test_images.h"
 
@@ -185,7 +185,7 @@ TEST_F(BitmapTransform, TheInitialChannelMessageNeverAdoptsItselfOrItsOwner) {
   EXPECT_EQ(holder->GetDocument(), GetActiveDocument()) << "nothing left the material";
   EXPECT_EQ(holder->GetDown(), inner);
   EXPECT_EQ(inner->GetDown(), nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Shader), 0);
+  EXPECT_EQ(host::Live(host::Resource::Shader), 0);
 }
 
 TEST_F(BitmapTransform, ARealImageSampledFromManyThreads) {
@@ -215,9 +215,9 @@ TEST_F(BitmapTransform, ARealImageSampledFromManyThreads) {
 TEST_F(BitmapTransform, RegistrationFailsWhenTheHostRefuses) {
   StartHost();
   Attach();
-  host::FailNext(host::Kind::Register, 1);
+  host::FailNext(host::Resource::Register, 1);
   EXPECT_FALSE(RegisterBitmapFlip()) << "the description is refused";
-  host::FailNext(host::Kind::Register, 1, 1);
+  host::FailNext(host::Resource::Register, 1, 1);
   EXPECT_FALSE(RegisterBitmapFlip()) << "the shader is refused";
   EXPECT_EQ(FindPlugin(1025517, kPluginShader), nullptr);
 }

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "dialog_control.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(Collections, ASetFolderThatCannotBeReadIsNamedOnTheConsole) {
   host::ClearConsoleLog();
   // The walk reads the collection folder, then A, B and C in turn: B fails
   // as a folder the user may not read does.
-  host::FailNext(host::Kind::Folder, 1, 2);
+  host::FailNext(host::Resource::Folder, 1, 2);
   dialog_.LoadPresets(true);
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha", "Gamma"}));
   EXPECT_EQ(host::ConsoleLog(),
@@ -79,7 +79,7 @@ TEST_F(Collections, ASetFolderThatCannotBeReadIsNamedOnTheConsole) {
                 "Elvora Loader: set folder could not be read: " + CollectionPath("c") + "/B"});
   EXPECT_EQ(dialog_.UnreadableSetFolders(FilePath(CollectionPath("c"))).size(), 0u)
       << "a folder that reads again is no longer named";
-  EXPECT_EQ(host::Live(host::Kind::Browser), 0);
+  EXPECT_EQ(host::Live(host::Resource::Browser), 0);
 }
 
 // A collection registered at the wrong place still loads, with no sets, but
@@ -121,17 +121,17 @@ TEST_F(Collections, NoMemoryForTheRecordsOrTheBrowsers) {
   StoreCollections({"c"});
   OpenManager();
   host::ClearConsoleLog();
-  host::FailNext(host::Kind::Memory, 1, 0);
+  host::FailNext(host::Resource::Memory, 1, 0);
   dialog_.LoadPresets(true);
   EXPECT_EQ(host::ConsoleLog(),
             std::vector<std::string>{"Failed to allocate memory for preset files."});
   EXPECT_EQ(dialog_.presetArray, nullptr);
   EXPECT_EQ(dialog_.presetCount, 0);
-  host::FailNext(host::Kind::Browser, 1);
+  host::FailNext(host::Resource::Browser, 1);
   EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 0)
       << "no browser: no sets, no message";
   EXPECT_EQ(host::ConsoleLog().size(), 1u);
-  EXPECT_EQ(host::Live(host::Kind::Browser), 0);
+  EXPECT_EQ(host::Live(host::Resource::Browser), 0);
 }
 
 TEST_F(Collections, AddingThroughTheDialogAndAFullTable) {
@@ -247,7 +247,7 @@ TEST_F(Collections, ReloadingWhileFilteredReachesTheFullList) {
   MakeSet("c", "B", "b.ibl", "name=B\n[Light1]\nlightname=Other\n");
   StoreCollections({"c"});
   OpenManager();
-  const int64_t memory = host::Live(host::Kind::Memory);
+  const int64_t memory = host::Live(host::Resource::Memory);
   // The filter's state, as the keyword filter leaves it: copies of the
   // matching records, the full list held aside, and where each copy came from.
   dialog_.savedPresetArray = dialog_.presetArray;
@@ -271,7 +271,8 @@ TEST_F(Collections, ReloadingWhileFilteredReachesTheFullList) {
   dialog_.FreePresetArray();
   dialog_.filterOn = false;
   EXPECT_EQ(dialog_.savedPresetArray, nullptr);
-  EXPECT_LT(host::Live(host::Kind::Memory), memory) << "every block and record went, none twice";
+  EXPECT_LT(host::Live(host::Resource::Memory), memory)
+      << "every block and record went, none twice";
 }
 
 }  // namespace

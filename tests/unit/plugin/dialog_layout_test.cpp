@@ -10,9 +10,9 @@
 #include <string>
 #include <tuple>
 
-#include "dialog_control.h"
 #include "ge_dialog.h"
 #include "host_fixture.h"
+#include "runtime/dialog_control.h"
 
 namespace {
 

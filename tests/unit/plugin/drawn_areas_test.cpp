@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "dialog_control.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 #include "test_images.h"
 #include "ui/drawn_areas.h"
 

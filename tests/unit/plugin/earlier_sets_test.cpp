@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "canonical_json.h"
-#include "dialog_control.h"
 #include "golden.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
 #include "neutral_dump.h"
-#include "scene_json.h"
+#include "runtime/canonical_json.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(EarlierSets, DeletingTakesEveryGroupAndLoosePartButNoMaterial) {
             "objects:\n  Elvora_Settings backup  (Null)\n    Camera  (Null)\n  Holder  (Null)\n"
             "materials:\n  Elvora_BGSky\npost effects:\n  Global Illumination\n")
       << "only objects named exactly as the set's parts go";
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
 }
 
 TEST_F(EarlierSets, UndoingAnApplyThatDeletedDoesNotBringTheDeletedBack) {
@@ -111,7 +111,7 @@ TEST_F(EarlierSets, UndoingAnApplyThatDeletedDoesNotBringTheDeletedBack) {
   ASSERT_TRUE(doc()->DoUndo());
   EXPECT_EQ(doc()->GetFirstObject(), nullptr)
       << "the new set is gone, the deleted one stays deleted";
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
 }
 
 TEST_F(EarlierSets, VeryWideAndVeryDeepScenesAreWalkedWithoutRecursion) {
@@ -128,7 +128,7 @@ TEST_F(EarlierSets, VeryWideAndVeryDeepScenesAreWalkedWithoutRecursion) {
   dialog_.SwitchOffLights(doc(), doc()->GetFirstObject());
   dialog_.DeleteEarlierSets(doc());
   EXPECT_EQ(doc()->SearchObjectInc("Elvora_Set"), nullptr);
-  EXPECT_EQ(host::Live(host::Kind::Object), 0);
+  EXPECT_EQ(host::Live(host::Resource::Object), 0);
 }
 
 class RenderSettingsForVray : public EarlierSets {
@@ -232,7 +232,7 @@ TEST_F(RenderSettingsForVray, ClearForBothEnginesConfirmedAndRefused) {
   EXPECT_EQ(v->GetDataContainer()->GetInt(1328), 0);
   EXPECT_EQ(v->GetDataContainer()->GetDouble(1313), 1.0);
   EXPECT_EQ(v->GetDataContainer()->GetDouble(1301), 0.0);
-  EXPECT_EQ(host::Live(host::Kind::Shader), 0);
+  EXPECT_EQ(host::Live(host::Resource::Shader), 0);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "dialog_control.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -98,11 +98,11 @@ TEST_F(KeywordFilter, ReloadsKeepTheFilterAndReachTheFullList) {
 TEST_F(KeywordFilter, NoMemoryForKeywordsOrMatches) {
   dialog_.SetString(gadget::kKeywords, "sun");
   dialog_.searchName = true;  // two names match
-  host::FailNext(host::Kind::Memory, 1);
+  host::FailNext(host::Resource::Memory, 1);
   dialog_.ApplyFilter();
   EXPECT_EQ(host::ConsoleLog().back(), "ApplyFilter: could not allocate memory for tokens.");
   EXPECT_FALSE(dialog_.filterOn);
-  host::FailNext(host::Kind::Memory, 1, 1);
+  host::FailNext(host::Resource::Memory, 1, 1);
   dialog_.ApplyFilter();
   EXPECT_EQ(host::ConsoleLog().back(),
             "ApplyFilter: could not allocate memory for matched presets.");

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "dialog_control.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 #include "shader/bmflip.h"
 #include "test_images.h"
 
@@ -151,14 +151,15 @@ TEST_F(Manager, ApplyWithAnEmptyListDoesNothing) {
   Set(gadget::kKeywords, "nothing like it");
   dialog_.Command(gadget::kApplyFilter, ParamContainer());
   ASSERT_EQ(dialog_.presetCount, 0);
-  const int64_t objects = host::Live(host::Kind::Object), memory = host::Live(host::Kind::Memory);
+  const int64_t objects = host::Live(host::Resource::Object),
+                memory = host::Live(host::Resource::Memory);
   for (int32_t id : {gadget::kApply, menu::kApply}) {
     dialog_.Command(id, ParamContainer());
     EXPECT_TRUE(Open()) << id;
     EXPECT_EQ(GetActiveDocument()->GetFirstObject(), nullptr) << id;
   }
-  EXPECT_EQ(host::Live(host::Kind::Object), objects);
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory);
+  EXPECT_EQ(host::Live(host::Resource::Object), objects);
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory);
   EXPECT_TRUE(host::MessageBoxes().empty());
 }
 
@@ -228,7 +229,7 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
   MakeSet("b", "2", "s.ibl", "name=Forest\n");
   MakeSet("c", "1", "s.ibl", "name=Desert\n");
   StoreCollections({"a", "b", "c"});
-  const int64_t memory = host::Live(host::Kind::Memory);
+  const int64_t memory = host::Live(host::Resource::Memory);
   OpenManager();
   Set(gadget::kSearchField, std::to_string(gadget::kSearchName));
   Set(gadget::kReportNoMatch, "true");
@@ -308,7 +309,7 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
   dialog_.Command(gadget::kApplyFilter, ParamContainer());
   ASSERT_EQ(ListNames(), (Names{"Snow Field", "Snow Peak"}));
   dialog_.Close();
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory);
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory);
   // The next opening starts unfiltered and still lists every collection.
   OpenManager();
   EXPECT_FALSE(dialog_.filterOn);

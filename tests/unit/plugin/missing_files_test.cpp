@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "host_control.h"
 #include "manager_fixture.h"
+#include "runtime/host_control.h"
 #include "shader/bmflip.h"
 #include "test_images.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "dialog_control.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -148,14 +148,14 @@ TEST_F(OptionsAndPrefs, AHandEditedCountSavesBackOnlyTheCollectionsThereAre) {
 
 TEST_F(OptionsAndPrefs, ATableThatCannotBeMadeKeepsTheStoredCollections) {
   StoreCollections({"a", "b"});
-  host::FailNext(host::Kind::Memory, 1);
+  host::FailNext(host::Resource::Memory, 1);
   OpenManager();
   EXPECT_EQ(host::ConsoleLog().back(), "Elvora Loader: failed to allocate memory for collections.");
   EXPECT_EQ(dialog_.collectionCount, 0);
   dialog_.Close();  // saves the collections only
   EXPECT_EQ(Stored().GetInt(pref::kCollectionCount), 2);
   EXPECT_EQ(Stored().GetString(pref::CollectionNameKey(1)).ToUtf8(), "b");
-  host::FailNext(host::Kind::Memory, 1);
+  host::FailNext(host::Resource::Memory, 1);
   OpenManager();
   dialog_.SavePreferences();  // a full save keeps them as well
   EXPECT_EQ(Stored().GetInt(pref::kCollectionCount), 2);
@@ -201,7 +201,7 @@ TEST_F(OptionsAndPrefs, AFailedFullSaveSaysSoAndChangesNothing) {
   StoreCollections({"a"});
   OpenManager();
   ParamContainer before = Stored();
-  host::FailNext(host::Kind::Prefs, 1);
+  host::FailNext(host::Resource::Prefs, 1);
   EXPECT_FALSE(dialog_.SavePreferences());
   EXPECT_EQ(host::MessageBoxes().back().text,
             "Elvora Loader: failed to save preferences correctly.");
@@ -294,7 +294,7 @@ TEST_F(OptionsAndPrefs, TaggingTheLinkedObject) {
   EXPECT_EQ(cube->GetFirstTag(), nullptr);
   std::string error;
   ASSERT_TRUE(host::UserDropObject(&dialog_, gadget::kLinkBox, "Cube", &error)) << error;
-  host::FailNext(host::Kind::Tag, 1);
+  host::FailNext(host::Resource::Tag, 1);
   EXPECT_TRUE(dialog_.TagLinkedObject(doc));
   EXPECT_EQ(cube->GetFirstTag(), nullptr) << "a tag that cannot be made is skipped";
   EXPECT_TRUE(dialog_.TagLinkedObject(doc));

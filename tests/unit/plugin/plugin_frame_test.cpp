@@ -2,8 +2,8 @@
 
 #include "elvora.h"
 #include "host/elvora_loader.h"
-#include "host_control.h"
 #include "plugin_fixture.h"
+#include "runtime/host_control.h"
 
 namespace {
 

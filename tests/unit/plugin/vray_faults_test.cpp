@@ -26,17 +26,19 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
                       {"Studio Three Lights", false, 1},
                       {"Shaded Courtyard", false, 1},
                       {"Shaded Courtyard", false, 2}};
-  const host::Kind kinds[] = {host::Kind::Object, host::Kind::Tag,        host::Kind::Material,
-                              host::Kind::Shader, host::Kind::PostEffect, host::Kind::Document,
-                              host::Kind::Memory, host::Kind::File};
+  const host::Resource kinds[] = {host::Resource::Object,     host::Resource::Tag,
+                                  host::Resource::Material,   host::Resource::Shader,
+                                  host::Resource::PostEffect, host::Resource::Document,
+                                  host::Resource::Memory,     host::Resource::File};
   for (const Run& run : runs) {
     Pick(run.set);
     dialog_.vrayGIEnvironment = run.giFromImage;
     dialog_.brdfMode = run.brdf;
-    for (host::Kind kind : kinds) {
+    for (host::Resource kind : kinds) {
       for (int k = 0;; ++k) {
-        SCOPED_TRACE(testing::Message() << run.set << " brdf " << run.brdf << ": "
-                                        << host::KindName(kind) << " allocation " << k << " fails");
+        SCOPED_TRACE(testing::Message()
+                     << run.set << " brdf " << run.brdf << ": " << host::ResourceName(kind)
+                     << " allocation " << k << " fails");
         host::NewDocument();
         host::ClearConsoleLog();
         host::FailNext(kind, 1, k);
@@ -56,7 +58,7 @@ TEST_F(VrayFaults, EveryAllocationFailingInTurn) {
           EXPECT_EQ(noEffect, 0);
         }
         // A Bitmap Transform shader is host memory too (its hook object).
-        const bool shaderKind = kind == host::Kind::Shader || kind == host::Kind::Memory;
+        const bool shaderKind = kind == host::Resource::Shader || kind == host::Resource::Memory;
         EXPECT_LE(noShaders, failed && shaderKind ? 1 : 0);
         // A card or frame whose scene file could not be loaded for want of memory says so.
         int notLoaded = 0;

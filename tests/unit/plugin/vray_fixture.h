@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "canonical_json.h"
-#include "dialog_control.h"
 #include "golden.h"
-#include "host_control.h"
 #include "ids.h"
 #include "manager_fixture.h"
 #include "neutral_dump.h"
-#include "scene_json.h"
+#include "runtime/canonical_json.h"
+#include "runtime/dialog_control.h"
+#include "runtime/host_control.h"
+#include "runtime/scene_json.h"
 #include "shader/bmflip.h"
 
 namespace testing_support {
@@ -81,8 +81,9 @@ class VrayTest : public ManagerTest {
   void ExpectGolden(const std::string& name) { EXPECT_EQ(CheckGolden("vray/" + name, Dump()), ""); }
   int64_t LiveNodes() {
     int64_t n = 0;
-    for (host::Kind k : {host::Kind::Document, host::Kind::Object, host::Kind::Tag,
-                         host::Kind::Material, host::Kind::Shader, host::Kind::PostEffect})
+    for (host::Resource k :
+         {host::Resource::Document, host::Resource::Object, host::Resource::Tag,
+          host::Resource::Material, host::Resource::Shader, host::Resource::PostEffect})
       n += host::Live(k);
     return n;
   }

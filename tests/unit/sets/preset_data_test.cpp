@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host_control.h"
 #include "reader_fixture.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST_F(PresetOwnership, CopiesShareBlocksAndEachBlockIsFreedOnce) {
   Read(
       "name=Shared\n[Light1]\nlightname=Key\n[Light2]\nlightname=Sun\n[Light3]\nlightname=Rim\n"
       "[Lightsmith1]\nlsname=Card\n");
-  int64_t memory = host::Live(host::Kind::Memory);
+  int64_t memory = host::Live(host::Resource::Memory);
   {
     // A filter's array of copies shares the blocks of the record it copied.
     PresetData* copies = HostNewArray<PresetData>(2);
@@ -52,7 +52,7 @@ TEST_F(PresetOwnership, CopiesShareBlocksAndEachBlockIsFreedOnce) {
     EXPECT_EQ(copies[1].lights[1].name.ToUtf8(), "Rim");
     HostDeleteArray(copies);
   }
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory) << "freeing the copies frees no block";
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory) << "freeing the copies frees no block";
   EXPECT_EQ(record().lights.use_count(), 1);
   EXPECT_EQ(record().lights[0].name.ToUtf8(), "Key");
 
@@ -62,7 +62,7 @@ TEST_F(PresetOwnership, CopiesShareBlocksAndEachBlockIsFreedOnce) {
   dialog_.FreePresetArray();
   EXPECT_EQ(survivor[0].lightsmiths[0].name.ToUtf8(), "Card");
   HostDeleteArray(survivor);
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory - 3)
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory - 3)
       << "record block, light block, Lightsmith block";
 }
 
@@ -75,9 +75,9 @@ TEST_F(PresetOwnership, RereadingReplacesTheBlocksWithoutDisturbingCopies) {
   EXPECT_EQ(record().lights[0].name.ToUtf8(), "New");
   EXPECT_EQ(record().lightCount, 2);
   // Reading over a record that still holds blocks does not leak them either.
-  int64_t memory = host::Live(host::Kind::Memory);
+  int64_t memory = host::Live(host::Resource::Memory);
   Read("[Light1]\nlightname=Again\n");
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory);
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "host_control.h"
 #include "reader_fixture.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -299,9 +299,9 @@ TEST_F(SetReader, MissingFileKeepsTheResetRecord) {
 
 TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
   const std::string file = "name=Partial\n[Light1]\nlightname=A\n[Lightsmith1]\nlsname=B\n";
-  int64_t memory = host::Live(host::Kind::Memory);
+  int64_t memory = host::Live(host::Resource::Memory);
 
-  host::FailNext(host::Kind::File, 1);
+  host::FailNext(host::Resource::File, 1);
   record().name = HostString("Before");
   EXPECT_EQ(Read(file), 0);
   EXPECT_EQ(record().name.ToUtf8(), "Before");
@@ -309,7 +309,7 @@ TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
 
   // The Lightsmith block is made first, then the light block.
   host::ClearConsoleLog();
-  host::FailNext(host::Kind::Memory, 1);
+  host::FailNext(host::Resource::Memory, 1);
   Read(file);
   EXPECT_EQ(
       host::ConsoleLog(),
@@ -321,7 +321,7 @@ TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
   EXPECT_EQ(record().lights[0].name.ToUtf8(), "A");
 
   host::ClearConsoleLog();
-  host::FailNext(host::Kind::Memory, 1, 1);
+  host::FailNext(host::Resource::Memory, 1, 1);
   Read(file);
   EXPECT_EQ(host::ConsoleLog(),
             std::vector<std::string>{"Elvora Loader: failed to allocate memory for light data."});
@@ -330,8 +330,8 @@ TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
   EXPECT_EQ(record().lightsmiths[0].name.ToUtf8(), "B");
 
   dialog_.FreePresetArray();
-  EXPECT_EQ(host::Live(host::Kind::File), 0);
-  EXPECT_EQ(host::Live(host::Kind::Memory), memory - 1)
+  EXPECT_EQ(host::Live(host::Resource::File), 0);
+  EXPECT_EQ(host::Live(host::Resource::Memory), memory - 1)
       << "only the record block itself was freed besides";
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using host::Kind;
+using host::Resource;
 
 class Check : public testing_support::HostTest {
  protected:
@@ -25,8 +25,8 @@ class Check : public testing_support::HostTest {
   }
   static std::vector<int64_t> LiveObjects() {
     std::vector<int64_t> live;
-    for (int k = 0; k < static_cast<int>(Kind::Count); ++k)
-      live.push_back(host::Live(static_cast<Kind>(k)));
+    for (int k = 0; k < static_cast<int>(Resource::Count); ++k)
+      live.push_back(host::Live(static_cast<Resource>(k)));
     return live;
   }
 };
@@ -41,10 +41,10 @@ TEST_F(Check, EveryPathGivesBackWhatItTook) {
   EXPECT_EQ(LiveObjects(), before);
 
   // Each allocation of each kind failing in turn.
-  for (Kind kind :
-       {Kind::Memory, Kind::File, Kind::Browser, Kind::Folder, Kind::Document, Kind::Object}) {
+  for (Resource kind : {Resource::Memory, Resource::File, Resource::Browser, Resource::Folder,
+                        Resource::Document, Resource::Object}) {
     for (int after = 0; after < 40; ++after) {
-      SCOPED_TRACE(testing::Message() << host::KindName(kind) << " failing after " << after);
+      SCOPED_TRACE(testing::Message() << host::ResourceName(kind) << " failing after " << after);
       host::FailNext(kind, 1, after);
       check::CheckResult result;
       check::CheckPath(library, &result);
@@ -58,13 +58,13 @@ TEST_F(Check, EveryPathGivesBackWhatItTook) {
 
 TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
   const std::string library = Collection();
-  host::FailNext(Kind::Browser, 1);
+  host::FailNext(Resource::Browser, 1);
   check::CheckResult noBrowser;
   EXPECT_FALSE(check::CheckPath(library, &noBrowser));
   EXPECT_EQ(noBrowser.error, "the host could not walk " + library);
 
   // The first block after the walk is the list of records.
-  host::FailNext(Kind::Memory, 1);
+  host::FailNext(Resource::Memory, 1);
   check::CheckResult noMemory;
   EXPECT_FALSE(check::CheckPath(library + "/a/a.ibl", &noMemory));
   EXPECT_EQ(noMemory.error, "not enough memory to read the sets of " + library + "/a/a.ibl");
@@ -75,7 +75,7 @@ TEST_F(Check, AFolderThatCannotBeReadIsAFinding) {
   // read: the check's own look at the collection, then the plug-in's walk
   // of it, then each set folder in turn.
   const std::string library = Collection();
-  host::FailNext(Kind::Folder, 1, 3);  // set folder b
+  host::FailNext(Resource::Folder, 1, 3);  // set folder b
   check::CheckResult result;
   ASSERT_TRUE(check::CheckPath(library, &result));
   ASSERT_EQ(result.sets.size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(Check, AFolderThatCannotBeReadIsAFinding) {
             "b: folder: cannot be read, so the plug-in leaves out any set in it\n");
   EXPECT_FALSE(result.Clean());
 
-  host::FailNext(Kind::Folder, 1);  // the collection itself
+  host::FailNext(Resource::Folder, 1);  // the collection itself
   check::CheckResult collection;
   EXPECT_FALSE(check::CheckPath(library, &collection));
   EXPECT_EQ(collection.error, library + " cannot be read");

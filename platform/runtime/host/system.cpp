@@ -1,0 +1,64 @@
+// The operating system, the host version, and starting programs.
+#include <string>
+
+#include "file_path.h"
+#include "host/runtime_state.h"
+#include "host_services.h"
+#include "os/os.h"
+
+namespace host {
+namespace {
+int32_t g_os = kOsLinux;
+int32_t g_version = 14034;
+bool g_dryRun = false;
+std::vector<ProgramRecord> g_programs;
+
+// A relative argument that begins with '-' would be read as an option.
+std::string AsArgument(const std::string& path) {
+  return !path.empty() && path[0] == '-' ? "./" + path : path;
+}
+
+}  // namespace
+
+const std::vector<ProgramRecord>& ProgramLog() {
+  return g_programs;
+}
+
+namespace internal {
+void ResetSystem(int os, int version) {
+  g_os = os;
+  g_version = version;
+}
+void ResetPrograms(bool dryRun) {
+  g_dryRun = dryRun;
+  g_programs.clear();
+}
+}  // namespace internal
+}  // namespace host
+
+int32_t HostOperatingSystem() {
+  return host::g_os;
+}
+int32_t HostVersion() {
+  return host::g_version;
+}
+
+bool StartProgram(const FilePath& program, const FilePath& argument) {
+  bool ok = FileExists(program);
+  int64_t pid = 0;
+  const std::string arg = host::AsArgument(argument.Path());
+  if (ok && !host::g_dryRun) ok = host::os::StartProgram({program.Path(), arg}, &pid);
+  host::g_programs.push_back({"start", program.Path(), arg, ok, pid});
+  return ok;
+}
+
+bool OpenWithAssociatedApp(const FilePath& file) {
+  bool ok = FileExists(file) || FileExists(file, true);
+  int64_t pid = 0;
+  if (ok && !host::g_dryRun) {
+    std::string opener = host::os::FindOnPath("xdg-open");
+    ok = !opener.empty() && host::os::StartProgram({opener, host::AsArgument(file.Path())}, &pid);
+  }
+  host::g_programs.push_back({"open", "", file.Path(), ok, pid});
+  return ok;
+}

@@ -1,0 +1,257 @@
+// Opens the codec library beside the runtime the first time an image is
+// needed, and checks every image's header against the limits before decoding.
+#include "runtime/image_library.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "host_services.h"
+#include "images/codecs/header_reader.h"
+#include "images/codecs/image_codec.h"
+#include "os/os.h"
+#include "runtime/host_control.h"
+
+namespace host::image {
+namespace {
+
+const C4dImageCodec* g_codec = nullptr;
+std::once_flag g_loadOnce;
+
+// A load started ahead of need: the library's loading (about a fifth of a
+// second, for its many dependencies) runs beside the caller's other work.
+// It only maps the library and keeps it mapped; the first use still opens it
+// for itself (then at once) and reports any failure on the caller's thread.
+class EarlyLoad final {
+ public:
+  void Start(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    try {
+      thread_ = std::thread([path] { (void)os::OpenLibrary(path, nullptr); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the library loads when it is first needed.
+    }
+  }
+  void Wait() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (thread_.joinable()) thread_.join();
+  }
+  ~EarlyLoad() { Wait(); }
+
+ private:
+  std::mutex mutex_;
+  std::thread thread_;
+  bool started_ = false;
+};
+EarlyLoad g_earlyLoad;
+
+// The image libraries sit beside the runtime's own library.
+std::string BesideRuntime(const std::string& name) {
+  return os::RuntimeFolder() + name;
+}
+
+std::string CodecPath() {
+  return BesideRuntime("libc4dimage.so");
+}
+
+const C4dHeaderReader* g_headers = nullptr;
+std::once_flag g_headersOnce;
+
+// The light header reader, opened on the first JPEG header; none when it
+// cannot be had (the codec library then reads every header).
+const C4dHeaderReader* Headers() {
+  std::call_once(g_headersOnce, [] {
+    void* library = os::OpenLibrary(BesideRuntime("libc4dheader.so"), nullptr);
+    auto entry =
+        reinterpret_cast<const C4dHeaderReader* (*)()>(os::FindSymbol(library, "c4dheader_reader"));
+    if (entry) g_headers = entry();
+  });
+  return g_headers;
+}
+
+// A JPEG by its name: the light reader tries it, and anything it does not
+// read goes to the codec library as every other image does.
+bool NamedJpeg(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string suffix = path.substr(dot + 1);
+  for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return suffix == "jpg" || suffix == "jpeg" || suffix == "jpe";
+}
+
+const C4dImageCodec* Codec() {
+  std::call_once(g_loadOnce, [] {
+    g_earlyLoad.Wait();
+    const std::string path = CodecPath();
+    std::string why;
+    void* library = os::OpenLibrary(path, &why);
+    auto entry =
+        reinterpret_cast<const C4dImageCodec* (*)()>(os::FindSymbol(library, "c4dimage_codec"));
+    if (entry) {
+      g_codec = entry();
+    } else {
+      ConsolePrint(HostString("Host: the image library " + path + " could not be loaded (" +
+                              (library ? "no entry" : why) + "); images are not shown."));
+    }
+  });
+  return g_codec;
+}
+
+// A regular file that can be read: a folder or a pipe (whose opening would
+// wait for a writer) is no image.
+bool FileThere(const std::string& path) {
+  return os::TypeOf(path) == os::EntryType::File && os::CanRead(path);
+}
+
+bool SizeAccepted(const std::string& path, const Header& h, const Limits& limits) {
+  if (WithinLimits(h.width, h.height, limits)) return true;
+  ConsolePrint(HostString("Host: the image " + path + " " +
+                          BeyondLimits(h.width, h.height, limits) + "; it is not read."));
+  return false;
+}
+
+Result FromCodec(int32_t code) {
+  return code == kC4dImageOk ? Result::Ok : Result::Unreadable;
+}
+
+// Images handed to the codec to decode, for the host's own dump.
+std::atomic<int64_t> g_decodes{0};
+
+// Fits the header's size inside the box, keeping proportions; never enlarges.
+Header Fit(const Header& h, int32_t maxWidth, int32_t maxHeight) {
+  double scale = 1.0;
+  if (maxWidth > 0) scale = std::min(scale, static_cast<double>(maxWidth) / h.width);
+  if (maxHeight > 0) scale = std::min(scale, static_cast<double>(maxHeight) / h.height);
+  Header out = h;
+  out.width = std::max(1, static_cast<int32_t>(h.width * scale + 0.5));
+  out.height = std::max(1, static_cast<int32_t>(h.height * scale + 0.5));
+  return out;
+}
+
+}  // namespace
+
+void LoadLibraryEarly() {
+  g_earlyLoad.Start(CodecPath());
+}
+
+bool HeaderReadsLight(const std::string& path) {
+  return NamedJpeg(path) && Headers() != nullptr;
+}
+
+Sniffed SniffImage(const std::string& path) {
+  // One descriptor serves the look at what the file is and at its first bytes.
+  os::ReadFile file;
+  if (!os::OpenForReading(path, &file)) {
+    // A regular file that cannot be opened (no permission to read it) is a
+    // file; a name that leads nowhere (a missing file, a folder that cannot
+    // be searched, a link loop) or a pipe is none.
+    return os::TypeOf(path) == os::EntryType::File ? Sniffed::Other : Sniffed::NoFile;
+  }
+  unsigned char b[16] = {};
+  const int64_t n = os::ReadSome(file, b, sizeof b);
+  os::Close(&file);
+  auto starts = [&](const char* magic, int64_t len) {
+    return n >= len && std::memcmp(b, magic, static_cast<size_t>(len)) == 0;
+  };
+  const bool image = starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) ||
+                     starts("MM\0+", 4) ||                                 // TIFF
+                     starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||  // PNG, JPEG
+                     starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) ||
+                     starts("BM", 2);  // EXR, HDR, BMP
+  return image ? Sniffed::Image : Sniffed::Other;
+}
+
+bool LooksLikeImage(const std::string& path) {
+  return SniffImage(path) == Sniffed::Image;
+}
+
+Result ReadHeader(const std::string& path, Header* header) {
+  if (!FileThere(path)) return Result::Missing;
+  Header h;
+  if (NamedJpeg(path))
+    if (const C4dHeaderReader* light = Headers())
+      if (light->readJpeg(path.c_str(), &h.width, &h.height, &h.channels) == kC4dImageOk) {
+        *header = h;
+        return Result::Ok;
+      }
+  const C4dImageCodec* codec = Codec();
+  if (!codec) return Result::Unreadable;
+  if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)
+    return Result::Unreadable;
+  *header = h;
+  return Result::Ok;
+}
+
+Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header,
+                    std::vector<float>* rgb) {
+  Header h;
+  if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
+  if (!SizeAccepted(path, h, limits)) return Result::TooLarge;
+  try {
+    rgb->assign(static_cast<size_t>(h.width) * h.height * 3, 0.0f);
+  } catch (const std::bad_alloc&) {
+    return Result::NoMemory;
+  }
+  ++g_decodes;
+  const Result r = FromCodec(Codec()->readRgbFloat(path.c_str(), h.width, h.height, rgb->data()));
+  if (r != Result::Ok) {
+    rgb->clear();
+    rgb->shrink_to_fit();
+    return r;
+  }
+  *header = h;
+  return r;
+}
+
+Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* header,
+                      std::vector<uint8_t>* rgb) {
+  Header h;
+  if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
+  if (!SizeAccepted(path, h, kButtonLimits)) return Result::TooLarge;
+  const Header out = Fit(h, maxWidth, maxHeight);
+  try {
+    rgb->assign(static_cast<size_t>(out.width) * out.height * 3, 0);
+  } catch (const std::bad_alloc&) {
+    return Result::NoMemory;
+  }
+  ++g_decodes;
+  const Result r = FromCodec(
+      Codec()->readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height, rgb->data()));
+  if (r != Result::Ok) {
+    rgb->clear();
+    return r;
+  }
+  *header = out;
+  return r;
+}
+
+Result FittedSize(const std::string& path, int32_t maxWidth, int32_t maxHeight, Header* fitted) {
+  Header h;
+  if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
+  if (!SizeAccepted(path, h, kButtonLimits)) return Result::TooLarge;
+  *fitted = Fit(h, maxWidth, maxHeight);
+  return Result::Ok;
+}
+
+bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
+               const std::vector<uint8_t>& rgb) {
+  const C4dImageCodec* codec = Codec();
+  return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;
+}
+
+}  // namespace host::image
+
+bool host::ImageLibraryLoaded() {
+  return image::g_codec != nullptr;
+}
+
+int64_t host::ImagesDecoded() {
+  return image::g_decodes.load();
+}

@@ -1,0 +1,84 @@
+// Every call the host makes on the operating system, behind one narrow
+// interface: porting the host to another system is one more file in this
+// folder, not edits across the runtime. Names are the bytes the host keeps
+// (UTF-8 or not) and pass through unchanged. Nothing here throws.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace host::os {
+
+// Files and folders.
+
+enum class EntryType { None, File, Folder, Other };
+// What is at `path`, links followed; None when nothing can be reached there.
+EntryType TypeOf(const std::string& path);
+bool IsSymbolicLink(const std::string& path);
+bool CanRead(const std::string& path);
+bool CanWrite(const std::string& path);
+bool CanRun(const std::string& path);
+
+// A regular file open for reading. Opened without waiting, so a pipe or a
+// device under a file's name cannot hold the caller up: only a regular file
+// opens. The caller keeps ownership and closes it.
+struct ReadFile {
+  int handle = -1;
+  int64_t size = 0;  // when opened
+};
+bool OpenForReading(const std::string& path, ReadFile* file);
+// Up to `count` bytes; 0 at the end, below 0 on an error.
+int64_t ReadSome(const ReadFile& file, void* out, int64_t count);
+void Close(ReadFile* file);
+
+struct FolderEntry {
+  std::string name;
+  bool folder;  // a link to a folder counts as a folder
+  bool link;    // a symbolic link
+};
+// The entries of a folder, without "." and "..", in the system's order;
+// false when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries);
+
+// Writes `text` to a temporary file beside `path` named `path` + `suffix`,
+// then renames it over `path`, so no reader ever sees a torn file. With
+// `keepModeOf` set the new file takes that file's permission bits; with
+// `sync` the bytes reach the disk before the rename. False when any step
+// fails; the temporary file is then gone and `path` is as it was.
+bool ReplaceFile(const std::string& path, const std::string& suffix, const std::string& text,
+                 bool sync, const std::string& keepModeOf = {});
+bool Rename(const std::string& from, const std::string& to);
+bool Remove(const std::string& path);
+// The file a symbolic link leads to, links resolved all the way; for a link
+// to a file not made yet, where the link points. Empty when `path` is no link.
+std::string LinkTarget(const std::string& path);
+
+// Processes and programs.
+
+int64_t ProcessId();
+bool ProcessRunning(int64_t pid);
+// Starts a program without a shell and without waiting for it; `argv[0]` is
+// looked up on PATH. The host reaps it when it ends.
+bool StartProgram(const std::vector<std::string>& argv, int64_t* pid);
+// The first executable `name` on PATH, or empty.
+std::string FindOnPath(const std::string& name);
+// The value of an environment variable; empty when it is not set.
+std::string Environment(const char* name);
+
+// Libraries.
+
+// Opens a shared library; null with `error` set when it cannot be loaded.
+void* OpenLibrary(const std::string& path, std::string* error);
+void* FindSymbol(void* library, const char* name);
+void CloseLibrary(void* library);
+// The folder of the library holding the runtime, with a trailing separator;
+// empty when it cannot be told.
+std::string RuntimeFolder();
+
+// Time.
+
+std::tm UtcNow();
+
+}  // namespace host::os

@@ -1,0 +1,222 @@
+// The host's operating-system calls on POSIX systems (Linux).
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "os/os.h"
+
+extern char** environ;
+
+namespace host::os {
+
+EntryType TypeOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::None;
+  return S_ISREG(st.st_mode) ? EntryType::File
+         : S_ISDIR(st.st_mode) ? EntryType::Folder
+                               : EntryType::Other;
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool CanRead(const std::string& path) {
+  return ::access(path.c_str(), R_OK) == 0;
+}
+
+bool CanWrite(const std::string& path) {
+  // Write permission on no one at all is a person's "leave it", even for root.
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 &&
+         ::access(path.c_str(), W_OK) == 0;
+}
+
+bool CanRun(const std::string& path) {
+  return ::access(path.c_str(), X_OK) == 0;
+}
+
+bool OpenForReading(const std::string& path, ReadFile* file) {
+  *file = ReadFile{};
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  file->handle = fd;
+  file->size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+int64_t ReadSome(const ReadFile& file, void* out, int64_t count) {
+  for (;;) {
+    const ssize_t n = ::read(file.handle, out, static_cast<size_t>(count));
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+void Close(ReadFile* file) {
+  if (file->handle >= 0) ::close(file->handle);
+  *file = ReadFile{};
+}
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  if (!dir) return false;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  while (const dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    // The entry's type comes with it on most file systems; ask only when it does not.
+    const bool link = e->d_type == DT_LNK ||
+                      (e->d_type == DT_UNKNOWN && IsSymbolicLink(prefix + name));
+    const bool isFolder =
+        e->d_type == DT_DIR || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) &&
+                                TypeOf(prefix + name) == EntryType::Folder);
+    entries->push_back({std::move(name), isFolder, link});
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& suffix, const std::string& text,
+                 bool sync, const std::string& keepModeOf) {
+  const std::string tmp = path + suffix;
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  struct stat old {};
+  if (!keepModeOf.empty() && ::stat(keepModeOf.c_str(), &old) == 0)
+    ok = ::fchmod(::fileno(f), old.st_mode & 07777) == 0 && ok;
+  ok = std::fflush(f) == 0 && ok;
+  if (sync) ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+bool Rename(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool Remove(const std::string& path) {
+  return std::remove(path.c_str()) == 0;
+}
+
+std::string LinkTarget(const std::string& path) {
+  if (!IsSymbolicLink(path)) return {};
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+  }
+  // A link to a file not made yet: the file goes where the link points.
+  std::string to(PATH_MAX, '\0');
+  const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+  if (n <= 0) return {};
+  to.resize(static_cast<size_t>(n));
+  if (to.front() == '/') return to;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+}
+
+int64_t ProcessId() {
+  return ::getpid();
+}
+
+bool ProcessRunning(int64_t pid) {
+  if (pid <= 0 || static_cast<int64_t>(static_cast<pid_t>(pid)) != pid) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool StartProgram(const std::vector<std::string>& args, int64_t* startedPid) {
+  if (args.empty()) return false;
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  // The program runs on its own; a waiting thread collects its exit so it
+  // never lingers as a zombie while the host runs.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  if (startedPid) *startedPid = pid;
+  return true;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const std::string rest = Environment("PATH");
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t colon = rest.find(':', start);
+    std::string dir =
+        rest.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty()) {
+      std::string candidate = dir + "/" + name;
+      if (CanRun(candidate)) return candidate;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return {};
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+void* OpenLibrary(const std::string& path, std::string* error) {
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library && error) {
+    const char* why = ::dlerror();
+    *error = why ? why : "unknown reason";
+  }
+  return library;
+}
+
+void* FindSymbol(void* library, const char* name) {
+  return library ? ::dlsym(library, name) : nullptr;
+}
+
+void CloseLibrary(void* library) {
+  if (library) ::dlclose(library);
+}
+
+std::string RuntimeFolder() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&RuntimeFolder), &info) == 0 || !info.dli_fname) return {};
+  const std::string self = info.dli_fname;
+  const size_t slash = self.rfind('/');
+  return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+}
+
+std::tm UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&now, &tm);
+  return tm;
+}
+
+}  // namespace host::os

@@ -1,0 +1,163 @@
+// Plug-in work spread over threads: one per core unless the options say
+// otherwise, and only the caller's own while faults are injected.
+#include "parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "host/runtime_state.h"
+
+namespace {
+
+// More threads than this gain nothing on the work plug-ins hand out.
+constexpr int32_t kMostWorkers = 16;
+// Indices a thread takes at a time: few enough to share the work evenly,
+// enough that threads rarely meet at the counter.
+constexpr int32_t kChunk = 16;
+
+// True on a thread while it runs a job's calls: a ParallelFor made from
+// inside a body runs on that thread alone.
+thread_local bool t_inJob = false;
+
+// One call's work: its indices are handed out a chunk at a time.
+struct Job {
+  int32_t count = 0;
+  int32_t workers = 1;  // threads taking part, the caller's included
+  void* context = nullptr;
+  bool (*body)(void*, int32_t, int32_t) = nullptr;
+  std::atomic<int64_t> next{0};  // wide enough never to wrap past the count
+  int32_t helpersWorking = 0;    // under the pool's mutex
+  // A body that answers false ends the job: no more calls are made.
+  std::atomic<bool> stopped{false};
+
+  void Run(int32_t worker) {
+    t_inJob = true;
+    for (;;) {
+      const int64_t from = next.fetch_add(kChunk);
+      if (from >= count) break;
+      const int64_t to = std::min<int64_t>(from + kChunk, count);
+      for (int64_t i = from; i < to; ++i)
+        if (!body(context, static_cast<int32_t>(i), worker)) {
+          stopped = true;
+          next = count;
+          break;
+        }
+    }
+    t_inJob = false;
+  }
+};
+
+// Helper threads made once and kept: making a thread waits while the
+// dynamic loader is at work (a library loading on another thread, such as
+// the image library), and work handed out must not wait for that.
+class Pool final {
+ public:
+  ~Pool() { Resize(0); }
+
+  void Resize(int32_t helpers) {
+    std::lock_guard<std::mutex> busy(busy_);
+    if (static_cast<size_t>(helpers) == threads_.size()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    stop_ = false;
+    for (int32_t i = 0; i < helpers; ++i) {
+      try {
+        threads_.emplace_back([this, i] { Loop(i + 1); });
+      } catch (const std::system_error&) {
+        break;  // fewer helpers do the same work
+      }
+    }
+  }
+
+  // Runs the job with as many helpers as it may have; false when the pool
+  // is at another thread's job, which the caller then runs alone.
+  bool Run(Job& job) {
+    std::unique_lock<std::mutex> busy(busy_, std::try_to_lock);
+    if (!busy.owns_lock()) return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job.workers = std::min<int32_t>(job.workers, static_cast<int32_t>(threads_.size()) + 1);
+      job.helpersWorking = job.workers - 1;
+      job_ = &job;
+      ++generation_;
+    }
+    wake_.notify_all();
+    job.Run(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return job.helpersWorking == 0; });
+    job_ = nullptr;
+    return true;
+  }
+
+ private:
+  void Loop(int32_t worker) {
+    uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+      Job* job = job_;
+      if (!job || worker >= job->workers) continue;  // not needed this time
+      lock.unlock();
+      job->Run(worker);
+      lock.lock();
+      if (--job->helpersWorking == 0) done_.notify_all();
+    }
+  }
+
+  std::mutex busy_;  // one job at a time
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::vector<std::thread> threads_;
+  Job* job_ = nullptr;
+  uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
+Pool g_pool;
+std::atomic<int32_t> g_workers{1};
+
+}  // namespace
+
+namespace host::internal {
+
+void ResetParallel(int32_t threads) {
+  if (threads <= 0) threads = static_cast<int32_t>(std::thread::hardware_concurrency());
+  g_workers = std::clamp(threads, 1, kMostWorkers);
+  g_pool.Resize(g_workers - 1);
+}
+
+}  // namespace host::internal
+
+int32_t ParallelWorkerCount() {
+  return host::internal::AnyFaultArmed() ? 1 : g_workers.load();
+}
+
+bool ParallelFor(int32_t count, int32_t workers, void* context,
+                 bool (*body)(void* context, int32_t index, int32_t worker)) {
+  if (count <= 0 || !body) return true;
+  Job job;
+  job.count = count;
+  job.workers = std::min({ParallelWorkerCount(), std::max(workers, 1), count});
+  job.context = context;
+  job.body = body;
+  // A call from inside a body runs on its own thread: the pool is busy with
+  // the job around it.
+  const bool nested = t_inJob;
+  if (job.workers == 1 || nested || !g_pool.Run(job)) job.Run(0);
+  t_inJob = nested;
+  return !job.stopped;
+}
