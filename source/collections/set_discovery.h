@@ -30,5 +30,5 @@ SetListing ListCollectionSets(const FilePath& folder);
 // the host's threads in batches; after each batch `afterBatch` is called on
 // this thread with the number of sets the batch read. Nothing is read when
 // the readers' buffers cannot be had.
-void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room,
-                    bool sunFromLight, const std::function<void(int32_t)>& afterBatch = {});
+void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room, bool sunFromLight,
+                    const std::function<void(int32_t)>& afterBatch = {});

@@ -118,7 +118,8 @@ SectionHeaders FindSectionHeaders(const SetLine& line) {
   headers.lightNumber = SectionNumber(line.text, headers.light, kLightHeader.size());
   headers.lightsmith = line.text.find(kLightsmithHeader, headers.light);
   if (headers.OpensLightsmith())
-    headers.lightsmithNumber = SectionNumber(line.text, headers.lightsmith, kLightsmithHeader.size());
+    headers.lightsmithNumber =
+        SectionNumber(line.text, headers.lightsmith, kLightsmithHeader.size());
   return headers;
 }
 
