@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 
 #include "file_path.h"
 #include "runtime_state.h"
@@ -54,6 +55,15 @@ bool FileExists(const FilePath& path, bool wantFolder) {
   struct stat st {};
   if (path.IsEmpty() || ::stat(path.Path().c_str(), &st) != 0) return false;
   return wantFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+}
+
+FilePath AbsolutePath(const FilePath& path) {
+  if (path.IsEmpty() || path.Path().front() == '/') return path;
+  char* current = ::getcwd(nullptr, 0);  // as long as it needs to be
+  if (!current) return path;
+  const FilePath absolute = FilePath(current) + path;
+  std::free(current);
+  return absolute;
 }
 
 BaseFile* BaseFile::Alloc() {
