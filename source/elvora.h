@@ -11,16 +11,15 @@
 
 #include "c4d.h"
 #include "collections/collection_entry.h"
+#include "collections/set_discovery.h"
 #include "sets/preset_data.h"
+#include "sets/set_reader.h"
 #include "ui/add_collection_dialog.h"
 #include "ui/drawn_areas.h"
 #include "ui/modal_dialogs.h"
 
 // The image roles of a set.
 enum SkyKind : int32_t { kSkyBackground = 5100, kSkyEnvironment = 5101, kSkyReflection = 5102 };
-
-// The bytes of a set file that are read; the rest is ignored.
-inline constexpr int64_t kReadBufferSize = 25000;
 
 class ElvoraDialog final : public GeDialog {
  public:
@@ -61,35 +60,12 @@ class ElvoraDialog final : public GeDialog {
   void FreePresetArray();
 
   // --- The set file reader (sets/set_reader.cpp) ------------------------------
-  // A line of a set file as the reader lists it. A list of them is kept from
-  // file to file, so reading thousands of sets makes the list once.
-  struct ReadLine {
-    std::string_view text;  // left-trimmed
-    bool bracket;           // holds a "[" (section headers all do, most lines not)
-  };
-  // Reads the set file `folder`/`fileName` into record `index`, using the
-  // caller's buffer of at least kReadBufferSize bytes and, when given, its
-  // list of lines (threads reading at once each give their own). Answers the
-  // bytes read.
-  int64_t ReadPresetFile(FilePath folder, FilePath fileName, int32_t index, char* readBuffer,
-                         std::vector<ReadLine>* lines = nullptr);
-  // The passes over the bytes already in the buffer (used by ReadPresetFile).
-  // `wholeFile`: the buffer holds the whole file, so a last line without a
-  // line break counts; otherwise the line cut at the buffer's end is dropped.
-  void ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer,
-                        bool wholeFile = true, std::vector<ReadLine>* lines = nullptr);
-  void ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer,
-                         bool wholeFile = true);
-  void ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
-                              bool wholeFile = true);
-  void ReadHeaderKey(const HostString& key, const HostString& value, int32_t index);
-  // `element` is the section number minus 1; keys with no element are dropped.
-  void ReadLightKey(const HostString& key, const HostString& value, int32_t index, int32_t element);
-  void ReadLightsmithKey(const HostString& key, const HostString& value, int32_t index,
-                         int32_t element);
-  // Makes the first light named sun (any letter case) the set's sun, when the
-  // set has no sun of its own.
-  void PromoteSunLight(int32_t index);
+  // Reads the set file `folder`/`fileName` into record `index` with this
+  // thread's list of lines and the option sunFromLight, using the caller's
+  // buffer of at least kReadBufferSize bytes. Answers the bytes read; 0
+  // without such a record.
+  int64_t ReadPresetFile(const FilePath& folder, const FilePath& fileName, int32_t index,
+                         char* readBuffer);
 
   // --- Collections (collections/) ---------------------------------------------
   CollectionEntry* collections = nullptr;  // the table; its room is HostArrayCount(collections)
@@ -161,7 +137,8 @@ class ElvoraDialog final : public GeDialog {
   int32_t colorMapping = 0;
   bool rememberCollection = false;
   bool confirmClear = true;
-  double lightsmithScale = 50.0;
+  static constexpr double kFreshLightsmithScale = 50.0;  // a fresh manager's, before preferences
+  double lightsmithScale = kFreshLightsmithScale;
   int32_t brdfMode = 1;
   double lightsmithIntensity = 2.0;
 
@@ -239,18 +216,11 @@ class ElvoraDialog final : public GeDialog {
   // Reports, once per apply, a scene file the set names that did not load.
   void ReportSceneFileNotLoaded(const PresetData& set, const HostString& name);
   std::vector<std::string> reportedMissing_;  // what this apply reported
-  // The reader's lines of the file read on this thread (ReadCollectionSets
-  // gives its other threads lists of their own).
-  std::vector<ReadLine> readLines_;
+  // The reader's lines of the file read on this thread (collections are read
+  // with lists of their own).
+  std::vector<SetLine> readLines_;
   SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
-  // The sets a walk of a collection folder found: subfolder and set file;
-  // and the subfolders it could not look into.
-  struct SetListing {
-    FilePath folder;
-    std::vector<std::pair<FilePath, FilePath>> sets;
-    std::vector<FilePath> unreadable;
-  };
   // One walk per folder serves counting and reading while listings are
   // kept; otherwise every count walks the folder afresh.
   const SetListing& ListSets(const FilePath& folder);

@@ -34,6 +34,13 @@ class FilePath final {
 // True when `path` exists as a file (or, with wantFolder, as a folder).
 bool FileExists(const FilePath& path, bool wantFolder = false);
 
+// `path` made absolute without rewriting it: a relative path gets the
+// current folder in front, and its "." and ".." parts stay, since only the
+// file system knows where "link/.." leads when link is a symbolic link. An
+// empty path stays empty; so does any path when the current folder cannot be
+// had.
+FilePath AbsolutePath(const FilePath& path);
+
 // File open arguments that plug-ins pass; the host accepts and ignores what
 // it does not need on this platform.
 inline constexpr int32_t kFileRead = 1;

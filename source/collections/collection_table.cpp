@@ -1,7 +1,4 @@
 // Adding and removing collections of the table, and switching between them.
-#include <filesystem>
-#include <system_error>
-
 #include "elvora.h"
 #include "ids.h"
 
@@ -9,14 +6,6 @@ namespace {
 void FillChooser(GeDialog& dialog, int32_t chooser, const CollectionEntry* table, int32_t count) {
   dialog.FreeChildren(chooser);
   for (int32_t i = 0; i < count; ++i) dialog.AddChild(chooser, i, table[i].name);
-}
-
-// A folder typed relative to wherever the host happens to run is stored as
-// the folder it names now, so it still works after the host starts elsewhere.
-FilePath AbsoluteFolder(const FilePath& folder) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(folder.Path(), error);
-  return error ? folder : FilePath(absolute.lexically_normal().string());
 }
 }  // namespace
 
@@ -36,7 +25,10 @@ void ElvoraDialog::AddCollection() {
   // only what this opening accepted.
   addCollDialog_.accepted = false;
   if (addCollDialog_.Open(-1, -1, 0, 0) && addCollDialog_.accepted) {
-    collections[collectionCount].folder = AbsoluteFolder(addCollDialog_.folder);
+    // A folder typed relative to wherever the host happens to run is stored
+    // as the folder it names now, so it still works after the host starts
+    // elsewhere.
+    collections[collectionCount].folder = AbsolutePath(addCollDialog_.folder);
     collections[collectionCount].name = addCollDialog_.name;
     AddChild(gadget::kCollectionChooser, collectionCount, addCollDialog_.name);
     AddChild(gadget::kCollectionChooser2, collectionCount, addCollDialog_.name);

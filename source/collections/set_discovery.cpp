@@ -1,10 +1,13 @@
 // Finding, reading, sorting and re-reading the sets of the collections.
+#include "collections/set_discovery.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "elvora.h"
 #include "ids.h"
+#include "sets/set_reader.h"
 
 namespace {
 
@@ -131,13 +134,8 @@ struct ReadBuffer {
 
 }  // namespace
 
-const ElvoraDialog::SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
-  if (keepListings_)
-    for (const SetListing& l : listings_)
-      if (l.folder == folder) return l;
-  if (!keepListings_) listings_.clear();
-  listings_.push_back(SetListing{folder, {}, {}});
-  SetListing& listing = listings_.back();
+SetListing ListCollectionSets(const FilePath& folder) {
+  SetListing listing{folder, {}, {}};
   FolderLook look;
   const bool walked = WalkSets(folder, listing.sets, listing.unreadable, look);
   // A collection that shows no sets says why, when the reason is a mistake
@@ -162,6 +160,39 @@ const ElvoraDialog::SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
   return listing;
 }
 
+void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room, bool sunFromLight,
+                    const std::function<void(int32_t)>& afterBatch) {
+  // Each thread reading sets has a buffer and a list of lines of its own.
+  std::vector<ReadBuffer> buffers(static_cast<size_t>(ParallelWorkerCount()));
+  std::vector<std::vector<SetLine>> lines(buffers.size());
+  for (const ReadBuffer& buffer : buffers)
+    if (!buffer.bytes) return;
+  const int32_t toRead = std::min(room, static_cast<int32_t>(listing.sets.size()));
+  const auto read = [&](int32_t n, int32_t worker) {
+    const auto& [setFolder, iblFile] = listing.sets[static_cast<size_t>(n)];
+    const size_t w = static_cast<size_t>(worker);
+    ReadSet(listing.folder + setFolder, iblFile, records[n],
+            {buffers[w].bytes, lines[w], sunFromLight});
+  };
+  // The sets are read in batches, on the host's threads; between batches
+  // this thread may show how far the load got.
+  for (int32_t from = 0; from < toRead; from += kProgressEverySets) {
+    const int32_t batch = std::min(kProgressEverySets, toRead - from);
+    auto readBatch = [&](int32_t i, int32_t worker) { read(from + i, worker); };
+    ParallelFor(batch, static_cast<int32_t>(buffers.size()), readBatch);
+    if (afterBatch) afterBatch(batch);
+  }
+}
+
+const SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
+  if (keepListings_)
+    for (const SetListing& l : listings_)
+      if (l.folder == folder) return l;
+  if (!keepListings_) listings_.clear();
+  listings_.push_back(ListCollectionSets(folder));
+  return listings_.back();
+}
+
 std::vector<FilePath> ElvoraDialog::UnreadableSetFolders(const FilePath& folder) {
   return ListSets(folder).unreadable;
 }
@@ -184,32 +215,13 @@ int32_t ElvoraDialog::CountAllSets() {
 
 int32_t ElvoraDialog::ReadCollectionSets(const FilePath& folder, int32_t firstIndex) {
   const int32_t count = collectionCount > 0 ? CountSets(folder) : 0;
-  // Each thread reading sets has a buffer and a list of lines of its own.
-  std::vector<ReadBuffer> buffers(static_cast<size_t>(ParallelWorkerCount()));
-  std::vector<std::vector<ReadLine>> lines(buffers.size());
-  for (const ReadBuffer& buffer : buffers)
-    if (!buffer.bytes) return count;
-  // Reading stops at the counted number, whatever the folder holds by now.
-  const SetListing& listing = ListSets(folder);
-  const int32_t toRead = std::min(count, static_cast<int32_t>(listing.sets.size()));
-  const auto read = [&](int32_t n, int32_t worker) {
-    const int32_t index = firstIndex + n;
-    PresetData* record = Record(index);
-    if (!record) return;
-    record->setFolder = folder + listing.sets[static_cast<size_t>(n)].first;
-    record->iblFile = listing.sets[static_cast<size_t>(n)].second;
-    ::ResetPresetDefaults(*record);
-    ReadPresetFile(record->setFolder, record->iblFile, index,
-                   buffers[static_cast<size_t>(worker)].bytes, &lines[static_cast<size_t>(worker)]);
-  };
-  // The sets are read in batches, on the host's threads; between batches
-  // this thread shows how far the load got.
-  for (int32_t from = 0; from < toRead; from += kProgressEverySets) {
-    const int32_t batch = std::min(kProgressEverySets, toRead - from);
-    auto readBatch = [&](int32_t i, int32_t worker) { read(from + i, worker); };
-    ParallelFor(batch, static_cast<int32_t>(buffers.size()), readBatch);
-    for (int32_t i = 0; i < batch; ++i) CountReadProgress();
-  }
+  // Reading stops at the counted number, whatever the folder holds by now,
+  // and at the end of the list.
+  const int32_t room =
+      static_cast<int32_t>(std::clamp<int64_t>(HostArrayCount(presetArray) - firstIndex, 0, count));
+  ReadListedSets(ListSets(folder), Record(firstIndex), room, sunFromLight, [this](int32_t sets) {
+    for (int32_t i = 0; i < sets; ++i) CountReadProgress();
+  });
   return count;
 }
 
@@ -270,8 +282,8 @@ bool ElvoraDialog::ReloadPreset() {
   ReadBuffer buffer;
   if (buffer.bytes) {
     ReleaseSections(*record);
-    ResetPresetDefaults(currentPreset);
-    read = ReadPresetFile(record->setFolder, record->iblFile, currentPreset, buffer.bytes) > 0;
+    read = ReadSet(record->setFolder, record->iblFile, *record,
+                   {buffer.bytes, readLines_, sunFromLight}) > 0;
     // With the filter on this record is a copy: the full list's record takes
     // the fresh data too (sharing the new blocks), so clearing the filter
     // shows what was just read.

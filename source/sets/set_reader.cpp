@@ -1,11 +1,12 @@
 // The set file reader: one file, read once into the caller's buffer and
 // split into lines once; a look at the section headers sizes the light and
 // Lightsmith blocks, then one pass stores every known key.
+#include "sets/set_reader.h"
+
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "elvora.h"
@@ -16,140 +17,11 @@ namespace {
 
 using Bytes = std::string_view;
 
-bool IsAscii(Bytes text) {
-  // Eight bytes at a time: any high bit makes the text more than ASCII.
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    high |= word;
-  }
-  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
-  return (high & 0x8080808080808080ull) == 0;
-}
-
-// The buffer's lines, made once per file and walked by every pass. Carriage
-// return and line feed each end a line; zero bytes add nothing; the rest is
-// the host's 8-bit text (encoding 0). Plain ASCII is used as it stands; any
-// other text is read by the host once, as a whole, and kept as UTF-8, so each
-// value reads as it does in the whole file. A leading UTF-8 byte-order mark
-// is skipped. Bytes after the last line end
-// count as a last line only when the buffer holds the whole file; a file cut
-// at the buffer's size loses the line cut through. Every line is left-trimmed.
-// The list of lines is the caller's, reused from file to file.
-class SetLines final {
- public:
-  using Line = ElvoraDialog::ReadLine;
-  SetLines(int64_t byteCount, const char* buffer, bool wholeFile, std::vector<Line>& lines)
-      : lines_(lines) {
-    size_t used = static_cast<size_t>(std::max<int64_t>(byteCount, 0));
-    if (!wholeFile)
-      while (used > 0 && buffer[used - 1] != 13 && buffer[used - 1] != 10) --used;
-    Bytes text(buffer, used);
-    if (std::memchr(buffer, 0, used)) {
-      kept_.reserve(used);
-      for (char c : text)
-        if (c != 0) kept_.push_back(c);
-      text = kept_;
-    }
-    // A byte-order mark says the text is UTF-8; it is no part of the first line.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    ascii_ = IsAscii(text);
-    if (!ascii_) {
-      std::string utf8 = HostString::FromBytes(text.data(), text.size()).ToUtf8();
-      kept_ = std::move(utf8);
-      text = kept_;
-    }
-    lines_.clear();
-    // Blanks before a line, line ends among them, are skipped together: lines
-    // of nothing but blanks hold nothing a pass would read, so they are not
-    // listed. Each line end and each "[" is searched for once across the
-    // text, not line by line: most lines hold no "[".
-    const char* p = text.data();
-    const size_t n = text.size();
-    Ahead lineFeed(text, '\n'), carriageReturn(text, '\r'), bracket(text, '[');
-    for (size_t start = 0;;) {
-      while (start < n && IsBlankUnit(p[start])) ++start;
-      if (start >= n) break;
-      const size_t end = std::min({lineFeed.From(start), carriageReturn.From(start), n});
-      lines_.push_back({Bytes(p + start, end - start), bracket.From(start) < end});
-      start = end;
-    }
-  }
-  // The lines point into the buffer or into this object: done with them when it goes.
-  ~SetLines() {
-    lines_.clear();
-    // A huge file's list is not kept for the next one.
-    if (lines_.capacity() > kKeptLines) lines_.shrink_to_fit();
-  }
-  SetLines(const SetLines&) = delete;
-  SetLines& operator=(const SetLines&) = delete;
-
-  const std::vector<Line>& Lines() const { return lines_; }
-  // A part of a line as host text.
-  HostString Text(Bytes part) const {
-    // ASCII reads the same either way, so it skips the host's encoding test.
-    if (ascii_) return HostString(std::u16string(part.begin(), part.end()));
-    return HostString::FromBytes(part.data(), part.size());
-  }
-
- private:
-  static constexpr size_t kKeptLines = 4096;
-  // The next place of one byte at or after a position that only grows.
-  class Ahead {
-   public:
-    Ahead(Bytes text, char c) : text_(text), c_(c) {}
-    size_t From(size_t start) {
-      if (at_ < start || at_ == kUnsearched) at_ = text_.find(c_, start);
-      return at_;
-    }
-
-   private:
-    static constexpr size_t kUnsearched = Bytes::npos - 1;
-    Bytes text_;
-    char c_;
-    size_t at_ = kUnsearched;
-  };
-  std::string kept_;
-  bool ascii_ = true;
-  std::vector<Line>& lines_;
-};
-
-constexpr Bytes kLightHeader = "[Light";
-constexpr Bytes kLightsmithHeader = "[Lightsmith";
-
-// The section number after a header text such as "[Light": the rest of the
-// line without one trailing "]", read as an integer ("smith1" reads as 0).
-int32_t SectionNumber(Bytes line, size_t matchPos, size_t skip) {
-  Bytes rest = line.substr(matchPos + skip);
-  if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
-  return HostString::FromBytes(rest.data(), rest.size()).ToInt();
-}
-
-// The element a section number addresses: sections count from 1, and a
-// number below that (saturated ones included) addresses none.
-int32_t ElementOf(int32_t section) {
-  return section > 0 ? section - 1 : -1;
-}
-
-template <class Char>
-bool EqualsLowered(std::basic_string_view<Char> units, Bytes lowerName) {
-  if (units.size() != lowerName.size()) return false;
-  for (size_t i = 0; i < units.size(); ++i) {
-    Char c = units[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c + 32);
-    if (c != static_cast<unsigned char>(lowerName[i])) return false;
-  }
-  return true;
-}
-
-enum class Kind { Text, Double, Int, Colour, Shape };
-
+// A known key and the member of a record its value goes to, by its kind.
 template <class Record>
 struct KeyField {
   Bytes key;  // lower case
-  Kind kind;
+  SetKeyKind kind;
   HostString Record::*text;
   double Record::*number;
   int32_t Record::*integer;
@@ -158,19 +30,20 @@ struct KeyField {
 
 template <class Record>
 constexpr KeyField<Record> TextKey(Bytes k, HostString Record::*f) {
-  return {k, Kind::Text, f, nullptr, nullptr, nullptr};
+  return {k, SetKeyKind::Text, f, nullptr, nullptr, nullptr};
 }
 template <class Record>
 constexpr KeyField<Record> DoubleKey(Bytes k, double Record::*f) {
-  return {k, Kind::Double, nullptr, f, nullptr, nullptr};
+  return {k, SetKeyKind::Number, nullptr, f, nullptr, nullptr};
 }
 template <class Record>
-constexpr KeyField<Record> IntKey(Bytes k, int32_t Record::*f, Kind kind = Kind::Int) {
+constexpr KeyField<Record> IntKey(Bytes k, int32_t Record::*f,
+                                  SetKeyKind kind = SetKeyKind::WholeNumber) {
   return {k, kind, nullptr, nullptr, f, nullptr};
 }
 template <class Record>
 constexpr KeyField<Record> ColourKey(Bytes k, Vec3 Record::*f) {
-  return {k, Kind::Colour, nullptr, nullptr, nullptr, f};
+  return {k, SetKeyKind::Colour, nullptr, nullptr, nullptr, f};
 }
 
 using P = PresetData;
@@ -217,82 +90,47 @@ const KeyField<S> kLightsmithKeys[] = {
     TextKey<S>("lsframefile", &S::frameFile),
     ColourKey<S>("lsframecolor", &S::frameColor),
     DoubleKey<S>("lsscale", &S::scale),
-    IntKey<S>("lsshape", &S::shape, Kind::Shape),
+    IntKey<S>("lsshape", &S::shape, SetKeyKind::Shape),
 };
 
-// A value as the reader holds it: the line's bytes, made host text only
-// when it is stored as text.
-struct ByteValue {
-  const SetLines& lines;
-  Bytes bytes;
-  HostString Text() const { return lines.Text(bytes); }
-  double Double() const { return HostString::ParseDouble(bytes); }
-  int32_t Int() const { return HostString::ParseInt(bytes); }
-  Vec3 Colour() const { return ParseColorBytes(bytes); }
-  bool Circular() const { return bytes == "Circular"; }
-};
-// A value given as host text.
-struct TextValue {
-  const HostString& text;
-  HostString Text() const { return text; }
-  double Double() const { return text.ToDouble(); }
-  int32_t Int() const { return text.ToInt(); }
-  Vec3 Colour() const { return ParseColor(text); }
-  bool Circular() const { return text.Units() == u"Circular"; }
-};
-
-// Stores the converted value in the field's member of `record`.
-template <class Record, class Value>
-void StoreValue(const KeyField<Record>& field, const Value& value, Record& record) {
+// Stores the value, as the line gives it, in the field's member of `record`.
+template <class Record>
+void StoreValue(const KeyField<Record>& field, const SetLines& lines, Bytes value, Record& record) {
   switch (field.kind) {
-    case Kind::Text:
-      record.*field.text = value.Text();
+    case SetKeyKind::Text:
+      record.*field.text = lines.Text(value);
       break;
-    case Kind::Double:
-      record.*field.number = value.Double();
+    case SetKeyKind::Number:
+      record.*field.number = HostString::ParseDouble(value);
       break;
-    case Kind::Int:
-      record.*field.integer = value.Int();
+    case SetKeyKind::WholeNumber:
+      record.*field.integer = HostString::ParseInt(value);
       break;
-    case Kind::Colour:
-      record.*field.colour = value.Colour();
+    case SetKeyKind::Colour:
+      record.*field.colour = ParseColorBytes(value);
       break;
     // Exactly "Circular" is circular; anything else, "circular" too, is square.
-    case Kind::Shape:
-      record.*field.integer = value.Circular() ? kShapeCircular : kShapeSquare;
+    case SetKeyKind::Shape:
+      record.*field.integer = value == "Circular" ? kShapeCircular : kShapeSquare;
       break;
   }
-}
-
-// Looks the key up in `table`, letter case ignored (first match wins), and
-// stores the converted value. Answers the field, or null for an unknown key.
-template <class Record, size_t N>
-const KeyField<Record>* StoreKey(const KeyField<Record> (&table)[N], const HostString& key,
-                                 const HostString& value, Record& record) {
-  for (const KeyField<Record>& field : table) {
-    if (!EqualsLowered(TextView(key.Units()), field.key)) continue;
-    StoreValue(field, TextValue{value}, record);
-    return &field;
-  }
-  return nullptr;
 }
 
 // Every known key of the three sections in one hash table, so a line's key
 // is found with one look whatever section it belongs to. No two sections
 // share a key.
-enum class Section { Header, Light, Lightsmith };
 struct KnownKey {
   Bytes name;
-  Section section;
+  SetKeySection section;
   size_t field;  // in the section's table
 };
 
 class KnownKeyTable final {
  public:
   KnownKeyTable() {
-    Add(kHeaderKeys, Section::Header);
-    Add(kLightKeys, Section::Light);
-    Add(kLightsmithKeys, Section::Lightsmith);
+    Add(kHeaderKeys, SetKeySection::Header);
+    Add(kLightKeys, SetKeySection::Light);
+    Add(kLightsmithKeys, SetKeySection::Lightsmith);
   }
   // The known key a line's key names, letter case ignored, or null.
   const KnownKey* Find(Bytes key) const {
@@ -318,7 +156,7 @@ class KnownKeyTable final {
     return h % kSlots;
   }
   template <class Record, size_t N>
-  void Add(const KeyField<Record> (&table)[N], Section section) {
+  void Add(const KeyField<Record> (&table)[N], SetKeySection section) {
     for (size_t i = 0; i < N; ++i) {
       size_t slot = Hash(table[i].key);
       while (!slots_[slot].name.empty()) slot = (slot + 1) % kSlots;
@@ -333,18 +171,16 @@ const KnownKey* FindKnownKey(Bytes key) {
   return table.Find(key);
 }
 
-// Which sections a key pass fills.
-enum Passes : unsigned { kHeaderPass = 1, kLightPass = 2, kLightsmithPass = 4 };
-
-// The counts of "[Lightsmith" and other "[Light" headers; headers are
-// recognised before comments, so a commented header still counts.
+// The counts of Lightsmith and light headers; headers are recognised before
+// comments, so a commented header still counts. A "[Lightsmith" line counts
+// as a Lightsmith header only.
 void CountSections(const SetLines& lines, int32_t& lights, int32_t& lightsmiths) {
   lights = lightsmiths = 0;
-  for (const SetLines::Line& line : lines.Lines()) {
-    if (!line.bracket) continue;
-    if (line.text.find(kLightsmithHeader) != Bytes::npos)
+  for (const SetLine& line : lines.Lines()) {
+    const SectionHeaders headers = FindSectionHeaders(line);
+    if (headers.OpensLightsmith())
       ++lightsmiths;
-    else if (line.text.find(kLightHeader) != Bytes::npos)
+    else if (headers.OpensLight())
       ++lights;
   }
 }
@@ -363,49 +199,120 @@ constexpr const char* kNoLightMemory = "Elvora Loader: failed to allocate memory
 constexpr const char* kNoLightsmithMemory =
     "Elvora Loader: failed to allocate memory for Lightsmith data.";
 
-// The key pass: every line that is not empty, not a comment and holds a known
-// key before its first "=" stores its value. Header keys count anywhere;
-// light and Lightsmith keys go to the element of the last numbered header of
-// their kind and are ignored on a header line of that kind. A sun colour
-// gives the set its sun.
-void ReadKeyLines(const SetLines& lines, PresetData& record, unsigned passes) {
+// The key pass: every line that is not a comment and holds a known key
+// before its first "=" stores its value. Header keys count anywhere; light
+// and Lightsmith keys go to the element of the last numbered header of their
+// kind and are ignored on a header line of that kind. A sun colour gives the
+// set its sun.
+void ReadKeyLines(const SetLines& lines, PresetData& record) {
   int32_t lightSection = 0, lightsmithSection = 0;
-  for (const SetLines::Line& l : lines.Lines()) {
-    const Bytes line = l.text;
-    // "[Lightsmith" holds "[Light": such a line is a header of both kinds.
-    const size_t light = l.bracket ? line.find(kLightHeader) : Bytes::npos;
-    const size_t card = light == Bytes::npos ? Bytes::npos : line.find(kLightsmithHeader);
-    if (light != Bytes::npos) lightSection = SectionNumber(line, light, kLightHeader.size());
-    if (card != Bytes::npos)
-      lightsmithSection = SectionNumber(line, card, kLightsmithHeader.size());
-    if (line.front() == ';') continue;
-    const size_t equals = line.find('=');
-    if (equals == Bytes::npos) continue;
-    const KnownKey* key = FindKnownKey(TrimRightView(line.substr(0, equals)));
+  for (const SetLine& line : lines.Lines()) {
+    const SectionHeaders headers = FindSectionHeaders(line);
+    if (headers.OpensLight()) lightSection = headers.lightNumber;
+    if (headers.OpensLightsmith()) lightsmithSection = headers.lightsmithNumber;
+    if (IsComment(line)) continue;
+    const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(line.text);
+    if (!keyAndValue) continue;
+    const KnownKey* key = FindKnownKey(keyAndValue->key);
     if (!key) continue;
-    // The text after the first "=", trimmed, then its quotes stripped.
-    const Bytes value = StripQuotesView(TrimRightView(TrimLeftView(line.substr(equals + 1))));
+    const Bytes value = keyAndValue->value;
     switch (key->section) {
-      case Section::Header:
-        if (!(passes & kHeaderPass)) break;
-        StoreValue(kHeaderKeys[key->field], ByteValue{lines, value}, record);
+      case SetKeySection::Header:
+        StoreValue(kHeaderKeys[key->field], lines, value, record);
         if (kHeaderKeys[key->field].colour == &PresetData::sunColor) record.hasSun = 1;
         break;
-      case Section::Light:
-        if (!(passes & kLightPass) || light != Bytes::npos) break;
+      case SetKeySection::Light:
+        if (headers.OpensLight()) break;
         if (LightData* l = record.lights.at(ElementOf(lightSection)))
-          StoreValue(kLightKeys[key->field], ByteValue{lines, value}, *l);
+          StoreValue(kLightKeys[key->field], lines, value, *l);
         break;
-      case Section::Lightsmith:
-        if (!(passes & kLightsmithPass) || card != Bytes::npos) break;
+      case SetKeySection::Lightsmith:
+        if (headers.OpensLightsmith()) break;
         if (LightsmithData* c = record.lightsmiths.at(ElementOf(lightsmithSection)))
-          StoreValue(kLightsmithKeys[key->field], ByteValue{lines, value}, *c);
+          StoreValue(kLightsmithKeys[key->field], lines, value, *c);
         break;
     }
   }
 }
 
+// Makes the first light named sun (any letter case) the set's sun, when the
+// set has no sun of its own.
+void PromoteSunLight(PresetData& record) {
+  if (record.hasSun == 1 || record.lightCount == 0) return;
+  const int32_t count = std::min<int64_t>(record.lightCount, record.lights.capacity());
+  for (int32_t i = 0; i < count; ++i) {
+    const LightData& light = record.lights[i];
+    if (light.name.ToLower().Units() != u"sun") continue;
+    record.sunColor = light.color;
+    record.sunMulti = light.multi;
+    record.sunU = light.u;
+    record.sunV = light.v;
+    record.hasSun = 1;
+    // The lights after it move one place to the front; the block keeps its
+    // capacity, so the last element stays behind as an unread duplicate.
+    for (int32_t j = i; j + 1 < count; ++j) record.lights[j] = record.lights[j + 1];
+    --record.lightCount;
+    return;
+  }
+}
+
+// The passes over the bytes read: `wholeFile` says they are the whole file,
+// so a last line without a line end counts.
+void ReadSetBytes(Bytes bytes, bool wholeFile, PresetData& record, const SetReading& reading) {
+  const SetLines lines(bytes, wholeFile, reading.lines);
+  int32_t lights = 0, lightsmiths = 0;
+  CountSections(lines, lights, lightsmiths);
+  // Fresh blocks replace whatever the record held; an old block simply goes
+  // when nothing refers to it any more.
+  record.lightsmiths.reset();
+  record.lightsmithCount = lightsmiths;
+  if (lightsmiths > 0)
+    AllocateSections(record.lightsmiths, record.lightsmithCount, kNoLightsmithMemory);
+  record.lights.reset();
+  record.lightCount = lights;
+  if (lights > 0) AllocateSections(record.lights, record.lightCount, kNoLightMemory);
+  ReadKeyLines(lines, record);
+  if (reading.sunFromLight) PromoteSunLight(record);
+}
+
+template <class Record, size_t N>
+void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section,
+              std::vector<SetKey>& keys) {
+  for (const KeyField<Record>& field : table) keys.push_back({field.key, field.kind, section});
+}
+
 }  // namespace
+
+int64_t ReadSetFile(const FilePath& folder, const FilePath& fileName, PresetData& set,
+                    const SetReading& reading) {
+  BaseFile* file = BaseFile::Alloc();
+  if (!file) {
+    ConsolePrint("Failed to allocate BaseFile object.");
+    return 0;
+  }
+  int64_t byteCount = 0;
+  bool wholeFile = true;
+  if (file->Open(folder + fileName, kFileRead, kFileDialogIgnore, kByteOrderIntel,
+                 0x43344443 /* 'C4DC' */, 0x43344431 /* 'C4D1' */)) {
+    byteCount = file->ReadBytes(reading.buffer, kReadBufferSize);
+    // A full buffer holds the whole file only when nothing follows it.
+    char beyond = 0;
+    if (byteCount == kReadBufferSize) wholeFile = file->ReadBytes(&beyond, 1) == 0;
+  }
+  file->Close();
+  const int64_t used = std::clamp<int64_t>(byteCount, 0, kReadBufferSize);
+  ReadSetBytes(Bytes(reading.buffer, static_cast<size_t>(used)), wholeFile, set, reading);
+  BaseFile::Free(file);
+  return byteCount;
+}
+
+int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& set,
+                const SetReading& reading) {
+  set.setFolder = setFolder;
+  set.iblFile = iblFile;
+  ResetPresetDefaults(set);
+  return ReadSetFile(set.setFolder, set.iblFile, set, reading);
+}
 
 PresetData* ElvoraDialog::Record(int32_t index) const {
   if (!presetArray || index < 0 || index >= HostArrayCount(presetArray)) return nullptr;
@@ -416,139 +323,12 @@ void ElvoraDialog::ResetPresetDefaults(int32_t index) {
   if (PresetData* record = Record(index)) ::ResetPresetDefaults(*record);
 }
 
-int64_t ElvoraDialog::ReadPresetFile(FilePath folder, FilePath fileName, int32_t index,
-                                     char* readBuffer, std::vector<ReadLine>* lines) {
-  BaseFile* file = BaseFile::Alloc();
-  if (!file) {
-    ConsolePrint("Failed to allocate BaseFile object.");
-    return 0;
-  }
-  int64_t byteCount = 0;
-  bool wholeFile = true;
-  if (file->Open(folder + fileName, kFileRead, kFileDialogIgnore, kByteOrderIntel,
-                 0x43344443 /* 'C4DC' */, 0x43344431 /* 'C4D1' */)) {
-    byteCount = file->ReadBytes(readBuffer, kReadBufferSize);
-    // A full buffer holds the whole file only when nothing follows it.
-    char beyond = 0;
-    if (byteCount == kReadBufferSize) wholeFile = file->ReadBytes(&beyond, 1) == 0;
-  }
-  file->Close();
-  ReadPresetBuffer(byteCount, index, readBuffer, wholeFile, lines);
-  BaseFile::Free(file);
-  return byteCount;
-}
-
-void ElvoraDialog::ReadPresetBuffer(int64_t byteCount, int32_t index, const char* readBuffer,
-                                    bool wholeFile, std::vector<ReadLine>* lines) {
+int64_t ElvoraDialog::ReadPresetFile(const FilePath& folder, const FilePath& fileName,
+                                     int32_t index, char* readBuffer) {
   PresetData* record = Record(index);
-  if (!record) return;
-  if (byteCount > kReadBufferSize) byteCount = kReadBufferSize;
-  const SetLines setLines(byteCount, readBuffer, wholeFile, lines ? *lines : readLines_);
-  int32_t lights = 0, lightsmiths = 0;
-  CountSections(setLines, lights, lightsmiths);
-  // Fresh blocks replace whatever the record held; an old block simply goes
-  // when nothing refers to it any more.
-  record->lightsmiths.reset();
-  record->lightsmithCount = lightsmiths;
-  if (lightsmiths > 0)
-    AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
-  record->lights.reset();
-  record->lightCount = lights;
-  if (lights > 0) AllocateSections(record->lights, record->lightCount, kNoLightMemory);
-  ReadKeyLines(setLines, *record, kHeaderPass | kLightPass | kLightsmithPass);
-  if (sunFromLight) PromoteSunLight(index);
+  if (!record) return 0;
+  return ReadSetFile(folder, fileName, *record, {readBuffer, readLines_, sunFromLight});
 }
-
-void ElvoraDialog::ReadLightSections(int64_t byteCount, int32_t index, const char* readBuffer,
-                                     bool wholeFile) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  AllocateSections(record->lights, record->lightCount, kNoLightMemory);
-  if (record->lights)
-    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, readLines_), *record, kLightPass);
-}
-
-void ElvoraDialog::ReadLightsmithSections(int64_t byteCount, int32_t index, const char* readBuffer,
-                                          bool wholeFile) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  AllocateSections(record->lightsmiths, record->lightsmithCount, kNoLightsmithMemory);
-  if (record->lightsmiths)
-    ReadKeyLines(SetLines(byteCount, readBuffer, wholeFile, readLines_), *record, kLightsmithPass);
-}
-
-void ElvoraDialog::ReadHeaderKey(const HostString& key, const HostString& value, int32_t index) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  const KeyField<PresetData>* field = StoreKey(kHeaderKeys, key, value, *record);
-  if (field && field->colour == &PresetData::sunColor) record->hasSun = 1;
-}
-
-void ElvoraDialog::ReadLightKey(const HostString& key, const HostString& value, int32_t index,
-                                int32_t element) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  // Keys before the first header, or under a number with no element, have nowhere to go.
-  if (LightData* light = record->lights.at(element)) StoreKey(kLightKeys, key, value, *light);
-}
-
-void ElvoraDialog::ReadLightsmithKey(const HostString& key, const HostString& value, int32_t index,
-                                     int32_t element) {
-  PresetData* record = Record(index);
-  if (!record) return;
-  if (LightsmithData* card = record->lightsmiths.at(element))
-    StoreKey(kLightsmithKeys, key, value, *card);
-}
-
-void ElvoraDialog::PromoteSunLight(int32_t index) {
-  PresetData* record = Record(index);
-  if (!record || record->hasSun == 1 || record->lightCount == 0) return;
-  const int32_t count = std::min<int64_t>(record->lightCount, record->lights.capacity());
-  for (int32_t i = 0; i < count; ++i) {
-    const LightData& light = record->lights[i];
-    if (light.name.ToLower().Units() != u"sun") continue;
-    record->sunColor = light.color;
-    record->sunMulti = light.multi;
-    record->sunU = light.u;
-    record->sunV = light.v;
-    record->hasSun = 1;
-    // The lights after it move one place to the front; the block keeps its
-    // capacity, so the last element stays behind as an unread duplicate.
-    for (int32_t j = i; j + 1 < count; ++j) record->lights[j] = record->lights[j + 1];
-    --record->lightCount;
-    return;
-  }
-}
-
-namespace {
-
-template <class Record, size_t N>
-void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section,
-              std::vector<SetKey>& keys) {
-  for (const KeyField<Record>& field : table) {
-    SetKeyKind kind = SetKeyKind::Text;
-    switch (field.kind) {
-      case Kind::Text:
-        kind = SetKeyKind::Text;
-        break;
-      case Kind::Double:
-        kind = SetKeyKind::Number;
-        break;
-      case Kind::Int:
-        kind = SetKeyKind::WholeNumber;
-        break;
-      case Kind::Colour:
-        kind = SetKeyKind::Colour;
-        break;
-      case Kind::Shape:
-        kind = SetKeyKind::Shape;
-        break;
-    }
-    keys.push_back({field.key, kind, section});
-  }
-}
-
-}  // namespace
 
 std::vector<SetKey> SetFileKeys() {
   std::vector<SetKey> keys;

@@ -79,7 +79,7 @@ void ElvoraDialog::ResetOptions() {
   colorMapping = 0;
   rememberCollection = false;
   confirmClear = true;
-  lightsmithScale = 50.0;
+  lightsmithScale = kFreshLightsmithScale;
   brdfMode = 1;
   lightsmithIntensity = 2.0;
 }

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "check_set.h"
+#include "collections/set_discovery.h"
 #include "runtime/image_library.h"
+#include "sets/set_reader.h"
 
 namespace check {
 namespace {
@@ -42,39 +44,52 @@ bool FirstSetFile(const std::string& path, const FilePath& folder, FilePath* fou
   return true;
 }
 
+// A list of sets in host memory, as the manager holds its sets.
+class SetList final {
+ public:
+  SetList() = default;
+  SetList(const SetList&) = delete;
+  SetList& operator=(const SetList&) = delete;
+  ~SetList() { HostDeleteArray(records_); }
+  // A list of `count` fresh records; false when memory is short.
+  bool Make(int32_t count) {
+    records_ = HostNewArray<PresetData>(count);
+    count_ = records_ ? count : 0;
+    return records_ != nullptr;
+  }
+  int32_t Count() const { return count_; }
+  PresetData& operator[](int32_t i) const { return records_[i]; }
+  PresetData* Records() const { return records_; }
+
+ private:
+  PresetData* records_ = nullptr;
+  int32_t count_ = 0;
+};
+
+// A fresh manager's options, which a set is first read and applied with.
+constexpr bool kSunFromLight = true;
+constexpr double kLightsmithScale = ElvoraDialog::kFreshLightsmithScale;
+
 // Reads one set file into a list of one record; false when memory is short.
-bool ReadOne(ElvoraDialog& reader, const FilePath& folder, const FilePath& file) {
-  reader.presetArray = HostNewArray<PresetData>(1);
-  if (!reader.presetArray) return false;
-  reader.presetCount = 1;
-  reader.presetArray[0].setFolder = folder;
-  reader.presetArray[0].iblFile = file;
-  reader.ResetPresetDefaults(0);
+bool ReadOne(const FilePath& folder, const FilePath& file, SetList* list) {
+  if (!list->Make(1)) return false;
   std::vector<char> buffer(kReadBufferSize);
-  reader.ReadPresetFile(folder, file, 0, buffer.data());
+  std::vector<SetLine> lines;
+  ReadSet(folder, file, (*list)[0], {buffer.data(), lines, kSunFromLight});
   return true;
 }
 
 // Reads every set of a collection folder, in the order the plug-in walks
 // them, and lists the subfolders it could not look into; false when memory
 // is short.
-bool ReadCollection(ElvoraDialog& reader, const FilePath& folder,
-                    std::vector<FilePath>* unreadable) {
-  reader.collectionCount = 1;    // the collection loader reads only with a collection registered
-  reader.KeepSetListings(true);  // one walk of the folder serves the count and the reading
-  const int32_t count = reader.CountSets(folder);
-  *unreadable = reader.UnreadableSetFolders(folder);
-  bool read = true;
-  if (count > 0) {
-    reader.presetArray = HostNewArray<PresetData>(count);
-    read = reader.presetArray != nullptr;
-    if (read) {
-      reader.presetCount = count;
-      reader.ReadCollectionSets(folder, 0);
-    }
-  }
-  reader.KeepSetListings(false);
-  return read;
+bool ReadCollection(const FilePath& folder, SetList* list, std::vector<FilePath>* unreadable) {
+  const SetListing listing = ListCollectionSets(folder);
+  *unreadable = listing.unreadable;
+  const int32_t count = static_cast<int32_t>(listing.sets.size());
+  if (count == 0) return true;
+  if (!list->Make(count)) return false;
+  ReadListedSets(listing, list->Records(), count, kSunFromLight);
+  return true;
 }
 
 // The checks of one set that need neither the image library nor documents;
@@ -123,30 +138,28 @@ bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
   return walked;
 }
 
-// Checks the sets `reader` has read and adds them to `result`, each labelled
-// `fileLabel`, or when that is empty by `prefix` and its folder's name, then
-// lets the sets go.
-void CheckReadSets(ElvoraDialog& reader, const std::string& fileLabel, const std::string& prefix,
+// Checks the sets of `list` and adds them to `result`, each labelled
+// `fileLabel`, or when that is empty by `prefix` and its folder's name.
+void CheckReadSets(const SetList& list, const std::string& fileLabel, const std::string& prefix,
                    CheckResult* result) {
   // The sets are checked on the host's threads, first all that needs no
   // image library (it loads meanwhile, once an image is found that needs
   // it), then the images' headers. The suns (whole environment images
   // decoded, up to gigabytes each) and the scene files (documents are made
   // on one thread) follow on this thread.
-  const size_t count = static_cast<size_t>(std::max(reader.presetCount, 0));
+  const size_t count = static_cast<size_t>(list.Count());
   std::vector<CheckedSet> sets(count);
   std::vector<std::vector<FileToLook>> toLook(count);
   std::vector<char> environmentReads(count, 0);
   auto checkSet = [&](int32_t i, int32_t) {
-    const PresetData& set = reader.presetArray[i];
-    // A fresh manager's Lightsmith scale: the one a set is first applied with.
+    const PresetData& set = list[i];
     sets[static_cast<size_t>(i)] = CheckRecord(
         set, fileLabel.empty() ? prefix + set.setFolder.GetFileName().Path() : fileLabel,
-        reader.lightsmithScale, toLook[static_cast<size_t>(i)]);
+        kLightsmithScale, toLook[static_cast<size_t>(i)]);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] =
-        ReadImageHeaders(reader.presetArray[i], toLook[static_cast<size_t>(i)]);
+        ReadImageHeaders(list[i], toLook[static_cast<size_t>(i)]);
   };
   ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkSet);
   ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), readHeaders);
@@ -154,13 +167,12 @@ void CheckReadSets(ElvoraDialog& reader, const std::string& fileLabel, const std
     std::vector<Finding>& findings = sets[i].findings;
     LoadSceneFiles(toLook[i]);
     PlaceLooks(toLook[i], findings);
-    if (environmentReads[i]) CheckSun(reader.presetArray[static_cast<int32_t>(i)], findings);
+    if (environmentReads[i]) CheckSun(list[static_cast<int32_t>(i)], findings);
   }
   CheckDuplicateNames(sets);
   result->setCount += static_cast<int64_t>(count);
   result->sets.insert(result->sets.end(), std::make_move_iterator(sets.begin()),
                       std::make_move_iterator(sets.end()));
-  reader.FreePresetArray();
 }
 
 // A folder that cannot be read may hold a set the plug-in leaves out.
@@ -187,11 +199,11 @@ bool NotEnoughMemory(const std::string& path, CheckResult* result) {
 bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, CheckResult* result) {
   std::vector<FilePath> unreadable;
   {
-    ElvoraDialog reader;
-    if (!ReadCollection(reader, full, &unreadable)) return NotEnoughMemory(path, result);
-    if (reader.presetCount > 0) {
+    SetList list;
+    if (!ReadCollection(full, &list, &unreadable)) return NotEnoughMemory(path, result);
+    if (list.Count() > 0) {
       result->collectionCount = 1;
-      CheckReadSets(reader, "", "", result);
+      CheckReadSets(list, "", "", result);
       AddUnreadable(full, unreadable, "", result);
       return true;
     }
@@ -204,12 +216,12 @@ bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, Che
   for (const FilePath& subfolder : subfolders) {
     const FilePath collection = full + subfolder;
     std::vector<FilePath> unreadableSets;
-    ElvoraDialog reader;
-    if (!ReadCollection(reader, collection, &unreadableSets)) return NotEnoughMemory(path, result);
-    if (reader.presetCount == 0 && unreadableSets.empty()) continue;
+    SetList list;
+    if (!ReadCollection(collection, &list, &unreadableSets)) return NotEnoughMemory(path, result);
+    if (list.Count() == 0 && unreadableSets.empty()) continue;
     ++result->collectionCount;
     const std::string prefix = subfolder.Path() + "/";
-    CheckReadSets(reader, "", prefix, result);
+    CheckReadSets(list, "", prefix, result);
     AddUnreadable(collection, unreadableSets, prefix, result);
   }
   AddUnreadable(full, unreadable, "", result);
@@ -260,20 +272,20 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     return false;
   }
   const FilePath full(fs::absolute(path).lexically_normal().string());
-  ElvoraDialog reader;
+  SetList list;
   if (!folder) {
     // A set file is shown as given.
-    if (!ReadOne(reader, full.GetDirectory(), full.GetFileName()))
+    if (!ReadOne(full.GetDirectory(), full.GetFileName(), &list))
       return NotEnoughMemory(path, result);
-    CheckReadSets(reader, path, "", result);
+    CheckReadSets(list, path, "", result);
     return true;
   }
   FilePath setFile;
   if (!FirstSetFile(path, full, &setFile, &result->error)) return false;
   if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, result);
   // A set of a folder is shown by its folder's name.
-  if (!ReadOne(reader, full, setFile)) return NotEnoughMemory(path, result);
-  CheckReadSets(reader, "", "", result);
+  if (!ReadOne(full, setFile, &list)) return NotEnoughMemory(path, result);
+  CheckReadSets(list, "", "", result);
   return true;
 }
 

@@ -1,6 +1,7 @@
-// The line scan of the check: the set file's bytes walked as the reader
-// walks them (the same 25,000 bytes, the same text conversion, the same
-// section headers), so every key is judged where the reader would put it.
+// The line scan of the check: the set file's bytes walked with the reader's
+// own line and section walk (the same 25,000 bytes, the same text
+// conversion, the same section headers), so every key is judged where the
+// reader puts it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +21,8 @@
 #include "check_set.h"
 #include "set_spellings.h"
 #include "sets/set_keys.h"
+#include "sets/set_lexer.h"
+#include "sets/set_reader.h"
 #include "sets/text_functions.h"
 
 namespace check {
@@ -26,8 +30,6 @@ namespace {
 
 using Bytes = std::string_view;
 
-constexpr Bytes kLightHeader = "[Light";
-constexpr Bytes kLightsmithHeader = "[Lightsmith";
 // Values from 0 to 1: the places of the sun and the lights in the image, and
 // north as a part of a whole turn.
 constexpr std::string_view kUnitRangeKeys[] = {"sunu", "sunv", "lightu", "lightv", "north"};
@@ -72,64 +74,6 @@ std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
-}
-
-struct Line {
-  Bytes text;  // left-trimmed, UTF-8
-  int number;  // from 1, a CR LF pair ending one line
-};
-
-// Splits text at carriage returns and line feeds as the reader does.
-std::vector<Line> SplitLines(Bytes text, int firstNumber) {
-  std::vector<Line> lines;
-  lines.reserve(text.size() / 16 + 1);
-  int number = firstNumber;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    const bool end = i == text.size();
-    if (!end && text[i] != 13 && text[i] != 10) continue;
-    if (!end || start < text.size())
-      lines.push_back({TrimLeftView(text.substr(start, i - start)), number});
-    if (!end && text[i] == 13 && i + 1 < text.size() && text[i + 1] == 10) ++i;
-    ++number;
-    start = i + 1;
-  }
-  return lines;
-}
-
-// Some bytes as the host reads them, kept as UTF-8: zero bytes dropped (they
-// add nothing), plain ASCII as it stands, any other text through the host's
-// 8-bit text. `utf8` tells whether the host read the bytes as UTF-8.
-class Decoded {
- public:
-  Decoded(Bytes bytes, bool* utf8) {
-    if (bytes.find('\0') != Bytes::npos) {
-      for (char c : bytes)
-        if (c != 0) kept_.push_back(c);
-      bytes = kept_;
-    }
-    *utf8 = false;
-    text_ = bytes;
-    if (Ascii(bytes)) return;
-    const HostString host = HostString::FromBytes(bytes.data(), bytes.size());
-    // Read byte for byte, the text has one unit per byte; read as UTF-8, fewer.
-    *utf8 = static_cast<size_t>(host.GetLength()) != bytes.size();
-    kept_ = host.ToUtf8();
-    text_ = kept_;
-  }
-  Decoded(const Decoded&) = delete;
-  Decoded& operator=(const Decoded&) = delete;
-  Bytes Text() const { return text_; }
-
- private:
-  std::string kept_;
-  Bytes text_;
-};
-
-int SectionNumber(Bytes line, size_t at, size_t skip) {
-  Bytes rest = line.substr(at + skip);
-  if (!rest.empty() && rest.back() == ']') rest.remove_suffix(1);
-  return HostString::ParseInt(rest);
 }
 
 // The known key a key names, letter case ignored. Only ASCII keys can be
@@ -391,16 +335,16 @@ class LineChecker {
         number);
   }
 
-  SetText Run(Bytes text) {
-    const std::vector<Line> lines = SplitLines(text, 1);
+  SetText Run(const SetLines& setLines) {
+    const std::vector<SetLine>& lines = setLines.Lines();
     std::vector<Header> lightHeaders, lightsmithHeaders;
-    for (const Line& l : lines) {
-      if (size_t at = l.text.find(kLightsmithHeader); at != Bytes::npos)
-        lightsmithHeaders.push_back(
-            {SectionNumber(l.text, at, kLightsmithHeader.size()), l.number, {}, {}});
-      else if (size_t at2 = l.text.find(kLightHeader); at2 != Bytes::npos) {
-        Header header{SectionNumber(l.text, at2, kLightHeader.size()), l.number, {}, {}};
-        Bytes rest = l.text.substr(at2 + kLightHeader.size());
+    for (const SetLine& l : lines) {
+      const SectionHeaders headers = FindSectionHeaders(l);
+      if (headers.OpensLightsmith()) {
+        lightsmithHeaders.push_back({headers.lightsmithNumber, l.number, {}, {}});
+      } else if (headers.OpensLight()) {
+        Header header{headers.lightNumber, l.number, {}, {}};
+        Bytes rest = l.text.substr(headers.light + kLightHeader.size());
         rest = TrimRightView(TrimLeftView(rest.substr(0, rest.find(']'))));
         // "[Lightsmth1]" is a light header to the loader, numbered 0.
         if (!std::all_of(rest.begin(), rest.end(),
@@ -419,33 +363,34 @@ class LineChecker {
     // Keys under a header whose number is out of range are reported with the
     // header; keys under no header at all, each on its own.
     bool underLight = false, underLightsmith = false;
-    for (const Line& l : lines) {
+    for (const SetLine& l : lines) {
       const Bytes line = l.text;
-      // The light pass takes every "[Light" line, "[Lightsmith" ones too (as
-      // section 0), for a header; the Lightsmith pass only "[Lightsmith" lines.
-      if (size_t at = line.find(kLightHeader); at != Bytes::npos) {
-        lightSection = SectionNumber(line, at, kLightHeader.size());
+      // Every "[Light" line opens a light section, "[Lightsmith" ones too (as
+      // section 0); only "[Lightsmith" lines open a Lightsmith section.
+      if (const SectionHeaders headers = FindSectionHeaders(l); headers.OpensLight()) {
+        lightSection = headers.lightNumber;
         underLight = true;
-        if (size_t s = line.find(kLightsmithHeader); s != Bytes::npos) {
-          lightsmithSection = SectionNumber(line, s, kLightsmithHeader.size());
+        if (headers.OpensLightsmith()) {
+          lightsmithSection = headers.lightsmithNumber;
           underLight = false;
           underLightsmith = true;
         }
         continue;
       }
-      if (!line.empty() && line.front() == '[') {
+      if (line.front() == '[') {
         CheckOtherHeader(line, l.number,
                          underLightsmith ? "[Lightsmith" + std::to_string(lightsmithSection) + "]"
                          : underLight    ? "[Light" + std::to_string(lightSection) + "]"
                                          : std::string());
         continue;
       }
-      if (line.empty() || line.front() == ';') continue;
-      const Bytes key = KeyOfLineView(line);
-      if (line.find('=') == Bytes::npos) {
+      if (IsComment(l)) continue;
+      const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(line);
+      if (!keyAndValue) {
         Add("\"" + Shown(line) + "\"", "a line without \"=\" is skipped", l.number);
         continue;
       }
+      const Bytes key = keyAndValue->key;
       if (key.empty()) {
         Add("\"" + Shown(line) + "\"", "no key before \"=\": the line is skipped", l.number);
         continue;
@@ -457,7 +402,7 @@ class LineChecker {
             l.number);
         continue;
       }
-      const Bytes value = ValueOfLineView(line);
+      const Bytes value = keyAndValue->value;
       if (known->section == SetKeySection::Header) {
         result.seenKeys.push_back(known->name);
         CheckValue({key}, *known, value, l.number);
@@ -489,22 +434,22 @@ class LineChecker {
     return result;
   }
 
-  // Lines past the bytes the reader reads: what they held.
-  void ReportCut(std::string_view rest, int64_t fileSize, int firstLine) {
-    bool utf8 = false;
-    const Decoded text(rest, &utf8);
-    const std::vector<Line> lines = SplitLines(text.Text(), firstLine);
+  // Lines past the bytes the reader reads (`cut`, from line `firstLine` on):
+  // what they held.
+  void ReportCut(const SetLines& cut, int firstLine, int64_t fileSize) {
     std::vector<std::string> lost;
-    for (const Line& l : lines) {
-      if (l.text.empty() || l.text.front() == ';' || l.text.front() == '[') continue;
-      const Bytes key = KeyOfLineView(l.text);
-      if (!key.empty() && FindKey(key)) lost.push_back(std::string(key));
+    for (const SetLine& l : cut.Lines()) {
+      if (IsComment(l) || l.text.front() == '[') continue;
+      const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(l.text);
+      if (keyAndValue && !keyAndValue->key.empty() && FindKey(keyAndValue->key))
+        lost.push_back(std::string(keyAndValue->key));
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
                           Grouped(kReadBufferSize) + " are read: ";
-    problem += lines.empty() ? "the end of line " + std::to_string(firstLine) + " is cut"
-                             : "lines " + std::to_string(firstLine) + " to " +
-                                   std::to_string(lines.back().number) + " are cut";
+    problem += cut.LastLineNumber() < firstLine
+                   ? "the end of line " + std::to_string(firstLine) + " is cut"
+                   : "lines " + std::to_string(firstLine) + " to " +
+                         std::to_string(cut.LastLineNumber()) + " are cut";
     if (lost.empty()) {
       problem += " (they hold no keys)";
     } else {
@@ -556,19 +501,15 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
   }
   // The reader takes the first bytes; of a longer file only up to the last
   // line break among them, the line cut through is lost.
-  size_t used = std::min<size_t>(bytes.size(), static_cast<size_t>(kReadBufferSize));
   const bool whole = bytes.size() <= static_cast<size_t>(kReadBufferSize);
-  if (!whole)
-    while (used > 0 && bytes[used - 1] != 13 && bytes[used - 1] != 10) --used;
-  bool utf8 = false;
-  Bytes read = Bytes(bytes).substr(0, used);
-  if (read.substr(0, 3) == "\xEF\xBB\xBF") read.remove_prefix(3);  // as the reader skips it
-  const Decoded text(read, &utf8);
+  std::vector<SetLine> readLines;
+  const SetLines read(Bytes(bytes).substr(0, static_cast<size_t>(kReadBufferSize)), whole,
+                      readLines);
   LineChecker checker(findings);
-  SetText result = checker.Run(text.Text());
-  if (utf8) {
+  SetText result = checker.Run(read);
+  if (read.ReadAsUtf8()) {
     // Show the first line that reads differently from byte for byte.
-    for (const Line& l : SplitLines(text.Text(), 1)) {
+    for (const SetLine& l : read.Lines()) {
       if (Ascii(l.text)) continue;
       checker.Add("file",
                   "the text is UTF-8 and reads as UTF-8, line " + std::to_string(l.number) +
@@ -578,12 +519,11 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
     }
   }
   if (!whole) {
-    // The read part ends with a line break, so the cut starts on a new line.
-    int breaks = 0;
-    for (size_t i = 0; i < used; ++i)
-      if (bytes[i] == 10 || (bytes[i] == 13 && (i + 1 >= used || bytes[i + 1] != 10))) ++breaks;
-    const int firstCut = breaks + 1;
-    checker.ReportCut(Bytes(bytes).substr(used), static_cast<int64_t>(bytes.size()), firstCut);
+    // The read part ends with a line end, so the cut starts on a new line.
+    const int firstCut = read.LastLineNumber() + 1;
+    std::vector<SetLine> cutLines;
+    const SetLines cut(Bytes(bytes).substr(read.BytesRead()), true, cutLines, firstCut);
+    checker.ReportCut(cut, firstCut, static_cast<int64_t>(bytes.size()));
   }
   return result;
 }

@@ -10,12 +10,23 @@ namespace {
 
 void DefaultValue(GadgetState& g) {
   switch (KindInfo(g.kind).value) {
-    case GadgetValue::None: break;
-    case GadgetValue::Bool: g.value = false; break;
-    case GadgetValue::Int: g.value = int32_t{0}; break;
-    case GadgetValue::Double: g.value = 0.0; break;
-    case GadgetValue::Text: g.value = HostString(); break;
-    case GadgetValue::Label: g.value = g.label; break;
+    case GadgetValue::None:
+      break;
+    case GadgetValue::Bool:
+      g.value = false;
+      break;
+    case GadgetValue::Int:
+      g.value = int32_t{0};
+      break;
+    case GadgetValue::Double:
+      g.value = 0.0;
+      break;
+    case GadgetValue::Text:
+      g.value = HostString();
+      break;
+    case GadgetValue::Label:
+      g.value = g.label;
+      break;
   }
   if (g.kind == GadgetKind::IntField) {
     g.min = INT32_MIN + 1.0;
@@ -79,7 +90,8 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
     }
   }
   if (raw->kind == GadgetKind::Tabs && !raw->children.empty()) raw->value = raw->children.front();
-  if (raw->kind == GadgetKind::RadioGroup && !raw->children.empty()) raw->value = raw->children.front();
+  if (raw->kind == GadgetKind::RadioGroup && !raw->children.empty())
+    raw->value = raw->children.front();
 }
 
 }  // namespace

@@ -50,6 +50,12 @@ bool FileExists(const FilePath& path, bool wantFolder) {
          (wantFolder ? host::os::EntryType::Folder : host::os::EntryType::File);
 }
 
+FilePath AbsolutePath(const FilePath& path) {
+  if (path.IsEmpty() || path.Path().front() == '/') return path;
+  const std::string current = host::os::CurrentFolder();
+  return current.empty() ? path : FilePath(current) + path;
+}
+
 BaseFile* BaseFile::Alloc() {
   return host::CountedNew(host::Resource::File, [] { return new BaseFile(); });
 }

@@ -49,6 +49,8 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries);
 // fails; the temporary file is then gone and `path` is as it was.
 bool ReplaceFile(const std::string& path, const std::string& suffix, const std::string& text,
                  bool sync, const std::string& keepModeOf = {});
+// The process's current folder; empty when it cannot be told.
+std::string CurrentFolder();
 bool Rename(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 // The file a symbolic link leads to, links resolved all the way; for a link

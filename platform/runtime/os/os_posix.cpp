@@ -23,7 +23,7 @@ namespace host::os {
 EntryType TypeOf(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::None;
-  return S_ISREG(st.st_mode) ? EntryType::File
+  return S_ISREG(st.st_mode)   ? EntryType::File
          : S_ISDIR(st.st_mode) ? EntryType::Folder
                                : EntryType::Other;
 }
@@ -85,8 +85,8 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     // The entry's type comes with it on most file systems; ask only when it does not.
-    const bool link = e->d_type == DT_LNK ||
-                      (e->d_type == DT_UNKNOWN && IsSymbolicLink(prefix + name));
+    const bool link =
+        e->d_type == DT_LNK || (e->d_type == DT_UNKNOWN && IsSymbolicLink(prefix + name));
     const bool isFolder =
         e->d_type == DT_DIR || ((e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) &&
                                 TypeOf(prefix + name) == EntryType::Folder);
@@ -111,6 +111,14 @@ bool ReplaceFile(const std::string& path, const std::string& suffix, const std::
   if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(tmp.c_str());
   return ok;
+}
+
+std::string CurrentFolder() {
+  char* current = ::getcwd(nullptr, 0);  // as long as it needs to be
+  if (!current) return {};
+  std::string folder = current;
+  std::free(current);
+  return folder;
 }
 
 bool Rename(const std::string& from, const std::string& to) {

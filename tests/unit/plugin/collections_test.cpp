@@ -198,6 +198,29 @@ TEST_F(Collections, ADialogThatCannotOpenAddsNothingAndRelativeFoldersBecomeAbso
             "Elvora Loader: could not load resource file for Add Collection dialog box.");
 }
 
+// A typed folder keeps its ".." parts: through a symbolic link "link/.."
+// is the link target's parent, which only the file system knows.
+TEST_F(Collections, ATypedFolderThroughALinkNamesTheFolderTheFileSystemMeans) {
+  MakeSet("a/sets", "Linked");
+  MakeSet("sets", "Beside the link");  // where "link/../sets" would lead as plain text
+  std::filesystem::create_directories(scratch_.str() + "/a/b");
+  std::filesystem::create_directory_symlink("a/b", scratch_.str() + "/link");
+  OpenManager();
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path(scratch_.str());
+  OnNextModal([](GeDialog* d) {
+    std::string error;
+    host::UserSetValue(d, gadget::kCollectionFolder, "link/../sets", &error);
+    host::UserSetValue(d, gadget::kCollectionName, "Linked", &error);
+    host::UserPress(d, gadget::kOk, &error);
+  });
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  std::filesystem::current_path(before);
+  ASSERT_EQ(dialog_.collectionCount, 1);
+  EXPECT_EQ(dialog_.collections[0].folder.Path(), CollectionPath("link/../sets"));
+  EXPECT_EQ(ListNames(), std::vector<std::string>{"Linked"});
+}
+
 TEST_F(Collections, RemovingTheLastAndTheOnlyCollection) {
   MakeSet("a", "SetA");
   MakeSet("b", "SetB");

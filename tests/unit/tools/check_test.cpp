@@ -120,6 +120,27 @@ TEST_F(Check, AByteOrderMarkIsNoPartOfTheFirstKey) {
   EXPECT_TRUE(result.sets[0].findings.empty()) << check::TextReport(result);
 }
 
+// Text saved with two bytes per character (the second a zero byte) reads as
+// its plain form; the lines cut off past the bytes read are numbered as in
+// that form too, a CR, zero, LF ending one line.
+TEST_F(Check, CutLinesOfTwoByteTextAreNumberedAsTheReaderNumbersThem) {
+  auto twoByte = [](const std::string& line) {
+    std::string wide;
+    for (char c : line + "\r\n") wide += std::string{c, '\0'};
+    return wide;
+  };
+  // Lines of 50 characters, 100 bytes each: 250 of them are read.
+  std::string text = twoByte("Name = Wide" + std::string(37, ' '));
+  for (int line = 2; line <= 300; ++line) text += twoByte("; " + std::string(46, 'x'));
+  ASSERT_EQ(text.size(), 30000u);
+  scratch_.Write("lib/w/w.ibl", text);
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(scratch_.str() + "/lib", &result));
+  EXPECT_EQ(check::TextReport(result),
+            "w: file: the file is 30,000 bytes and only the first 25,000 are read: lines 251 to "
+            "300 are cut (they hold no keys) (line 251)\n");
+}
+
 }  // namespace
 
 #include <fstream>

@@ -1,0 +1,34 @@
+// Finding the sets of a collection folder and reading them, as the manager
+// does for each collection it lists; any tool that wants a collection as the
+// manager has it does the same.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "file_path.h"
+#include "sets/preset_data.h"
+
+// The sets a walk of a collection folder found, in the order of the walk:
+// each set's folder (below the collection) and set file; and the subfolders
+// it could not look into.
+struct SetListing {
+  FilePath folder;
+  std::vector<std::pair<FilePath, FilePath>> sets;
+  std::vector<FilePath> unreadable;
+};
+
+// Walks a collection folder: each subfolder whose first entry with the
+// suffix "ibl" makes it a set. A folder that shows no set says why on the
+// console when a person can mend it, and so does each set folder that could
+// not be read.
+SetListing ListCollectionSets(const FilePath& folder);
+
+// Reads the listed sets afresh into `records`, as many as `room` takes, on
+// the host's threads in batches; after each batch `afterBatch` is called on
+// this thread with the number of sets the batch read. Nothing is read when
+// the readers' buffers cannot be had.
+void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room, bool sunFromLight,
+                    const std::function<void(int32_t)>& afterBatch = {});

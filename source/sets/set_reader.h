@@ -1,0 +1,34 @@
+// The set file reader: a set file into a record. The manager reads its sets
+// through it, and so does any tool that wants a set as the manager has it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "file_path.h"
+#include "sets/preset_data.h"
+#include "sets/set_lexer.h"
+
+// The bytes of a set file that are read; the rest is ignored.
+inline constexpr int64_t kReadBufferSize = 25000;
+
+// What a read takes beside the file: a buffer of at least kReadBufferSize
+// bytes and a list of lines, both the caller's and reused from file to file
+// (each thread reading has its own), and whether a light named sun becomes
+// the set's sun when the set has none.
+struct SetReading {
+  char* buffer;
+  std::vector<SetLine>& lines;
+  bool sunFromLight;
+};
+
+// Reads the set file `folder`/`fileName` into `set`: its sections are
+// replaced, and its other fields take what the file gives and otherwise keep
+// their values. Answers the bytes read; 0 when the file cannot be read.
+int64_t ReadSetFile(const FilePath& folder, const FilePath& fileName, PresetData& set,
+                    const SetReading& reading);
+
+// Reads a set afresh: `set` takes its folder and file name and the values of
+// a fresh read (ResetPresetDefaults), then what the file gives.
+int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& set,
+                const SetReading& reading);
