@@ -27,8 +27,8 @@ std::array<double, 9> Basis(const Direction& d) {
 }
 
 // The clamped cosine's factors per band, divided by pi.
-constexpr double kBandFactor[9] = {1.0,       2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 0.25,
-                                   0.25,      0.25,      0.25,      0.25};
+constexpr double kBandFactor[9] = {1.0,  2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 0.25,
+                                   0.25, 0.25,      0.25,      0.25};
 
 }  // namespace
 
@@ -72,7 +72,8 @@ Harmonics Project(const latlong::Picture& p) {
                                0.315392 * (3.0 * s * s * sumSin2 - sum),
                                1.092548 * s * s * sumCosSin,
                                0.546274 * (s * s * sumCos2 - c * c * sum)};
-      for (int k = 0; k < 9; ++k) h[static_cast<size_t>(k)][static_cast<size_t>(ch)] += terms[k] * solidAngle;
+      for (int k = 0; k < 9; ++k)
+        h[static_cast<size_t>(k)][static_cast<size_t>(ch)] += terms[k] * solidAngle;
     }
   }
   return h;

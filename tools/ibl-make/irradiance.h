@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "latlong_picture.h"
+#include "hdr_picture.h"
 
 namespace ibl_make {
 

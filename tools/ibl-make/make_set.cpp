@@ -81,8 +81,8 @@ class SetMaker {
     const std::string name = SetNameFor(image_, o_);
     std::error_code e;
     if (!o_.imagesOnly && !o_.force && std::filesystem::exists(o_.into + "/" + name, e)) {
-      made.problem = "a set folder \"" + name + "\" is already in " + o_.into +
-                     " (--force replaces it)";
+      made.problem =
+          "a set folder \"" + name + "\" is already in " + o_.into + " (--force replaces it)";
       return made;
     }
     Picture src;
@@ -106,7 +106,8 @@ class SetMaker {
   bool WriteImages(Picture& src, const std::string& folder, std::string* why) {
     const double exposure = latlong::AutoExposure(src) * std::exp2(o_.exposure);
     if (!WriteShown(src, o_.backgroundWidth, folder, "background.jpg", exposure, why) ||
-        !WriteSafely(folder, "reflection.hdr", HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why) ||
+        !WriteSafely(folder, "reflection.hdr",
+                     HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why) ||
         !WriteShown(src, o_.previewWidth, folder, "preview.jpg", exposure, why))
       return false;
     {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 namespace ibl_make {
 
@@ -88,6 +89,24 @@ ParseResult ParseOptions(int argc, char** argv, Options* o, std::string* why) {
       o->inputs.push_back(arg);
       continue;
     }
+    static const std::set<std::string> kWithValue = {"--into",
+                                                     "--name",
+                                                     "--author",
+                                                     "--location",
+                                                     "--comment",
+                                                     "--link",
+                                                     "--north",
+                                                     "--background-width",
+                                                     "--reflection-width",
+                                                     "--preview-width",
+                                                     "--environment-width",
+                                                     "--exposure",
+                                                     "--jobs",
+                                                     "--memory"};
+    if (!kWithValue.count(arg)) {
+      *why = "unknown option " + arg;
+      return ParseResult::Usage;
+    }
     if (i + 1 >= argc) {
       *why = arg + " needs a value";
       return ParseResult::Usage;
@@ -143,15 +162,10 @@ ParseResult ParseOptions(int argc, char** argv, Options* o, std::string* why) {
       }
       continue;
     }
-    if (arg == "--memory") {
-      if (!Real(value, &o->memoryGiB) || o->memoryGiB <= 0.0) {
-        *why = "--memory takes a number of GiB above 0, not " + value;
-        return ParseResult::Usage;
-      }
-      continue;
+    if (!Real(value, &o->memoryGiB) || o->memoryGiB <= 0.0) {  // --memory
+      *why = "--memory takes a number of GiB above 0, not " + value;
+      return ParseResult::Usage;
     }
-    *why = "unknown option " + arg;
-    return ParseResult::Usage;
   }
   if (o->inputs.empty()) {
     *why = "no image or folder given";

@@ -12,17 +12,17 @@ struct Options {
   std::string name;                 // the set's name, for a single image
   std::string author, location, comment, link;
   double north = 0.0;
-  bool force = false;             // replace a set folder of the same name
-  bool extractSun = false;        // move the sun's light out of the lighting image
-  bool imagesOnly = false;        // keep the set folder's own set file
+  bool force = false;                // replace a set folder of the same name
+  bool extractSun = false;           // move the sun's light out of the lighting image
+  bool imagesOnly = false;           // keep the set folder's own set file
   bool radianceEnvironment = false;  // the environment image is the source shrunk
   int backgroundWidth = 16384;
   int reflectionWidth = 2048;
   int previewWidth = 1024;
   int environmentWidth = 128;
-  double exposure = 0.0;  // EV added to the automatic exposure of the pictures
-  int jobs = 0;           // images made at once; 0: one per core
-  double memoryGiB = 0.0; // memory the images in flight may use; 0: what is free
+  double exposure = 0.0;   // EV added to the automatic exposure of the pictures
+  int jobs = 0;            // images made at once; 0: one per core
+  double memoryGiB = 0.0;  // memory the images in flight may use; 0: what is free
 };
 
 enum class ParseResult { Run, Help, Usage };

@@ -46,7 +46,8 @@ std::vector<Job> Jobs(const std::vector<std::string>& inputs) {
     if (fs::is_directory(input, e)) {
       std::vector<std::string> found;
       for (const auto& entry : fs::directory_iterator(input, e))
-        if (entry.is_regular_file(e) && ImageSuffix(entry.path())) found.push_back(entry.path().string());
+        if (entry.is_regular_file(e) && ImageSuffix(entry.path()))
+          found.push_back(entry.path().string());
       std::sort(found.begin(), found.end());
       if (found.empty())
         jobs.push_back({input, {}, e ? "cannot be read: " + e.message() : "holds no images"});
@@ -73,7 +74,8 @@ double Cost(const SourceInfo& info) {
 class Driver {
  public:
   Driver(const Options& o, std::vector<Job> jobs)
-      : o_(o), jobs_(std::move(jobs)),
+      : o_(o),
+        jobs_(std::move(jobs)),
         budget_(o.memoryGiB > 0.0 ? o.memoryGiB * 1024.0 * 1024.0 * 1024.0 : FreeBytes()) {}
 
   int Run() {
@@ -131,7 +133,8 @@ class Driver {
     if (made.ok) ++made_;
     for (const std::string& w : made.warnings)
       std::fprintf(stderr, "ibl-make: %s: warning: %s\n", job.path.c_str(), w.c_str());
-    if (!made.ok) std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), made.problem.c_str());
+    if (!made.ok)
+      std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), made.problem.c_str());
     std::printf("Making sets: %zu of %zu \u2014 %s\n", done_, jobs_.size(),
                 fs::path(job.path).filename().c_str());
     std::fflush(stdout);

@@ -72,8 +72,8 @@ SetFolder::~SetFolder() {
 bool SetFolder::Create(std::string* why) {
   std::error_code e;
   if (!fs::create_directory(staging_, e)) {
-    *why = "the set folder cannot be made in " + collection_ + ": " +
-           (e ? ErrorText(e) : "it exists");
+    *why =
+        "the set folder cannot be made in " + collection_ + ": " + (e ? ErrorText(e) : "it exists");
     return false;
   }
   created_ = true;
@@ -88,10 +88,10 @@ bool SetFolder::Commit(bool replace, std::string* why) {
     return true;
   }
   if (errno != EEXIST || !replace) {
-    *why = errno == EEXIST ? "a set folder \"" + name_ + "\" is already in " + collection_ +
-                                 " (--force replaces it)"
-                           : "the set folder cannot be put in place: " +
-                                 std::string(std::strerror(errno));
+    *why = errno == EEXIST
+               ? "a set folder \"" + name_ + "\" is already in " + collection_ +
+                     " (--force replaces it)"
+               : "the set folder cannot be put in place: " + std::string(std::strerror(errno));
     return false;
   }
   // The old folder and the new one change places in one step; then the old one goes.

@@ -13,7 +13,7 @@ constexpr int kMaxWidth = 65536;
 
 std::string Decimal(double v) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6f", v);
+  std::snprintf(text, sizeof text, "%.5f", v);
   return text;
 }
 
@@ -25,7 +25,8 @@ std::string Coordinate(const OIIO::ImageSpec& spec, const char* key, const char*
   if (!p || p->type().basetype != OIIO::TypeDesc::FLOAT) return "";
   const float* v = static_cast<const float*>(p->data());
   double degrees = v[0];
-  if (p->type().numelements() * p->type().aggregate == 3) degrees = v[0] + v[1] / 60.0 + v[2] / 3600.0;
+  if (p->type().numelements() * p->type().aggregate == 3)
+    degrees = v[0] + v[1] / 60.0 + v[2] / 3600.0;
   if (spec.get_string_attribute(refKey) == negative) degrees = -degrees;
   if (!std::isfinite(degrees)) return "";
   return Decimal(degrees);
@@ -104,7 +105,8 @@ bool ReadSource(const std::string& path, latlong::Picture* p, std::string* why) 
   p->rgb.assign(static_cast<size_t>(p->w) * p->h * 3, 0.0f);
   if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, p->rgb.data())) {
     const std::string detail = FirstLine(in->geterror());
-    *why = "cannot be read: it is cut short or damaged" + (detail.empty() ? "" : " (" + detail + ")");
+    *why =
+        "cannot be read: it is cut short or damaged" + (detail.empty() ? "" : " (" + detail + ")");
     p->rgb = {};
     return false;
   }

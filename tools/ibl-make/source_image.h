@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "latlong_picture.h"
+#include "hdr_picture.h"
 
 namespace ibl_make {
 

@@ -2,7 +2,7 @@
 // people are exposed so the image's log-average luminance sits at middle grey
 // (0.18), then go through the extended Reinhard curve with white at 4, then
 // gamma 2.2.
-#include "latlong_picture.h"
+#include "hdr_picture.h"
 
 #include <OpenImageIO/imageio.h>
 
