@@ -80,8 +80,7 @@ Image Read(const std::string& path) {
 double Energy(const Image& im) {
   double sum = 0.0;
   for (int y = 0; y < im.h; ++y) {
-    const double solidAngle =
-        (2.0 * kPi / im.w) * (kPi / im.h) * std::sin(kPi * (y + 0.5) / im.h);
+    const double solidAngle = (2.0 * kPi / im.w) * (kPi / im.h) * std::sin(kPi * (y + 0.5) / im.h);
     for (int x = 0; x < im.w; ++x) {
       const float* p = &im.rgb[(static_cast<size_t>(y) * im.w + x) * 3];
       sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) * solidAngle;
@@ -153,7 +152,8 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
 
     const bool sun = keys.count("SUNu") > 0;
     EXPECT_EQ(sun, names[row] != "Sunset");
-    for (const std::string& engine : {std::string(), std::string("set 10040 1\nset 10034 true\n")}) {
+    for (const std::string& engine :
+         {std::string(), std::string("set 10040 1\nset 10034 true\n")}) {
       SCOPED_TRACE(engine.empty() ? "inbuilt renderer" : "vray");
       const std::string png = dir.str() + "/environment.png";
       const std::string script = "execute 1025128\nmodal set 10088 Mine\nmodal set 10089 \"" +
@@ -204,9 +204,9 @@ TEST(IblMake, ASunIsFoundWhereItStandsAndExtractingItKeepsTheLight) {
     ASSERT_EQ(r.status, 0) << r.out;
     const auto keys = Keys(collection + "/Clear Noon/clear_noon.ibl");
     ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(collection + "/Clear Noon/clear_noon.ibl");
-    EXPECT_LT(check::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU,
-                                    sunV),
-              1.0);
+    EXPECT_LT(
+        check::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
+        1.0);
     // The sun's light above the sky (0.21, 0.35, 0.63 there), brightest at 255.
     EXPECT_EQ(keys.at("SUNcolor"), "255,229,178");
     const double sky = Energy(Read(collection + "/Clear Noon/environment.hdr"));
@@ -242,12 +242,20 @@ TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
                 "--link https://example.org/hd --north 0.125");
   ASSERT_EQ(r.status, 0) << r.out;
   const auto keys = Keys(dir.str() + "/c/Harbour Dusk/harbour_dusk.ibl");
-  const std::map<std::string, std::string> expected = {
-      {"Name", "Harbour Dusk"},   {"Author", "Ann Lee"},   {"Location", "Bristol"},
-      {"Comment", "Low sun"},     {"Link", "https://example.org/hd"},
-      {"GEOlat", "51.45450"},     {"GEOlong", "-2.58790"}, {"Date", "2012:07:14"},
-      {"Time", "19:42:10"},       {"North", "0.1250"},     {"EVfile", "environment.hdr"},
-      {"EVgamma", "1.0"},         {"REFgamma", "1.0"},     {"ICOfile", "thumb.jpg"}};
+  const std::map<std::string, std::string> expected = {{"Name", "Harbour Dusk"},
+                                                       {"Author", "Ann Lee"},
+                                                       {"Location", "Bristol"},
+                                                       {"Comment", "Low sun"},
+                                                       {"Link", "https://example.org/hd"},
+                                                       {"GEOlat", "51.45450"},
+                                                       {"GEOlong", "-2.58790"},
+                                                       {"Date", "2012:07:14"},
+                                                       {"Time", "19:42:10"},
+                                                       {"North", "0.1250"},
+                                                       {"EVfile", "environment.hdr"},
+                                                       {"EVgamma", "1.0"},
+                                                       {"REFgamma", "1.0"},
+                                                       {"ICOfile", "thumb.jpg"}};
   for (const auto& [key, value] : expected) {
     ASSERT_TRUE(keys.count(key)) << key;
     EXPECT_EQ(keys.at(key), value) << key;
@@ -268,7 +276,8 @@ void MakeInputs(const ScratchDir& dir) {
   testing_support::WriteGradient(good, 256, 128);
   // A cut EXR: its header and part of its pixels.
   std::vector<float> noise(512 * 256 * 3);
-  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<float>((i * 7919) % 1000) / 97.0f;
+  for (size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<float>((i * 7919) % 1000) / 97.0f;
   testing_support::WriteTestImage(dir.str() + "/whole.exr", 512, 256, noise);
   const std::string whole = ReadFile(dir.str() + "/whole.exr");
   dir.Write("cut.exr", whole.substr(0, whole.size() / 2));
@@ -285,36 +294,83 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
     std::string args;  // DIR stands for the scratch folder, OUT for the collection
     std::string environment;
     int status;
-    std::vector<std::string> lines;        // each in the output
-    std::vector<std::string> collection;   // what the collection holds after
+    std::vector<std::string> lines;       // each in the output
+    std::vector<std::string> collection;  // what the collection holds after
   };
   const Case cases[] = {
-      {"a cut EXR", "DIR/cut.exr DIR/good_sky.exr --into OUT", "", 1,
+      {"a cut EXR",
+       "DIR/cut.exr DIR/good_sky.exr --into OUT",
+       "",
+       1,
        {"cut.exr: cannot be read: it is cut short or damaged", "made 1 of 2 sets"},
        {"Good Sky"}},
-      {"an image of 3:2", "DIR/photo.exr DIR/good_sky.exr --into OUT", "", 1,
-       {"photo.exr: is 300 x 200, not a lat-long image of 2:1"}, {"Good Sky"}},
-      {"a JPEG is made, with a warning", "DIR/holiday.jpg --into OUT", "", 0,
-       {"holiday.jpg: warning: holds no light above white (jpeg with 8 or 16 bits)"}, {"Holiday"}},
-      {"a file that is no image", "DIR/notes.exr --into OUT", "", 1,
-       {"notes.exr: is not an image this tool reads"}, {}},
-      {"a missing folder", "DIR/no-such-folder DIR/good_sky.exr --into OUT", "", 1,
-       {"no-such-folder: no such file or folder", "made 1 of 2 sets"}, {"Good Sky"}},
-      {"a file name that is not UTF-8", "DIR/caf\xe9.exr --into OUT", "", 0,
-       {"Making sets: 1 of 1 \u2014 caf\xe9.exr"}, {"Caf\xe9"}},
-      {"a full disk while the preview is written", "DIR/good_sky.exr --into OUT",
-       "IBL_MAKE_TEST_FAIL_WRITE=preview.jpg", 1,
-       {"good_sky.exr: preview.jpg cannot be written: No space left on device"}, {}},
-      {"a full disk while the set file is written", "DIR/good_sky.exr --into OUT",
-       "IBL_MAKE_TEST_FAIL_WRITE=good_sky.ibl", 1,
-       {"good_sky.exr: good_sky.ibl cannot be written: No space left on device"}, {}},
+      {"an image of 3:2",
+       "DIR/photo.exr DIR/good_sky.exr --into OUT",
+       "",
+       1,
+       {"photo.exr: is 300 x 200, not a lat-long image of 2:1"},
+       {"Good Sky"}},
+      {"a JPEG is made, with a warning",
+       "DIR/holiday.jpg --into OUT",
+       "",
+       0,
+       {"holiday.jpg: warning: holds no light above white (jpeg with 8 or 16 bits)"},
+       {"Holiday"}},
+      {"a file that is no image",
+       "DIR/notes.exr --into OUT",
+       "",
+       1,
+       {"notes.exr: is not an image this tool reads"},
+       {}},
+      {"a missing folder",
+       "DIR/no-such-folder DIR/good_sky.exr --into OUT",
+       "",
+       1,
+       {"no-such-folder: no such file or folder", "made 1 of 2 sets"},
+       {"Good Sky"}},
+      {"a file name that is not UTF-8",
+       "DIR/caf\xe9.exr --into OUT",
+       "",
+       0,
+       {"Making sets: 1 of 1 \u2014 caf\xe9.exr"},
+       {"Caf\xe9"}},
+      {"a full disk while the preview is written",
+       "DIR/good_sky.exr --into OUT",
+       "IBL_MAKE_TEST_FAIL_WRITE=preview.jpg",
+       1,
+       {"good_sky.exr: preview.jpg cannot be written: No space left on device"},
+       {}},
+      {"a full disk while the set file is written",
+       "DIR/good_sky.exr --into OUT",
+       "IBL_MAKE_TEST_FAIL_WRITE=good_sky.ibl",
+       1,
+       {"good_sky.exr: good_sky.ibl cannot be written: No space left on device"},
+       {}},
+      {"a full disk with --images-only: the images before it stand, whole",
+       "DIR/good_sky.exr --into OUT --images-only",
+       "IBL_MAKE_TEST_FAIL_WRITE=preview.jpg",
+       1,
+       {"good_sky.exr: preview.jpg cannot be written: No space left on device"},
+       {"Good Sky"}},
       {"no --into", "DIR/good_sky.exr", "", 2, {"--into COLLECTION is missing", "usage:"}, {}},
-      {"--name for two images", "DIR/good_sky.exr DIR/cut.exr --into OUT --name Sky", "", 2,
-       {"--name names a single image's set, and 2 were given"}, {}},
-      {"a size out of range", "DIR/good_sky.exr --into OUT --preview-width 8", "", 2,
-       {"--preview-width takes a whole number from 16 to 16384, not 8"}, {}},
-      {"an unknown option", "DIR/good_sky.exr --into OUT --fast", "", 2,
-       {"unknown option --fast"}, {}},
+      {"--name for two images",
+       "DIR/good_sky.exr DIR/cut.exr --into OUT --name Sky",
+       "",
+       2,
+       {"--name names a single image's set, and 2 were given"},
+       {}},
+      {"a size out of range",
+       "DIR/good_sky.exr --into OUT --preview-width 8",
+       "",
+       2,
+       {"--preview-width takes a whole number from 16 to 16384, not 8"},
+       {}},
+      {"an unknown option",
+       "DIR/good_sky.exr --into OUT --fast",
+       "",
+       2,
+       {"unknown option --fast"},
+       {}},
   };
   ScratchDir dir;
   MakeInputs(dir);

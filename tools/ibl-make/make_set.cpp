@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "irradiance.h"
@@ -103,24 +104,38 @@ class SetMaker {
   }
 
  private:
+  // The background, the largest file, is written on a thread of its own while
+  // the rest is made; the sun is only taken out of the source once it is done.
   bool WriteImages(Picture& src, const std::string& folder, std::string* why) {
     const double exposure = latlong::AutoExposure(src) * std::exp2(o_.exposure);
-    if (!WriteShown(src, o_.backgroundWidth, folder, "background.jpg", exposure, why) ||
-        !WriteSafely(folder, "reflection.hdr",
-                     HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why) ||
-        !WriteShown(src, o_.previewWidth, folder, "preview.jpg", exposure, why))
+    std::string backgroundWhy;
+    auto background = std::async(std::launch::async, [&] {
+      return WriteShown(src, o_.backgroundWidth, folder, "background.jpg", exposure,
+                        &backgroundWhy);
+    });
+    bool ok = WriteSafely(folder, "reflection.hdr",
+                          HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why) &&
+              WriteShown(src, o_.previewWidth, folder, "preview.jpg", exposure, why) &&
+              WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), exposure), why);
+    const check::BrightRegion region = check::FindBrightRegion({src.w, src.h, src.rgb.data()});
+    Picture environment;
+    if (ok && !o_.extractSun) environment = Environment(src, region);
+    if (!background.get()) {
+      *why = backgroundWhy;
       return false;
-    {
-      const Picture thumb = Thumbnail(src);
-      if (!WriteSafely(folder, "thumb.jpg", JpegWriter(thumb, exposure), why)) return false;
     }
-    FindSun(src);
-    if (o_.radianceEnvironment) {
-      const Picture environment = latlong::AtMostWide(src, o_.environmentWidth);
-      return WriteSafely(folder, "environment.hdr", HdrWriter(environment), why);
-    }
-    const Picture environment = IrradianceMap(Project(src), o_.environmentWidth);
+    if (!ok) return false;
+    if (o_.extractSun) environment = Environment(src, region);
     return WriteSafely(folder, "environment.hdr", HdrWriter(environment), why);
+  }
+
+  // The sun's entry, then the environment image (with --extract-sun, from
+  // the source without the sun).
+  Picture Environment(Picture& src, const check::BrightRegion& region) {
+    if (region.clearSun)
+      sun_ = SunFrom(MeasureSun(src, region.u, region.v, o_.extractSun), region.u, region.v);
+    if (o_.radianceEnvironment) return latlong::AtMostWide(src, o_.environmentWidth);
+    return IrradianceMap(Project(src), o_.environmentWidth);
   }
 
   // A picture for people, straight from the source when it is narrow enough.
@@ -129,12 +144,6 @@ class SetMaker {
     if (src.w <= width) return WriteSafely(folder, name, JpegWriter(src, exposure), why);
     const Picture smaller = latlong::AtMostWide(src, width);
     return WriteSafely(folder, name, JpegWriter(smaller, exposure), why);
-  }
-
-  void FindSun(Picture& src) {
-    const check::BrightRegion region = check::FindBrightRegion({src.w, src.h, src.rgb.data()});
-    if (!region.clearSun) return;
-    sun_ = SunFrom(MeasureSun(src, region.u, region.v, o_.extractSun), region.u, region.v);
   }
 
   Writer SetFileWriter(const std::string& name) const {

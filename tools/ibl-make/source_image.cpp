@@ -2,6 +2,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +11,7 @@ namespace {
 
 // Wider than this, even the host's texture limits are passed.
 constexpr int kMaxWidth = 65536;
+constexpr int kRowsPerRead = 64;
 
 std::string Decimal(double v) {
   char text[32];
@@ -103,7 +105,13 @@ bool ReadSource(const std::string& path, latlong::Picture* p, std::string* why) 
   p->w = spec.width;
   p->h = spec.height;
   p->rgb.assign(static_cast<size_t>(p->w) * p->h * 3, 0.0f);
-  if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, p->rgb.data())) {
+  // A band of rows at a time, straight into place: the image library then
+  // needs no buffer of its own as large as the image.
+  bool ok = true;
+  for (int y = 0; ok && y < p->h; y += kRowsPerRead)
+    ok = in->read_scanlines(0, 0, y, std::min(p->h, y + kRowsPerRead), 0, 0, 3,
+                            OIIO::TypeDesc::FLOAT, p->At(0, y));
+  if (!ok) {
     const std::string detail = FirstLine(in->geterror());
     *why =
         "cannot be read: it is cut short or damaged" + (detail.empty() ? "" : " (" + detail + ")");
