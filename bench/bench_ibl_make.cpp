@@ -111,6 +111,11 @@ void MakeFortySets(benchmark::State& state) {
 
 BENCHMARK(MakeOneBigSet)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OiiotoolBackgroundOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(MakeFortySets)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MakeFortySets)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();
