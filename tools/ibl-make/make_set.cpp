@@ -113,10 +113,11 @@ class SetMaker {
       return WriteShown(src, o_.backgroundWidth, folder, "background.jpg", exposure,
                         &backgroundWhy);
     });
+    // One smaller picture at a time: each goes once it is written.
     bool ok = WriteSafely(folder, "reflection.hdr",
-                          HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why) &&
-              WriteShown(src, o_.previewWidth, folder, "preview.jpg", exposure, why) &&
-              WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), exposure), why);
+                          HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why);
+    ok = ok && WriteShown(src, o_.previewWidth, folder, "preview.jpg", exposure, why);
+    ok = ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), exposure), why);
     const check::BrightRegion region = check::FindBrightRegion({src.w, src.h, src.rgb.data()});
     Picture environment;
     if (ok && !o_.extractSun) environment = Environment(src, region);
