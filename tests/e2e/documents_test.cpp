@@ -61,11 +61,12 @@ TEST(Manual, IsAValidPdfBesideThePluginWithEverySection) {
       "7. Clearing a set from the scene",
       "8. Lightsmith sets",
       "9. The preferences it keeps",
-      "10. Checking a library",
-      "11. Troubleshooting",
-      "11.1. Console lines",
-      "11.2. Message boxes",
-      "11.3. No sets, or empty thumbnails",
+      "10. Making sets from your own images",
+      "11. Checking a library",
+      "12. Troubleshooting",
+      "12.1. Console lines",
+      "12.2. Message boxes",
+      "12.3. No sets, or empty thumbnails",
   };
   for (const char* section : kSections)
     EXPECT_NE(text.out.find(std::string("\n") + section + "\n"), std::string::npos) << section;

@@ -5,8 +5,6 @@
 //   make-art icon FILE      the command icon (32 x 32)
 //   make-art banner FILE    the manager's banner (480 x 64)
 //   make-art about FILE     the About box picture (320 x 200)
-//   make-art sample FOLDER WORLD.exr the images of a sample set made from a
-//                           real lat-long world image
 //   make-art pdf PICTURE FILE.pdf  a picture as a one-page PDF, for the manual
 #include <OpenImageIO/imageio.h>
 
@@ -18,7 +16,6 @@
 
 #include "picture_pdf.h"
 #include "runtime/font5x7.h"
-#include "sample_set.h"
 
 namespace {
 
@@ -103,7 +100,6 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: make-art icon|banner|about FILE\n"
-                 "       make-art sample FOLDER WORLD.exr\n"
                  "       make-art pdf PICTURE FILE.pdf\n");
     return 2;
   }
@@ -125,12 +121,6 @@ int main(int argc, char** argv) {
     Text(img, "ELVORA", 24, 30, 5);
     Text(img, "image-based lighting sets", 24, 80, 2);
     return Write(img, argv[2]) ? 0 : 1;
-  }
-  if (what == "sample" && argc == 4) {
-    std::string error;
-    if (make_art::WriteSampleSet(argv[2], argv[3], &error)) return 0;
-    std::fprintf(stderr, "make-art: %s\n", error.c_str());
-    return 1;
   }
   if (what == "pdf" && argc == 4) {
     std::string error;

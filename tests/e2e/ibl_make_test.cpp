@@ -1,0 +1,417 @@
+// ibl-make as a person runs it: real CC0 images made into a collection that
+// the check passes and the host applies, a made-up sun found and taken out
+// of the light, and every fault a user can cause, each with its line and
+// nothing half-written left in the collection.
+#include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "golden_picture.h"
+#include "host_fixture.h"
+#include "run_host.h"
+#include "sun_finder.h"
+#include "test_images.h"
+
+namespace {
+
+using testing_support::Centroid;
+using testing_support::ReadFile;
+using testing_support::RunCommand;
+using testing_support::RunHost;
+using testing_support::ScratchDir;
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.141592653589793;
+constexpr uint8_t kSunRing[3] = {255, 210, 0};  // the host's sun mark
+
+testing_support::HostRun Make(const std::string& args, const std::string& environment = "") {
+  return RunCommand(environment + " " + std::string(IBL_MAKE) + " " + args);
+}
+
+// The set file's keys, as `key = value` lines with quotes dropped.
+std::map<std::string, std::string> Keys(const std::string& setFile) {
+  std::map<std::string, std::string> keys;
+  std::ifstream in(setFile);
+  for (std::string line; std::getline(in, line);) {
+    const size_t eq = line.find(" = ");
+    if (eq == std::string::npos) continue;
+    std::string value = line.substr(eq + 3);
+    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+    keys[line.substr(0, eq)] = value;
+  }
+  return keys;
+}
+
+// Everything in a collection, hidden entries included, as names.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code e;
+  for (const auto& entry : fs::directory_iterator(folder, e))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<float> rgb;
+};
+
+Image Read(const std::string& path) {
+  Image im;
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) return im;
+  im.w = in->spec().width;
+  im.h = in->spec().height;
+  im.rgb.resize(static_cast<size_t>(im.w) * im.h * 3);
+  if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, im.rgb.data())) im.w = 0;
+  return im;
+}
+
+// The light of an image over the whole sphere, luminance times solid angle.
+double Energy(const Image& im) {
+  double sum = 0.0;
+  for (int y = 0; y < im.h; ++y) {
+    const double solidAngle = (2.0 * kPi / im.w) * (kPi / im.h) * std::sin(kPi * (y + 0.5) / im.h);
+    for (int x = 0; x < im.w; ++x) {
+      const float* p = &im.rgb[(static_cast<size_t>(y) * im.w + x) * 3];
+      sum += (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) * solidAngle;
+    }
+  }
+  return sum;
+}
+
+// The light the set's sun gives: luminance of its colour times its strength.
+double SunEnergy(const std::map<std::string, std::string>& keys) {
+  int r = 0, g = 0, b = 0;
+  std::sscanf(keys.at("SUNcolor").c_str(), "%d,%d,%d", &r, &g, &b);
+  return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 * std::stod(keys.at("SUNmulti"));
+}
+
+// A blue sky with a yellowish sun of 1.5 degrees at sunU, sunV.
+std::vector<float> SkyWithSun(int w, int h, double sunU, double sunV) {
+  std::vector<float> rgb(static_cast<size_t>(w) * h * 3);
+  const std::array<double, 3> sun = {std::sin(kPi * sunV) * std::cos(2 * kPi * sunU),
+                                     std::cos(kPi * sunV),
+                                     std::sin(kPi * sunV) * std::sin(2 * kPi * sunU)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double u = (x + 0.5) / w, v = (y + 0.5) / h;
+      const double dot = std::sin(kPi * v) * std::cos(2 * kPi * u) * sun[0] +
+                         std::cos(kPi * v) * sun[1] +
+                         std::sin(kPi * v) * std::sin(2 * kPi * u) * sun[2];
+      float* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      const bool inSun = dot >= std::cos(1.5 * kPi / 180.0);
+      p[0] = inSun ? 4000.0f : 0.3f * static_cast<float>(1.0 - v);
+      p[1] = inSun ? 3600.0f : 0.5f * static_cast<float>(1.0 - v);
+      p[2] = inSun ? 2800.0f : 0.9f * static_cast<float>(1.0 - v);
+    }
+  return rgb;
+}
+
+TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
+  ScratchDir dir;
+  const std::string collection = dir.str() + "/Mine";
+  const std::string images[] = {"city", "forest", "night", "sunset"};
+  std::string args;
+  for (const std::string& image : images) args += std::string(STUDIOLIGHTS) + "/" + image + ".exr ";
+  auto r = Make(args + "--into " + collection);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (int i = 1; i <= 4; ++i)
+    EXPECT_NE(r.out.find("Making sets: " + std::to_string(i) + " of 4 \u2014 "), std::string::npos)
+        << r.out;
+  EXPECT_EQ(Entries(collection), (std::vector<std::string>{"City", "Forest", "Night", "Sunset"}));
+
+  r = RunCommand(std::string(IBL_INSPECT) + " --check " + collection);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("checked 4 sets in 1 collection: 0 problems"), std::string::npos) << r.out;
+
+  const std::string names[] = {"City", "Forest", "Night", "Sunset"};
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(names[row]);
+    const std::string setFolder = collection + "/" + names[row];
+    const auto keys = Keys(setFolder + "/" + images[row] + ".ibl");
+    EXPECT_EQ(keys.at("Name"), names[row]);
+    const Image source = Read(std::string(STUDIOLIGHTS) + "/" + images[row] + ".exr");
+    const Image environment = Read(setFolder + "/environment.hdr");
+    EXPECT_EQ(environment.w, 128);
+    EXPECT_EQ(Read(setFolder + "/reflection.hdr").w, 1024);
+    EXPECT_EQ(Read(setFolder + "/thumb.jpg").w, 128);
+    EXPECT_EQ(Read(setFolder + "/preview.jpg").w, 1024);
+    EXPECT_EQ(Read(setFolder + "/background.jpg").w, 1024);
+    // Without --extract-sun the diffuse light holds all the image's light.
+    EXPECT_NEAR(Energy(environment), Energy(source), 0.01 * Energy(source));
+
+    const bool sun = keys.count("SUNu") > 0;
+    EXPECT_EQ(sun, names[row] != "Sunset");
+    for (const std::string& engine :
+         {std::string(), std::string("set 10040 1\nset 10034 true\n")}) {
+      SCOPED_TRACE(engine.empty() ? "inbuilt renderer" : "vray");
+      const std::string png = dir.str() + "/environment.png";
+      const std::string script = "execute 1025128\nmodal set 10088 Mine\nmodal set 10089 \"" +
+                                 collection + "\"\nmodal press 1\npress 10064\nselect 10010 " +
+                                 std::to_string(row) + "\n" + engine + "press 10026\n" +
+                                 "png environment " + png + " 256\n";
+      r = RunHost("--plugins " + std::string(PLUGINS) + " --prefs " + dir.str() + "/prefs.json" +
+                  " --script " + dir.Write("run.script", script));
+      ASSERT_EQ(r.status, 0) << r.out;
+      testing_support::Picture p;
+      ASSERT_TRUE(testing_support::ReadPicture(png, &p));
+      const auto ring = Centroid(p, [](const uint8_t* px) {
+        return px[0] == kSunRing[0] && px[1] == kSunRing[1] && px[2] == kSunRing[2];
+      });
+      if (!sun) {
+        EXPECT_EQ(ring.count, 0);
+        continue;
+      }
+      // The set is turned so that its north (u 0) lies three quarters across.
+      const double u = std::stod(keys.at("SUNu")), v = std::stod(keys.at("SUNv"));
+      ASSERT_GT(ring.count, 0);
+      EXPECT_NEAR(ring.x, std::fmod(u + 0.75, 1.0) * p.width, 2.0);
+      EXPECT_NEAR(ring.y, v * p.height, 2.0);
+      // And there the source image is at its brightest.
+      size_t brightest = 0;
+      for (size_t i = 0; i < source.rgb.size(); i += 3)
+        if (source.rgb[i] + source.rgb[i + 1] > source.rgb[brightest] + source.rgb[brightest + 1])
+          brightest = i;
+      const size_t pixel = brightest / 3;
+      EXPECT_LT(check::DegreesBetween(u, v, (pixel % source.w + 0.5) / source.w,
+                                      (pixel / source.w + 0.5) / source.h),
+                5.0);
+    }
+  }
+}
+
+TEST(IblMake, ASunIsFoundWhereItStandsAndExtractingItKeepsTheLight) {
+  ScratchDir dir;
+  const double sunU = 0.3125, sunV = 0.3;
+  const std::string image = dir.str() + "/clear_noon.exr";
+  ASSERT_TRUE(testing_support::WriteTestImage(image, 512, 256, SkyWithSun(512, 256, sunU, sunV)));
+  const double total = Energy(Read(image));
+
+  for (const bool extract : {false, true}) {
+    SCOPED_TRACE(extract ? "--extract-sun" : "sun kept in the light");
+    const std::string collection = dir.str() + (extract ? "/extracted" : "/kept");
+    auto r = Make(image + " --into " + collection + (extract ? " --extract-sun" : ""));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto keys = Keys(collection + "/Clear Noon/clear_noon.ibl");
+    ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(collection + "/Clear Noon/clear_noon.ibl");
+    EXPECT_LT(
+        check::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
+        1.0);
+    // The sun's light above the sky (0.21, 0.35, 0.63 there), brightest at 255.
+    EXPECT_EQ(keys.at("SUNcolor"), "255,229,178");
+    const double sky = Energy(Read(collection + "/Clear Noon/environment.hdr"));
+    if (extract) {
+      EXPECT_NEAR(sky + SunEnergy(keys), total, 0.02 * total);
+      EXPECT_LT(sky, 0.5 * total);  // the sun held most of the light
+    } else {
+      EXPECT_NEAR(sky, total, 0.01 * total);
+    }
+  }
+}
+
+TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/harbour_dusk.exr";
+  ASSERT_TRUE(testing_support::WriteTestImage(image, 256, 128, SkyWithSun(256, 128, 0.5, 0.6)));
+  {
+    // The attributes a camera or a stitcher leaves.
+    auto in = OIIO::ImageInput::open(image);
+    OIIO::ImageSpec spec = in->spec();
+    std::vector<float> rgb(256 * 128 * 3);
+    in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, rgb.data());
+    in.reset();
+    spec.attribute("GPS:Latitude", 51.4545f);
+    spec.attribute("GPS:Longitude", -2.5879f);
+    spec.attribute("DateTime", "2012:07:14 19:42:10");
+    auto out = OIIO::ImageOutput::create(image);
+    ASSERT_TRUE(out && out->open(image, spec) &&
+                out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()) && out->close());
+  }
+  auto r = Make(image + " --into " + dir.str() +
+                "/c --author \"Ann Lee\" --location Bristol --comment \"Low sun\" "
+                "--link https://example.org/hd --north 0.125");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto keys = Keys(dir.str() + "/c/Harbour Dusk/harbour_dusk.ibl");
+  const std::map<std::string, std::string> expected = {{"Name", "Harbour Dusk"},
+                                                       {"Author", "Ann Lee"},
+                                                       {"Location", "Bristol"},
+                                                       {"Comment", "Low sun"},
+                                                       {"Link", "https://example.org/hd"},
+                                                       {"GEOlat", "51.45450"},
+                                                       {"GEOlong", "-2.58790"},
+                                                       {"Date", "2012:07:14"},
+                                                       {"Time", "19:42:10"},
+                                                       {"North", "0.1250"},
+                                                       {"EVfile", "environment.hdr"},
+                                                       {"EVgamma", "1.0"},
+                                                       {"REFgamma", "1.0"},
+                                                       {"ICOfile", "thumb.jpg"}};
+  for (const auto& [key, value] : expected) {
+    ASSERT_TRUE(keys.count(key)) << key;
+    EXPECT_EQ(keys.at(key), value) << key;
+  }
+
+  // An image without them (Radiance HDR holds no date) gets none of those keys.
+  const std::string plain = dir.str() + "/plain.hdr";
+  ASSERT_TRUE(testing_support::WriteGradient(plain, 64, 32));
+  ASSERT_EQ(Make(plain + " --into " + dir.str() + "/c").status, 0);
+  const auto plainKeys = Keys(dir.str() + "/c/Plain/plain.ibl");
+  for (const char* key : {"GEOlat", "GEOlong", "Date", "Time", "Author", "SUNcolor"})
+    EXPECT_EQ(plainKeys.count(key), 0u) << key;
+}
+
+// Files each fault case may start from, in the scratch folder.
+void MakeInputs(const ScratchDir& dir) {
+  const std::string good = dir.str() + "/good_sky.exr";
+  testing_support::WriteGradient(good, 256, 128);
+  // A cut EXR: its header and part of its pixels.
+  std::vector<float> noise(512 * 256 * 3);
+  for (size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<float>((i * 7919) % 1000) / 97.0f;
+  testing_support::WriteTestImage(dir.str() + "/whole.exr", 512, 256, noise);
+  const std::string whole = ReadFile(dir.str() + "/whole.exr");
+  dir.Write("cut.exr", whole.substr(0, whole.size() / 2));
+  fs::remove(dir.str() + "/whole.exr");
+  testing_support::WriteGradient(dir.str() + "/photo.exr", 300, 200);
+  testing_support::WriteGradient(dir.str() + "/holiday.jpg", 256, 128);
+  dir.Write("notes.exr", "these are notes, not an image\n");
+  testing_support::WriteGradient(dir.str() + "/caf\xe9.exr", 64, 32);
+}
+
+TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
+  struct Case {
+    const char* name;
+    std::string args;  // DIR stands for the scratch folder, OUT for the collection
+    std::string environment;
+    int status;
+    std::vector<std::string> lines;       // each in the output
+    std::vector<std::string> collection;  // what the collection holds after
+  };
+  const Case cases[] = {
+      {"a cut EXR",
+       "DIR/cut.exr DIR/good_sky.exr --into OUT",
+       "",
+       1,
+       {"cut.exr: cannot be read: it is cut short or damaged", "made 1 of 2 sets"},
+       {"Good Sky"}},
+      {"an image of 3:2",
+       "DIR/photo.exr DIR/good_sky.exr --into OUT",
+       "",
+       1,
+       {"photo.exr: is 300 x 200, not a lat-long image of 2:1"},
+       {"Good Sky"}},
+      {"a JPEG is made, with a warning",
+       "DIR/holiday.jpg --into OUT",
+       "",
+       0,
+       {"holiday.jpg: warning: holds no light above white (jpeg with 8 or 16 bits)"},
+       {"Holiday"}},
+      {"a file that is no image",
+       "DIR/notes.exr --into OUT",
+       "",
+       1,
+       {"notes.exr: is not an image this tool reads"},
+       {}},
+      {"a missing folder",
+       "DIR/no-such-folder DIR/good_sky.exr --into OUT",
+       "",
+       1,
+       {"no-such-folder: no such file or folder", "made 1 of 2 sets"},
+       {"Good Sky"}},
+      {"a file name that is not UTF-8",
+       "DIR/caf\xe9.exr --into OUT",
+       "",
+       0,
+       {"Making sets: 1 of 1 \u2014 caf\xe9.exr"},
+       {"Caf\xe9"}},
+      {"a full disk while the preview is written",
+       "DIR/good_sky.exr --into OUT",
+       "IBL_MAKE_TEST_FAIL_WRITE=preview.jpg",
+       1,
+       {"good_sky.exr: preview.jpg cannot be written: No space left on device"},
+       {}},
+      {"a full disk while the set file is written",
+       "DIR/good_sky.exr --into OUT",
+       "IBL_MAKE_TEST_FAIL_WRITE=good_sky.ibl",
+       1,
+       {"good_sky.exr: good_sky.ibl cannot be written: No space left on device"},
+       {}},
+      {"a full disk with --images-only: the images before it stand, whole",
+       "DIR/good_sky.exr --into OUT --images-only",
+       "IBL_MAKE_TEST_FAIL_WRITE=preview.jpg",
+       1,
+       {"good_sky.exr: preview.jpg cannot be written: No space left on device"},
+       {"Good Sky"}},
+      {"no --into", "DIR/good_sky.exr", "", 2, {"--into COLLECTION is missing", "usage:"}, {}},
+      {"--name for two images",
+       "DIR/good_sky.exr DIR/cut.exr --into OUT --name Sky",
+       "",
+       2,
+       {"--name names a single image's set, and 2 were given"},
+       {}},
+      {"a size out of range",
+       "DIR/good_sky.exr --into OUT --preview-width 8",
+       "",
+       2,
+       {"--preview-width takes a whole number from 16 to 16384, not 8"},
+       {}},
+      {"an unknown option",
+       "DIR/good_sky.exr --into OUT --fast",
+       "",
+       2,
+       {"unknown option --fast"},
+       {}},
+  };
+  ScratchDir dir;
+  MakeInputs(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir outside;
+    const std::string out = outside.str() + "/collection";
+    std::string args = c.args;
+    for (size_t at; (at = args.find("DIR")) != std::string::npos;) args.replace(at, 3, dir.str());
+    for (size_t at; (at = args.find("OUT")) != std::string::npos;) args.replace(at, 3, out);
+    const auto r = Make(args, c.environment);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    // Only whole sets: no hidden folder or file half made.
+    EXPECT_EQ(Entries(out), c.collection);
+    for (const std::string& set : c.collection)
+      for (const std::string& file : Entries(out + "/" + set)) EXPECT_NE(file[0], '.') << file;
+  }
+}
+
+TEST(IblMake, AnExistingSetIsKeptUnlessForced) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/good_sky.exr";
+  ASSERT_TRUE(testing_support::WriteGradient(image, 256, 128));
+  const std::string out = dir.str() + "/collection";
+  const std::string mine = ScratchDir::Write(out, "Good Sky/mine.ibl", "Name = \"Mine\"\n");
+
+  auto r = Make(image + " --into " + out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("good_sky.exr: a set folder \"Good Sky\" is already in " + out +
+                       " (--force replaces it)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Entries(out + "/Good Sky"), std::vector<std::string>{"mine.ibl"});
+
+  r = Make(image + " --into " + out + " --force");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Entries(out), std::vector<std::string>{"Good Sky"});
+  EXPECT_EQ(Entries(out + "/Good Sky"),
+            (std::vector<std::string>{"background.jpg", "environment.hdr", "good_sky.ibl",
+                                      "preview.jpg", "reflection.hdr", "thumb.jpg"}));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// What ibl-make is asked to do: its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ibl_make {
+
+struct Options {
+  std::vector<std::string> inputs;  // images and folders of images, as given
+  std::string into;                 // the collection folder
+  std::string name;                 // the set's name, for a single image
+  std::string author, location, comment, link;
+  double north = 0.0;
+  bool force = false;                // replace a set folder of the same name
+  bool extractSun = false;           // move the sun's light out of the lighting image
+  bool imagesOnly = false;           // keep the set folder's own set file
+  bool radianceEnvironment = false;  // the environment image is the source shrunk
+  int backgroundWidth = 16384;
+  int reflectionWidth = 2048;
+  int previewWidth = 1024;
+  int environmentWidth = 128;
+  double exposure = 0.0;   // EV added to the automatic exposure of the pictures
+  int jobs = 0;            // images made at once; 0: one per core
+  double memoryGiB = 0.0;  // memory the images in flight may use; 0: what is free
+};
+
+enum class ParseResult { Run, Help, Usage };
+
+// Reads argv into `options`; on Usage, `why` says what is wrong.
+ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* why);
+
+extern const char* const kUsage;
+
+}  // namespace ibl_make

@@ -1,0 +1,26 @@
+// The image a set is made from: its header (checked before anything is
+// read, so the driver knows its size) and its pixels.
+#pragma once
+
+#include <string>
+
+#include "hdr_picture.h"
+
+namespace ibl_make {
+
+struct SourceInfo {
+  int width = 0, height = 0;
+  bool highDynamicRange = false;    // stored as floats, not 8- or 16-bit steps
+  std::string latitude, longitude;  // decimal degrees, from its GPS attributes
+  std::string date, time;           // from its date attribute
+  std::string format;               // the image library's name for the file format
+};
+
+// Opens the header and checks that it is an RGB lat-long image of 2:1.
+// Answers false with one line of why.
+bool InspectSource(const std::string& path, SourceInfo* info, std::string* why);
+
+// Reads the pixels as RGB floats; light below zero, NaN and infinity read as 0.
+bool ReadSource(const std::string& path, latlong::Picture* picture, std::string* why);
+
+}  // namespace ibl_make
