@@ -118,10 +118,19 @@ HostString Grouped(int32_t n) {
 }
 
 // Loads of more sets than this show their progress, every this many sets,
-// and no more often than this.
+// and no more often than this. A load with no line at a thousand (up to
+// 1,000 sets) shows one once this many sets are read, so every load the
+// status line promises progress for shows some.
 constexpr int32_t kProgressFromSets = 500;
 constexpr int32_t kProgressEverySets = 1000;
 constexpr std::chrono::milliseconds kProgressInterval{250};
+
+// Where the batch starting at `from` ends: at the first line's place, then at
+// every thousand, so each line shows as soon as its sets are read.
+int32_t BatchEnd(int32_t from) {
+  if (from < kProgressFromSets) return kProgressFromSets;
+  return (from / kProgressEverySets + 1) * kProgressEverySets;
+}
 
 // A cleared read buffer from the host, freed with the object.
 struct ReadBuffer {
@@ -176,8 +185,8 @@ void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room
   };
   // The sets are read in batches, on the host's threads; between batches
   // this thread may show how far the load got.
-  for (int32_t from = 0; from < toRead; from += kProgressEverySets) {
-    const int32_t batch = std::min(kProgressEverySets, toRead - from);
+  for (int32_t from = 0; from < toRead; from = BatchEnd(from)) {
+    const int32_t batch = std::min(BatchEnd(from), toRead) - from;
     auto readBatch = [&](int32_t i, int32_t worker) { read(from + i, worker); };
     ParallelFor(batch, static_cast<int32_t>(buffers.size()), readBatch);
     if (afterBatch) afterBatch(batch);
@@ -228,7 +237,11 @@ int32_t ElvoraDialog::ReadCollectionSets(const FilePath& folder, int32_t firstIn
 void ElvoraDialog::CountReadProgress() {
   LoadProgress& p = progress_;
   ++p.done;
-  if (p.total <= kProgressFromSets || p.done % kProgressEverySets != 0 || p.done >= p.total) return;
+  // The line at 500 is only for loads with none at 1,000: two lines within
+  // the interval would hide the second.
+  const bool lineHere = p.done % kProgressEverySets == 0 ||
+                        (p.done == kProgressFromSets && p.total <= kProgressEverySets);
+  if (p.total <= kProgressFromSets || !lineHere || p.done >= p.total) return;
   const auto now = std::chrono::steady_clock::now();
   if (p.shown && now - p.lastShown < kProgressInterval) return;
   p.shown = true;

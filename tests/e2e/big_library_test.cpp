@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "host_fixture.h"
 #include "run_host.h"
@@ -59,6 +61,53 @@ TEST(BigLibrary, OnlyTheThumbnailsInsideAPictureAreDecodedAndTheLoadShowsItsProg
   EXPECT_NE(before.find("\"text\": \"2000 preset(s) loaded\""), std::string::npos)
       << "then the usual text";
   EXPECT_TRUE(std::filesystem::exists(dir.str() + "/m.png"));
+}
+
+// The status texts of a dump that tell a load's progress, in order.
+std::vector<std::string> ProgressLines(const std::string& out) {
+  std::vector<std::string> lines;
+  const std::string start = "\"text\": \"Reading sets: ";
+  for (size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+    const size_t from = at + start.size() - std::string("Reading sets: ").size();
+    lines.push_back(out.substr(from, out.find('"', from) - from));
+  }
+  return lines;
+}
+
+TEST(BigLibrary, EveryLoadAboveFiveHundredSetsShowsItsProgress) {
+  testing_support::ScratchDir dir;
+  const std::string library = dir.MakeDir("library");
+  auto setFolder = [&](int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "/Set%05d", i);
+    return library + name;
+  };
+  int sets = 1001;
+  for (int i = 0; i < sets; ++i)
+    testing_support::ScratchDir::Write(setFolder(i), "set.ibl", "name=S\n");
+  const std::string script = dir.Write("run.script", Register(library) + "dump status\n");
+  struct Case {
+    int sets;
+    std::vector<std::string> lines;
+  };
+  // Largest first: each case takes sets away from the one before.
+  const Case cases[] = {
+      {1001, {"Reading sets: 1,000 of 1,001"}},
+      {1000, {"Reading sets: 500 of 1,000"}},
+      {999, {"Reading sets: 500 of 999"}},
+      {501, {"Reading sets: 500 of 501"}},
+      {500, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sets);
+    while (sets > c.sets) std::filesystem::remove_all(setFolder(--sets));
+    auto r = RunHost("--plugins " + std::string(PLUGINS) + " --script " + script);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ProgressLines(r.out), c.lines) << r.out;
+    EXPECT_NE(r.out.find("\"text\": \"" + std::to_string(c.sets) + " preset(s) loaded\""),
+              std::string::npos)
+        << r.out;
+  }
 }
 
 TEST(BigLibrary, AnImageClaimingMorePixelsThanTheHostReadsIsRefusedWithALine) {

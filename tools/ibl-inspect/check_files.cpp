@@ -34,10 +34,12 @@ std::string Fixed(double value, int decimals) {
 
 enum class Found { Missing, Folder, Other };
 
-// What stands at a path: nothing (as far as can be seen), a folder, or else.
-Found Look(const std::string& path) {
+// What stands at a path: nothing (as far as can be seen), a folder, or else,
+// with its size in bytes.
+Found Look(const std::string& path, int64_t* size = nullptr) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return Found::Missing;
+  if (size) *size = static_cast<int64_t>(info.st_size);
   return S_ISDIR(info.st_mode) ? Found::Folder : Found::Other;
 }
 
@@ -61,7 +63,8 @@ void CheckFile(const PresetData& set, const HostString& file, const std::string&
                const host::image::Limits& limits = host::image::kTextureLimits) {
   if (file.GetLength() == 0) return;
   const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
-  switch (Look(path)) {
+  int64_t size = 0;
+  switch (Look(path, &size)) {
     case Found::Missing:
       out.push_back({key, shown + " is missing", 0, {}});
       return;
@@ -71,7 +74,7 @@ void CheckFile(const PresetData& set, const HostString& file, const std::string&
     case Found::Other:
       // The codec library is needed for this header: it loads while the
       // other checks run.
-      if (kind == FileToLook::Kind::ImageHeader && !host::image::HeaderReadsLight(path))
+      if (kind == FileToLook::Kind::ImageHeader && !host::image::HeaderReadsLight(path, size))
         host::image::LoadLibraryEarly();
       toLook.push_back({kind, out.size(), key, path, shown, limits, {}});
       return;

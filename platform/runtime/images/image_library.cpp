@@ -121,6 +121,39 @@ Result FromCodec(int32_t code) {
   return code == kC4dImageOk ? Result::Ok : Result::Unreadable;
 }
 
+// The smallest file the codec library reads as an image, a one-pixel netpbm
+// bitmap ("P1 1 1 0"), has 8 bytes: anything shorter is no image, whatever
+// its name, and needs no library to say so.
+constexpr int64_t kShortestImage = 8;
+
+// A file's first bytes, enough to tell the image formats apart.
+struct FirstBytes {
+  unsigned char bytes[16] = {};
+  int64_t count = 0;
+
+  bool Starts(const char* magic, int64_t length) const {
+    return count >= length && std::memcmp(bytes, magic, static_cast<size_t>(length)) == 0;
+  }
+  bool Jpeg() const { return Starts("\xFF\xD8\xFF", 3); }
+  bool Image() const {
+    return Starts("II*\0", 4) || Starts("MM\0*", 4) || Starts("II+\0", 4) ||
+           Starts("MM\0+", 4) ||                // TIFF
+           Starts("\x89PNG", 4) || Jpeg() ||    // PNG, JPEG
+           Starts("\x76\x2F\x31\x01", 4) ||     // OpenEXR
+           Starts("#?", 2) || Starts("BM", 2);  // Radiance HDR, BMP
+  }
+};
+
+// One descriptor serves the look at what the file is and at its first bytes;
+// false when no regular file opens there.
+bool ReadFirstBytes(const std::string& path, FirstBytes* first) {
+  os::ReadFile file;
+  if (!os::OpenForReading(path, &file)) return false;
+  first->count = std::max<int64_t>(0, os::ReadSome(file, first->bytes, sizeof first->bytes));
+  os::Close(&file);
+  return true;
+}
+
 // Images handed to the codec to decode, for the host's own dump.
 std::atomic<int64_t> g_decodes{0};
 
@@ -141,31 +174,19 @@ void LoadLibraryEarly() {
   g_earlyLoad.Start(CodecPath());
 }
 
-bool HeaderReadsLight(const std::string& path) {
-  return NamedJpeg(path) && Headers() != nullptr;
+bool HeaderReadsLight(const std::string& path, int64_t size) {
+  return size < kShortestImage || (NamedJpeg(path) && Headers() != nullptr);
 }
 
 Sniffed SniffImage(const std::string& path) {
-  // One descriptor serves the look at what the file is and at its first bytes.
-  os::ReadFile file;
-  if (!os::OpenForReading(path, &file)) {
+  FirstBytes first;
+  if (!ReadFirstBytes(path, &first)) {
     // A regular file that cannot be opened (no permission to read it) is a
     // file; a name that leads nowhere (a missing file, a folder that cannot
     // be searched, a link loop) or a pipe is none.
     return os::TypeOf(path) == os::EntryType::File ? Sniffed::Other : Sniffed::NoFile;
   }
-  unsigned char b[16] = {};
-  const int64_t n = os::ReadSome(file, b, sizeof b);
-  os::Close(&file);
-  auto starts = [&](const char* magic, int64_t len) {
-    return n >= len && std::memcmp(b, magic, static_cast<size_t>(len)) == 0;
-  };
-  const bool image = starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) ||
-                     starts("MM\0+", 4) ||                                 // TIFF
-                     starts("\x89PNG", 4) || starts("\xFF\xD8\xFF", 3) ||  // PNG, JPEG
-                     starts("\x76\x2F\x31\x01", 4) || starts("#?", 2) ||
-                     starts("BM", 2);  // EXR, HDR, BMP
-  return image ? Sniffed::Image : Sniffed::Other;
+  return first.Image() ? Sniffed::Image : Sniffed::Other;
 }
 
 bool LooksLikeImage(const std::string& path) {
@@ -175,12 +196,27 @@ bool LooksLikeImage(const std::string& path) {
 Result ReadHeader(const std::string& path, Header* header) {
   if (!FileThere(path)) return Result::Missing;
   Header h;
-  if (NamedJpeg(path))
+  // A JPEG by its name goes straight to the light reader: most headers are
+  // answered with no other opening of the file.
+  const bool named = NamedJpeg(path);
+  if (named)
     if (const C4dHeaderReader* light = Headers())
       if (light->readJpeg(path.c_str(), &h.width, &h.height, &h.channels) == kC4dImageOk) {
         *header = h;
         return Result::Ok;
       }
+  // Before the codec library loads, the first bytes answer what they can: a
+  // file too short for any image, and a JPEG, whose header the light reader
+  // reads with the same library the codec library reads it with.
+  FirstBytes first;
+  if (!ReadFirstBytes(path, &first) || first.count < kShortestImage) return Result::Unreadable;
+  if (first.Jpeg())
+    if (const C4dHeaderReader* light = Headers()) {
+      if (named || light->readJpeg(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)
+        return Result::Unreadable;
+      *header = h;
+      return Result::Ok;
+    }
   const C4dImageCodec* codec = Codec();
   if (!codec) return Result::Unreadable;
   if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)

@@ -56,9 +56,14 @@ TEST_F(ImageHeaders, JpegHeadersReadAsTheCodecLibraryReadsThem) {
     EXPECT_EQ(header.height, in->spec().height);
     EXPECT_EQ(header.channels, in->spec().nchannels);
   }
-  EXPECT_TRUE(host::image::HeaderReadsLight(rgb));
-  EXPECT_FALSE(host::image::HeaderReadsLight(png));
-  EXPECT_FALSE(host::image::HeaderReadsLight(scratch_.str() + "/a.jpg.png"));
+  const int64_t pngSize = static_cast<int64_t>(testing_support::ReadFile(png).size());
+  EXPECT_TRUE(host::image::HeaderReadsLight(rgb, static_cast<int64_t>(whole)));
+  EXPECT_FALSE(host::image::HeaderReadsLight(png, pngSize));
+  EXPECT_FALSE(host::image::HeaderReadsLight(scratch_.str() + "/a.jpg.png", pngSize));
+  // A file too short for any image needs no library, whatever its name.
+  EXPECT_TRUE(host::image::HeaderReadsLight(png, 0));
+  EXPECT_TRUE(host::image::HeaderReadsLight(png, 7));
+  EXPECT_FALSE(host::image::HeaderReadsLight(png, 8));
 }
 
 }  // namespace

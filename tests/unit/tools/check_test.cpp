@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iterator>
+#include <string>
+
 #include "host_fixture.h"
+#include "runtime/host_control.h"
 
 namespace {
 
@@ -154,6 +158,39 @@ namespace {
 // A bracketed line the loader does not take for a header is reported when it
 // comes close to a known one, with what the keys below it become; a note for
 // people is not.
+TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
+  ASSERT_FALSE(host::ImageLibraryLoaded()) << "the test needs a process of its own";
+  struct Case {
+    std::string file, bytes, problem;
+  };
+  const std::string brokenJpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + "cut here";
+  const Case cases[] = {
+      {"thumb.jpg", "", "\"thumb.jpg\" is not an image"},
+      {"thumb.png", "", "\"thumb.png\" is not an image"},
+      {"thumb.jpg", "abc", "\"thumb.jpg\" is not an image"},
+      {"thumb.hdr", "#?RAD", "\"thumb.hdr\" is not a readable image (its header cannot be read)"},
+      {"thumb.jpg", brokenJpeg,
+       "\"thumb.jpg\" is not a readable image (its header cannot be read)"},
+      {"thumb.png", brokenJpeg,
+       "\"thumb.png\" is not a readable image (its header cannot be read)"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string set = "lib/s" + std::to_string(i) + "/";
+    scratch_.Write(set + "s.ibl", "Name = S\nICOfile = " + cases[i].file + "\n");
+    scratch_.Write(set + cases[i].file, cases[i].bytes);
+  }
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(scratch_.str() + "/lib", &result));
+  ASSERT_EQ(result.sets.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].problem);
+    ASSERT_EQ(result.sets[i].findings.size(), 1u) << check::TextReport(result);
+    EXPECT_EQ(result.sets[i].findings[0].key, "icofile");
+    EXPECT_EQ(result.sets[i].findings[0].problem, cases[i].problem);
+  }
+  EXPECT_FALSE(host::ImageLibraryLoaded());
+}
+
 TEST_F(Check, AMisspeltHeaderIsNamedWithTheNearestKnownOne) {
   struct Case {
     const char* header;

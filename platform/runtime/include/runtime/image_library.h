@@ -28,14 +28,16 @@ void LoadLibraryEarly();
 // Radiance HDR, BMP). Other: any other file, or one that cannot be opened.
 enum class Sniffed { NoFile, Image, Other };
 Sniffed SniffImage(const std::string& path);
-// True when the header of `path` is read without the codec library (a JPEG,
-// known by its name, through the light header reader); a header the light
-// reader cannot read still goes to the codec library.
-bool HeaderReadsLight(const std::string& path);
+// True when the header of `path`, a file of `size` bytes, is answered without
+// the codec library: a file too short for any image, or a JPEG known by its
+// name (through the light header reader). A file named as a JPEG that is
+// something else still goes to the codec library.
+bool HeaderReadsLight(const std::string& path, int64_t size);
 // True when SniffImage says Image.
 bool LooksLikeImage(const std::string& path);
-// The header, without decoding; loads the codec library unless the light
-// reader reads it.
+// The header, without decoding. A file too short for any image, and a JPEG
+// (by its name or its first bytes), are answered by the light reader alone;
+// every other file loads the codec library.
 Result ReadHeader(const std::string& path, Header* header);
 // The whole image at full precision, RGB floats. An image beyond `limits` is
 // refused with one console line naming the file.
