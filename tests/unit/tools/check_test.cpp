@@ -155,9 +155,8 @@ TEST_F(Check, CutLinesOfTwoByteTextAreNumberedAsTheReaderNumbersThem) {
 
 namespace {
 
-// A bracketed line the loader does not take for a header is reported when it
-// comes close to a known one, with what the keys below it become; a note for
-// people is not.
+// An empty or cut thumbnail, and a JPEG whatever its name, are reported
+// without loading the image library.
 TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
   ASSERT_FALSE(host::ImageLibraryLoaded()) << "the test needs a process of its own";
   struct Case {
@@ -176,7 +175,8 @@ TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string set = "lib/s" + std::to_string(i) + "/";
-    scratch_.Write(set + "s.ibl", "Name = S\nICOfile = " + cases[i].file + "\n");
+    scratch_.Write(set + "s.ibl",
+                   "Name = S" + std::to_string(i) + "\nICOfile = " + cases[i].file + "\n");
     scratch_.Write(set + cases[i].file, cases[i].bytes);
   }
   check::CheckResult result;
@@ -191,6 +191,9 @@ TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
   EXPECT_FALSE(host::ImageLibraryLoaded());
 }
 
+// A bracketed line the loader does not take for a header is reported when it
+// comes close to a known one, with what the keys below it become; a note for
+// people is not.
 TEST_F(Check, AMisspeltHeaderIsNamedWithTheNearestKnownOne) {
   struct Case {
     const char* header;
