@@ -1,22 +1,17 @@
 // c4dhost: the headless stand-in host. Starts the host services, loads the
 // plug-ins of the folders it is given, and shuts them down again.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "command_line.h"
 #include "elvora_version.h"
+#include "file_path.h"
 #include "runtime/exact_numbers.h"
 #include "runtime/host_control.h"
 #include "script_runner.h"
-#ifdef ELVORA_GUI
-#include <dlfcn.h>
-#endif
 
 namespace {
 
@@ -24,19 +19,12 @@ namespace {
 // Opens the window library, which sits beside the runtime's library, and
 // runs the window; headless runs never load it (nor Qt).
 int RunWindow(const char* programName, const std::string& screenshotFile) {
-  Dl_info info{};
-  std::string path = "libc4dhost_gui.so";
-  if (::dladdr(reinterpret_cast<void*>(&host::Start), &info) != 0 && info.dli_fname) {
-    const std::string runtime = info.dli_fname;
-    const size_t slash = runtime.rfind('/');
-    if (slash != std::string::npos) path = runtime.substr(0, slash + 1) + path;
-  }
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
   using Run = int (*)(const char*, const char*);
-  Run run = library ? reinterpret_cast<Run>(::dlsym(library, "c4dhost_gui_run")) : nullptr;
+  auto run =
+      reinterpret_cast<Run>(host::EntryBesideRuntime("libc4dhost_gui.so", "c4dhost_gui_run", &why));
   if (!run) {
-    const char* why = ::dlerror();
-    std::fprintf(stderr, "c4dhost: the window cannot be opened: %s\n", why ? why : path.c_str());
+    std::fprintf(stderr, "c4dhost: the window cannot be opened: %s\n", why.c_str());
     return 1;
   }
   return run(programName, screenshotFile.c_str());
@@ -77,10 +65,9 @@ int Fail(const std::string& message) {
 }
 
 std::string DefaultPluginFolder() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return (exe.parent_path().parent_path() / "plugins").string();
+  const std::string bin = host::ProgramFolder();
+  if (bin.empty()) return {};
+  return (FilePath(bin).GetDirectory() + FilePath("plugins")).Path();
 }
 
 struct Fault {

@@ -20,6 +20,19 @@ std::string AsArgument(const std::string& path) {
 
 }  // namespace
 
+void* EntryBesideRuntime(const std::string& libraryName, const char* entry, std::string* error) {
+  const std::string path = os::RuntimeFolder() + libraryName;
+  void* library = os::OpenLibrary(path, error);
+  if (!library) return nullptr;
+  void* found = os::FindSymbol(library, entry);
+  if (!found) *error = path + " has no entry " + entry;
+  return found;
+}
+
+std::string ProgramFolder() {
+  return FilePath(os::ProgramFile()).GetDirectory().Path();
+}
+
 const std::vector<ProgramRecord>& ProgramLog() {
   return g_programs;
 }

@@ -78,6 +78,8 @@ void CloseLibrary(void* library);
 // The folder of the library holding the runtime, with a trailing separator;
 // empty when it cannot be told.
 std::string RuntimeFolder();
+// The running program's file; empty when it cannot be told.
+std::string ProgramFile();
 
 // Time.
 

@@ -220,6 +220,14 @@ std::string RuntimeFolder() {
   return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
 }
 
+std::string ProgramFile() {
+  std::string file(PATH_MAX, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", file.data(), file.size());
+  if (n <= 0) return {};
+  file.resize(static_cast<size_t>(n));
+  return file;
+}
+
 std::tm UtcNow() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};

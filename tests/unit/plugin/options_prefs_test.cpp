@@ -120,10 +120,11 @@ TEST_F(OptionsAndPrefs, StoredCountsNeverOutnumberTheStoredCollections) {
     dialog_.LoadPreferences();
     EXPECT_EQ(HostArrayCount(dialog_.collections), c.room) << label;
     ASSERT_EQ(dialog_.collectionCount, c.collections) << label;
-    if (c.collections > 0)
+    if (c.collections > 0) {
       EXPECT_EQ(dialog_.collections[c.collections - 1].name.ToUtf8(),
                 "c" + std::to_string(c.collections - 1))
           << label;
+    }
   }
 }
 

@@ -130,6 +130,13 @@ struct CommandEntry {
 };
 std::vector<CommandEntry> RegisteredCommands();
 
+// Opens the library `libraryName` beside the runtime's own and finds `entry`
+// in it; null with `error` set when either cannot be had. The library stays
+// loaded for the rest of the run.
+void* EntryBesideRuntime(const std::string& libraryName, const char* entry, std::string* error);
+// The folder of the running program; empty when it cannot be told.
+std::string ProgramFolder();
+
 // Reads the preferences file again as a start does; "" keeps them in memory only.
 void ReloadPreferences(const std::string& path);
 
