@@ -45,6 +45,9 @@ const char* kUsage =
     "  --host-version N    the host version the host reports (default 14034)\n"
     "  --dry-run           log programs and opened files instead of starting them\n"
     "  --threads N         threads for the plug-ins' parallel work (default: one per core)\n"
+    "  --io-threads N      threads for the plug-ins' work that waits on files, such as\n"
+    "                      reading sets from a network share (default 32; never fewer\n"
+    "                      than --threads)\n"
     "  --fail KIND:N[:K]   make N allocations of KIND fail after K succeed\n"
     "                      (memory, file, bitmap, browser, register, prefs, document, object, "
     "tag,\n"
@@ -134,6 +137,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--threads") {
       if (!value(&v) || !host::ReadExactInt(v, &options.threads) || options.threads < 1)
         return Fail("--threads needs a number of 1 or more");
+    } else if (arg == "--io-threads") {
+      if (!value(&v) || !host::ReadExactInt(v, &options.ioThreads) || options.ioThreads < 1)
+        return Fail("--io-threads needs a number of 1 or more");
     } else if (arg == "--fail") {
       if (!value(&v)) return Fail("--fail needs KIND:N[:K]");
       Fault f{};

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <vector>
 
 #include "dialog_view.h"
 #include "runtime/gadget_view.h"
@@ -73,6 +74,12 @@ void ThumbnailGrid::paintEvent(QPaintEvent*) {
   const int top = verticalScrollBar()->value();
   const int firstRow = top / cell.height();
   const int lastRow = (top + viewport()->height()) / cell.height();
+  // The pictures in view are decoded together before any is drawn.
+  std::vector<int32_t> inView;
+  for (size_t index = static_cast<size_t>(firstRow) * columns_;
+       index < buttons_.size() && index < static_cast<size_t>(lastRow + 1) * columns_; ++index)
+    if (view_.Gadget(buttons_[index])) inView.push_back(buttons_[index]);
+  host::DecodeButtonImages(view_.Dialog(), inView);
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = 0; column < columns_; ++column) {
       const size_t index = static_cast<size_t>(row) * columns_ + column;

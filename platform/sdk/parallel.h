@@ -6,12 +6,20 @@
 #include <cstdint>
 #include <exception>
 
-// How many threads ParallelFor spreads work over: at least 1.
+// How many threads work that keeps a core busy (parsing, sorting) is spread
+// over: at least 1, one per core unless the user says otherwise.
 int32_t ParallelWorkerCount();
 
+// How many threads work that mostly waits on files (opening, listing and
+// reading many small ones) is spread over: at least ParallelWorkerCount().
+// On a network share each file operation waits for a round trip, and it is
+// the operations in flight, not the cores, that set the pace.
+int32_t ParallelIoWorkerCount();
+
 // Calls body(context, index, worker) once for every index in [0, count), on
-// at most `workers` threads (never more than ParallelWorkerCount()), the
-// calling thread among them, and returns when every call has returned.
+// at most `workers` threads (never more than ParallelIoWorkerCount(); pass
+// ParallelWorkerCount() for work that keeps a core busy), the calling thread
+// among them, and returns when every call has returned.
 // `worker` (0 .. workers - 1) numbers the thread making a call, so each thread
 // can keep scratch of its own: pass as `workers` the scratch prepared. A body
 // may use host text, file paths, files, folder browsers, host memory and the

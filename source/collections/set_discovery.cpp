@@ -58,7 +58,9 @@ void SortByName(PresetData* records, int32_t count) {
 // host's threads, each with a browser of its own; the sets keep the order of
 // the walk, and so do the subfolders that could not be read. `look` says
 // whether the folder itself could be read and whether set files lie directly
-// in it. Answers false when a browser could not be had.
+// in it. Answers false when a browser could not be had. Listing a folder
+// mostly waits on the file system, so as many threads as such work may have
+// look at once.
 struct FolderLook {
   bool opened = false;
   bool setFilesDirectly = false;
@@ -77,7 +79,7 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
   }
   FolderBrowser::Free(outer);
 
-  std::vector<FolderBrowser*> inner(static_cast<size_t>(ParallelWorkerCount()), nullptr);
+  std::vector<FolderBrowser*> inner(static_cast<size_t>(ParallelIoWorkerCount()), nullptr);
   bool ok = true;
   for (FolderBrowser*& browser : inner) ok = ok && (browser = FolderBrowser::Alloc()) != nullptr;
   std::vector<FilePath> setFiles(ok ? subfolders.size() : 0);
@@ -172,7 +174,9 @@ SetListing ListCollectionSets(const FilePath& folder) {
 void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room, bool sunFromLight,
                     const std::function<void(int32_t)>& afterBatch) {
   // Each thread reading sets has a buffer and a list of lines of its own.
-  std::vector<ReadBuffer> buffers(static_cast<size_t>(ParallelWorkerCount()));
+  // Reading a small set file is mostly waiting for it to open: as many
+  // threads read as such work may have.
+  std::vector<ReadBuffer> buffers(static_cast<size_t>(ParallelIoWorkerCount()));
   std::vector<std::vector<SetLine>> lines(buffers.size());
   for (const ReadBuffer& buffer : buffers)
     if (!buffer.bytes) return;

@@ -26,7 +26,8 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
   const int32_t shown =
       presetArray ? static_cast<int32_t>(std::min<int64_t>(count, HostArrayCount(presetArray))) : 0;
   // Whether each set's thumbnail is there is looked up once a set, on the
-  // host's threads, a batch at a time; the buttons are made on this thread.
+  // host's threads for work that waits on files, a batch at a time; the
+  // buttons are made on this thread.
   constexpr int32_t kBatch = 512;
   std::vector<FilePath> icons(static_cast<size_t>(std::min(std::max(shown, 0), kBatch)));
   std::vector<char> iconThere(icons.size(), 0);
@@ -37,7 +38,7 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
       icons[static_cast<size_t>(i)] = record.setFolder + FilePath(record.icoFile);
       iconThere[static_cast<size_t>(i)] = FileExists(icons[static_cast<size_t>(i)]);
     };
-    ParallelFor(batch, ParallelWorkerCount(), look);
+    ParallelFor(batch, ParallelIoWorkerCount(), look);
     for (int32_t i = 0; i < batch; ++i) {
       const PresetData& record = presetArray[from + i];
       ParamContainer row;

@@ -156,13 +156,19 @@ TEST(BigLibrary, SetsReadOnManyThreadsReadAsOnOne) {
   const std::string script =
       dir.Write("run.script", Register(library) + "dump dialog\ndump status\nclick 1100000700\n" +
                                   "dump dialog\n");
-  auto one = RunHost("--threads 1 --plugins " + std::string(PLUGINS) + " --script " + script);
-  auto many = RunHost("--threads 4 --plugins " + std::string(PLUGINS) + " --script " + script);
+  auto one = RunHost("--threads 1 --io-threads 1 --plugins " + std::string(PLUGINS) + " --script " +
+                     script);
   ASSERT_EQ(one.status, 0) << one.out;
-  ASSERT_EQ(many.status, 0) << many.out;
   EXPECT_NE(one.out.find("\"text\": \"1484 preset(s) loaded\""), std::string::npos);
   EXPECT_NE(one.out.find("\"text\": \"Reading sets: 1,000 of 1,484\""), std::string::npos);
-  EXPECT_TRUE(one.out == many.out) << "the dumps differ";
+  // Computing work and work that waits on files, each as wide as it goes.
+  for (const char* widths : {"--threads 4", "--threads 2 --io-threads 8", "--io-threads 32"}) {
+    SCOPED_TRACE(widths);
+    auto many =
+        RunHost(std::string(widths) + " --plugins " + std::string(PLUGINS) + " --script " + script);
+    ASSERT_EQ(many.status, 0) << many.out;
+    EXPECT_TRUE(one.out == many.out) << "the dumps differ";
+  }
 }
 
 }  // namespace

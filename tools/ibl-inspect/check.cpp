@@ -142,7 +142,8 @@ bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
 // `fileLabel`, or when that is empty by `prefix` and its folder's name.
 void CheckReadSets(const SetList& list, const std::string& fileLabel, const std::string& prefix,
                    CheckResult* result) {
-  // The sets are checked on the host's threads, first all that needs no
+  // The sets are checked on the host's threads (as many as work that waits
+  // on files may have), first all that needs no
   // image library (it loads meanwhile, once an image is found that needs
   // it), then the images' headers. The suns (whole environment images
   // decoded, up to gigabytes each) and the scene files (documents are made
@@ -161,8 +162,8 @@ void CheckReadSets(const SetList& list, const std::string& fileLabel, const std:
     environmentReads[static_cast<size_t>(i)] =
         ReadImageHeaders(list[i], toLook[static_cast<size_t>(i)]);
   };
-  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), checkSet);
-  ParallelFor(static_cast<int32_t>(count), ParallelWorkerCount(), readHeaders);
+  ParallelFor(static_cast<int32_t>(count), ParallelIoWorkerCount(), checkSet);
+  ParallelFor(static_cast<int32_t>(count), ParallelIoWorkerCount(), readHeaders);
   for (size_t i = 0; i < count; ++i) {
     std::vector<Finding>& findings = sets[i].findings;
     LoadSceneFiles(toLook[i]);

@@ -1,5 +1,6 @@
 // Custom GUIs: file names, bitmap buttons, hyperlinks and link boxes.
 #include "dialogs/dialog_model.h"
+#include "parallel.h"
 #include "runtime/dialog_control.h"
 #include "runtime/image_library.h"
 #include "scene/node_state.h"
@@ -76,6 +77,16 @@ const ButtonPicture* ButtonImage(GadgetState* g) {
     }
   }
   return g->picture.width > 0 ? &g->picture : nullptr;
+}
+
+void DecodeButtonImages(const std::vector<GadgetState*>& gadgets) {
+  std::vector<GadgetState*> waiting;
+  for (GadgetState* g : gadgets)
+    if (g && !g->imageSource.empty() && !g->imageFile.empty() && ButtonPictureSize(g).width > 0)
+      waiting.push_back(g);
+  // Each call touches its own button only.
+  auto decode = [&](int32_t i, int32_t) { ButtonImage(waiting[static_cast<size_t>(i)]); };
+  ParallelFor(static_cast<int32_t>(waiting.size()), ParallelIoWorkerCount(), decode);
 }
 
 PictureSize ButtonPictureSize(GadgetState* g) {

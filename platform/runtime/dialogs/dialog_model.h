@@ -51,6 +51,10 @@ void DrawArea(GeUserArea& area);
 // A bitmap button's picture, decoded now if it waits; none without an image
 // or when it cannot be decoded (it then draws as an empty button).
 const ButtonPicture* ButtonImage(GadgetState* gadget);
+// Decodes the waiting pictures of these bitmap buttons together, on the
+// host's threads for work that waits on files. Their sizes are read first,
+// in order, so what the console says about them comes in that order too.
+void DecodeButtonImages(const std::vector<GadgetState*>& gadgets);
 // The size of a bitmap button's picture without decoding it: a waiting
 // file's size comes from its header (a file that has no readable header is
 // dropped, as a failed decode is). 0 x 0 when the button shows no picture.

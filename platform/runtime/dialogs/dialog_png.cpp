@@ -242,16 +242,19 @@ struct Layout {
   // button's size changed (a file whose header reads but whose pixels do not
   // becomes an empty button), which moves what follows it.
   static bool DecodeShown(const std::vector<Placed>& placed, int w, int h) {
-    bool moved = false;
+    std::vector<GadgetState*> shown;
+    std::vector<PictureSize> before;
     for (const Placed& p : placed) {
       GadgetState* g = const_cast<GadgetState*>(p.gadget);
       if (g->kind != GadgetKind::CustomGui || g->guiType != kGuiBitmapButton ||
           g->imageFile.empty() || !Shows(p.rect, w, h))
         continue;
-      const PictureSize before = ButtonPictureSize(g);
-      ButtonImage(g);
-      moved |= !(ButtonPictureSize(g) == before);
+      shown.push_back(g);
+      before.push_back(ButtonPictureSize(g));
     }
+    DecodeButtonImages(shown);
+    bool moved = false;
+    for (size_t i = 0; i < shown.size(); ++i) moved |= !(ButtonPictureSize(shown[i]) == before[i]);
     return moved;
   }
 

@@ -31,6 +31,14 @@ const ButtonPicture* ButtonImage(const GeDialog* dialog, int32_t id) {
   return gadget ? ::ButtonImage(gadget) : nullptr;
 }
 
+void DecodeButtonImages(const GeDialog* dialog, const std::vector<int32_t>& ids) {
+  DialogState* state = DialogState::Of(dialog);
+  std::vector<GadgetState*> gadgets;
+  gadgets.reserve(ids.size());
+  for (int32_t id : ids) gadgets.push_back(state->Find(id));
+  ::DecodeButtonImages(gadgets);
+}
+
 std::string LinkedObjectName(const GadgetState& gadget) {
   const NodeState* node = gadget.linked.serial ? FindSerial(gadget.linked.serial) : nullptr;
   return node ? node->name.ToUtf8() : std::string();

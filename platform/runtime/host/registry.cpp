@@ -206,7 +206,7 @@ void Start(const Options& options) {
   internal::ResetBoxes();
   internal::ResetPrograms(options.dryRunPrograms);
   internal::ResetSystem(options.os, options.version);
-  internal::ResetParallel(options.threads);
+  internal::ResetParallel(options.threads, options.ioThreads);
   internal::ResetFaults();
   internal::ResetPrefs(options.prefsFile);
   NewDocument();

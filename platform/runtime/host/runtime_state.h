@@ -14,8 +14,9 @@ bool ShouldFail(Resource kind);
 // True while a fault of any kind waits to happen.
 bool AnyFaultArmed();
 void CountLive(Resource kind, int delta);
-// Threads for ParallelFor: 0 for one per core.
-void ResetParallel(int32_t threads);
+// Threads for ParallelFor: for computing work (0: one per core) and for
+// work that waits on files (0: the host's default).
+void ResetParallel(int32_t threads, int32_t ioThreads);
 
 void ResetConsole(bool echo);
 // Keeps a status line text a dialog showed (the log holds the most recent ones).

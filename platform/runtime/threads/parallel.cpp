@@ -1,5 +1,6 @@
-// Plug-in work spread over threads: one per core unless the options say
-// otherwise, and only the caller's own while faults are injected.
+// Plug-in work spread over threads: one per core for work that computes, more
+// for work that waits on files, as the options say, and only the caller's own
+// while faults are injected.
 #include "parallel.h"
 
 #include <algorithm>
@@ -18,9 +19,20 @@ namespace {
 
 // More threads than this gain nothing on the work plug-ins hand out.
 constexpr int32_t kMostWorkers = 16;
+// Work that waits on files: this many operations in flight hide the round
+// trips of a network share (0.3 ms each) behind one another; on a local disk
+// the extra threads sleep. Measured with bench/latency_preload.c on 10,000
+// sets: 16 reached 80% of what 64 did, 32 reached 95%.
+constexpr int32_t kDefaultIoWorkers = 32;
+constexpr int32_t kMostIoWorkers = 128;
 // Indices a thread takes at a time: few enough to share the work evenly,
-// enough that threads rarely meet at the counter.
+// enough that threads rarely meet at the counter. A short job (a screenful
+// of thumbnails on 32 threads) is handed out one index at a time, so every
+// thread gets some.
 constexpr int32_t kChunk = 16;
+int32_t ChunkFor(int32_t count, int32_t workers) {
+  return std::clamp(count / (workers * 4), 1, kChunk);
+}
 
 // True on a thread while it runs a job's calls: a ParallelFor made from
 // inside a body runs on that thread alone.
@@ -32,6 +44,7 @@ struct Job {
   int32_t workers = 1;  // threads taking part, the caller's included
   void* context = nullptr;
   bool (*body)(void*, int32_t, int32_t) = nullptr;
+  int32_t chunk = 1;
   std::atomic<int64_t> next{0};  // wide enough never to wrap past the count
   int32_t helpersWorking = 0;    // under the pool's mutex
   // A body that answers false ends the job: no more calls are made.
@@ -40,9 +53,9 @@ struct Job {
   void Run(int32_t worker) {
     t_inJob = true;
     for (;;) {
-      const int64_t from = next.fetch_add(kChunk);
+      const int64_t from = next.fetch_add(chunk);
       if (from >= count) break;
-      const int64_t to = std::min<int64_t>(from + kChunk, count);
+      const int64_t to = std::min<int64_t>(from + chunk, count);
       for (int64_t i = from; i < to; ++i)
         if (!body(context, static_cast<int32_t>(i), worker)) {
           stopped = true;
@@ -129,15 +142,19 @@ class Pool final {
 
 Pool g_pool;
 std::atomic<int32_t> g_workers{1};
+std::atomic<int32_t> g_ioWorkers{1};
 
 }  // namespace
 
 namespace host::internal {
 
-void ResetParallel(int32_t threads) {
+void ResetParallel(int32_t threads, int32_t ioThreads) {
   if (threads <= 0) threads = static_cast<int32_t>(std::thread::hardware_concurrency());
   g_workers = std::clamp(threads, 1, kMostWorkers);
-  g_pool.Resize(g_workers - 1);
+  // Never fewer than the computing work has: a wait on a file is work too.
+  if (ioThreads <= 0) ioThreads = kDefaultIoWorkers;
+  g_ioWorkers = std::clamp(ioThreads, g_workers.load(), kMostIoWorkers);
+  g_pool.Resize(g_ioWorkers - 1);
 }
 
 }  // namespace host::internal
@@ -146,16 +163,21 @@ int32_t ParallelWorkerCount() {
   return host::internal::AnyFaultArmed() ? 1 : g_workers.load();
 }
 
+int32_t ParallelIoWorkerCount() {
+  return host::internal::AnyFaultArmed() ? 1 : g_ioWorkers.load();
+}
+
 bool ParallelFor(int32_t count, int32_t workers, void* context,
                  bool (*body)(void* context, int32_t index, int32_t worker)) {
   if (count <= 0 || !body) return true;
   Job job;
   job.count = count;
-  job.workers = std::min({ParallelWorkerCount(), std::max(workers, 1), count});
+  job.workers = std::min({ParallelIoWorkerCount(), std::max(workers, 1), count});
   job.context = context;
   job.body = body;
   // A call from inside a body runs on its own thread: the pool is busy with
   // the job around it.
+  job.chunk = ChunkFor(count, job.workers);
   const bool nested = t_inJob;
   if (job.workers == 1 || nested || !g_pool.Run(job)) job.Run(0);
   t_inJob = nested;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -43,7 +44,7 @@ TEST_F(Parallel, EveryIndexOnceOnNoMoreThreadsThanPrepared) {
     host::ClearConsoleLog();
     ParallelFor(1000, prepared, body);
     for (const auto& c : calls) ASSERT_EQ(c.load(), 1);
-    EXPECT_LT(highestWorker.load(), std::min(prepared, 4));
+    EXPECT_LT(highestWorker.load(), prepared);
     EXPECT_EQ(host::ConsoleLog().size(), 10u);
   }
   int calls = 0;
@@ -107,6 +108,50 @@ TEST_F(Parallel, AParallelForInsideABodyRunsOnThatBodysThread) {
   };
   ParallelFor(64, 4, outer);
   for (const auto& c : calls) ASSERT_EQ(c.load(), 1);
+}
+
+TEST_F(Parallel, WorkThatWaitsOnFilesRunsAsWideAsTheOptionsSay) {
+  // Each case: --threads, --io-threads, then the widths the host gives.
+  struct Case {
+    int32_t threads, ioThreads, workers, ioWorkers;
+  };
+  for (const Case& c :
+       {Case{4, 12, 4, 12}, Case{2, 0, 2, 32}, Case{4, 1, 4, 4}, Case{1, 1000, 1, 128}}) {
+    SCOPED_TRACE(testing::Message() << c.threads << " " << c.ioThreads);
+    host::Options options;
+    options.threads = c.threads;
+    options.ioThreads = c.ioThreads;
+    StartHost(options);
+    EXPECT_EQ(ParallelWorkerCount(), c.workers);
+    EXPECT_EQ(ParallelIoWorkerCount(), c.ioWorkers);
+  }
+  // Work that waits runs on that many threads at once: each call waits for
+  // all twelve to have started, which fewer threads would never reach.
+  host::Options options;
+  options.threads = 2;
+  options.ioThreads = 12;
+  StartHost(options);
+  std::atomic<int32_t> arrived{0};
+  std::atomic<bool> allMet{true};
+  std::vector<std::atomic<int>> calls(12);
+  auto wait = [&](int32_t index, int32_t worker) {
+    EXPECT_LT(worker, 12);
+    ++calls[static_cast<size_t>(index)];
+    ++arrived;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (arrived.load() < 12)
+      if (std::chrono::steady_clock::now() > giveUp) {
+        allMet = false;
+        return;
+      }
+  };
+  ParallelFor(12, ParallelIoWorkerCount(), wait);
+  EXPECT_TRUE(allMet.load()) << "fewer than twelve calls ran at once";
+  for (const auto& c : calls) EXPECT_EQ(c.load(), 1);
+  // While faults are injected it too runs on the caller's thread alone.
+  host::FailNext(host::Resource::Document, 1, 5);
+  EXPECT_EQ(ParallelIoWorkerCount(), 1);
+  host::ClearFaults();
 }
 
 TEST_F(Parallel, OneThreadWhenTheOptionsSaySo) {

@@ -83,6 +83,10 @@ int32_t DialogType(const GeDialog* dialog);
 // A bitmap button's picture, decoded now if it waits; none without an
 // image or when it cannot be decoded (it then draws as an empty button).
 const ButtonPicture* ButtonImage(const GeDialog* dialog, int32_t id);
+// Decodes the waiting pictures of these bitmap buttons together, on the
+// host's threads for work that waits on files: a screenful of thumbnails
+// read from a network share waits for one round trip, not for one each.
+void DecodeButtonImages(const GeDialog* dialog, const std::vector<int32_t>& ids);
 // The name of the object a link box holds; empty when it holds none or the
 // object is gone.
 std::string LinkedObjectName(const GadgetState& gadget);

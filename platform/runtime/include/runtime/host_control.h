@@ -41,6 +41,7 @@ struct Options {
   int32_t version = 14034;
   bool dryRunPrograms = false;  // log program starts and opened files only
   int32_t threads = 0;          // for plug-ins' parallel work; 0: one per core
+  int32_t ioThreads = 0;        // for plug-ins' work that waits on files; 0: 32
   bool echoConsole = true;      // print console lines on standard output
 };
 
