@@ -82,8 +82,7 @@ const ButtonPicture* ButtonImage(GadgetState* g) {
 void DecodeButtonImages(const std::vector<GadgetState*>& gadgets) {
   std::vector<GadgetState*> waiting;
   for (GadgetState* g : gadgets)
-    if (g && !g->imageSource.empty() && !g->imageFile.empty() && ButtonPictureSize(g).width > 0)
-      waiting.push_back(g);
+    if (g && !g->imageSource.empty() && !g->imageFile.empty()) waiting.push_back(g);
   // Each call touches its own button only.
   auto decode = [&](int32_t i, int32_t) { ButtonImage(waiting[static_cast<size_t>(i)]); };
   ParallelFor(static_cast<int32_t>(waiting.size()), ParallelIoWorkerCount(), decode);

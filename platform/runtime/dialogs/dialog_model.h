@@ -52,8 +52,9 @@ void DrawArea(GeUserArea& area);
 // or when it cannot be decoded (it then draws as an empty button).
 const ButtonPicture* ButtonImage(GadgetState* gadget);
 // Decodes the waiting pictures of these bitmap buttons together, on the
-// host's threads for work that waits on files. Their sizes are read first,
-// in order, so what the console says about them comes in that order too.
+// host's threads for work that waits on files. What the console says about
+// a picture that is not read comes in the order the files are read; a caller
+// that needs the buttons' order reads their sizes first (ButtonPictureSize).
 void DecodeButtonImages(const std::vector<GadgetState*>& gadgets);
 // The size of a bitmap button's picture without decoding it: a waiting
 // file's size comes from its header (a file that has no readable header is

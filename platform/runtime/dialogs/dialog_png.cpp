@@ -249,6 +249,8 @@ struct Layout {
       if (g->kind != GadgetKind::CustomGui || g->guiType != kGuiBitmapButton ||
           g->imageFile.empty() || !Shows(p.rect, w, h))
         continue;
+      // The headers are read here, one after another, so what the console
+      // says about them comes in the buttons' order.
       shown.push_back(g);
       before.push_back(ButtonPictureSize(g));
     }
