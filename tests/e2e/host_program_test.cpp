@@ -80,6 +80,9 @@ TEST(HostProgram, CommandLineAnswersWithItsExitCodes) {
       {"--version=13061", 2, "--version takes no value"},
       {"--fail nothing:1", 2, "c4dhost: --fail nothing:1: expected KIND:N[:K]"},
       {"--plugins", 2, "c4dhost: --plugins needs a folder"},
+      {"--io-threads 0", 2, "c4dhost: --io-threads needs a number of 1 or more"},
+      {"--io-threads=8x", 2, "c4dhost: --io-threads needs a number of 1 or more"},
+      {"--io-threads 8 --plugins=" + Plugins("tiny"), 0, "Tiny plug-in started"},
       {"--script " + dir.str() + "/none.script", 2,
        "c4dhost: cannot read the script " + dir.str() + "/none.script"},
   };
