@@ -223,8 +223,12 @@ TEST_F(LightCodec, ReadsWhatTheCodecLibraryReadsIntoTheSamePixelsOrLeavesItToIt)
     if (!f.light) {
       // It may know the header; the pixels are the codec library's.
       if (light.header == kC4dImageOk) {
+        EXPECT_EQ(light.width, heavy.width);
+        EXPECT_EQ(light.height, heavy.height);
         EXPECT_EQ(light.channels, heavy.channels);
       }
+      EXPECT_EQ(light.header == kC4dImageOk, !f.path.ends_with(".tif"))
+          << "PNG and JPEG headers are known";
       EXPECT_EQ(light.header == kC4dImageOk || light.header == kC4dImageCannotOpen, true);
       EXPECT_EQ(light.full, kC4dImageCannotOpen);
       EXPECT_EQ(light.shrunk, kC4dImageCannotOpen);
@@ -343,7 +347,12 @@ TEST_F(LightCodec, EightBitPicturesAndPngFilesNeedNoCodecLibrary) {
   EXPECT_FALSE(host::image::WriteRgb8(scratch_.str() + "/no/folder.png", 7, 5, written));
   EXPECT_FALSE(std::filesystem::exists(scratch_.str() + "/no/folder.png"));
 
+  // A 16-bit PNG's header is read without it; its pixels load it.
   host::image::Header header;
+  ASSERT_EQ(host::image::ReadHeader(scratch_.str() + "/rgb16.png", &header),
+            host::image::Result::Ok);
+  EXPECT_EQ(header.width, 61);
+  EXPECT_FALSE(host::ImageLibraryLoaded());
   std::vector<uint8_t> rgb;
   EXPECT_EQ(host::image::ReadRgb8Fitted(scratch_.str() + "/rgb16.png", 20, 15, &header, &rgb),
             host::image::Result::Ok);
