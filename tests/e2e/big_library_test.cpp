@@ -54,8 +54,9 @@ TEST(BigLibrary, OnlyTheThumbnailsInsideAPictureAreDecodedAndTheLoadShowsItsProg
       << before;
   EXPECT_NE(before.find("\"imagesDecoded\": 0"), std::string::npos) << before;
   // The picture, 4,000 pixels high, shows 39 rows of 4 thumbnails (100
-  // pixels apart) of the 500: it decodes those and the banner alone.
-  EXPECT_NE(after.find("\"imageLibraryLoaded\": true"), std::string::npos);
+  // pixels apart) of the 500: it decodes those and the banner alone, JPEG
+  // and TIFF pictures the light codec reads without the image library.
+  EXPECT_NE(after.find("\"imageLibraryLoaded\": false"), std::string::npos) << after;
   EXPECT_NE(after.find("\"imagesDecoded\": 157"), std::string::npos) << after;
   EXPECT_NE(before.find("\"text\": \"Reading sets: 1,000 of 2,000\""), std::string::npos) << before;
   EXPECT_NE(before.find("\"text\": \"2000 preset(s) loaded\""), std::string::npos)

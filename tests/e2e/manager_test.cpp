@@ -170,4 +170,17 @@ TEST(ManagerWindow, ApplyClosesTheWindowAnEmptyListLeavesItOpen) {
   }
 }
 
+// The manager's picture on the sample collection decodes its JPEG thumbnails
+// and its TIFF banner, and writes a PNG file, without the image library.
+TEST(ManagerWindow, ItsPictureOnTheSampleSetsNeedsNoImageLibrary) {
+  Session s;
+  auto r = s.Host(kLoaderOnly, kOpenSamples + "png dialog " + s.File("manager.png") +
+                                   "\ndump host " + s.File("host.json") + "\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const json host = json::parse(ReadFile(s.File("host.json")));
+  EXPECT_EQ(host["imageLibraryLoaded"], false) << host;
+  EXPECT_EQ(host["imagesDecoded"], 5) << "four thumbnails and the banner";
+  EXPECT_GT(ReadFile(s.File("manager.png")).size(), 1000u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// Opens the codec library beside the runtime the first time an image is
-// needed, and checks every image's header against the limits before decoding.
+// Opens the light codec and, only for what it leaves, the codec library beside
+// the runtime the first time an image is needed, and checks every image's
+// header against the limits before decoding.
 #include "runtime/image_library.h"
 
 #include <algorithm>
@@ -11,9 +12,10 @@
 #include <system_error>
 #include <thread>
 
+#include "host/runtime_state.h"
 #include "host_services.h"
-#include "images/codecs/header_reader.h"
 #include "images/codecs/image_codec.h"
+#include "images/codecs/light_codec.h"
 #include "os/os.h"
 #include "runtime/host_control.h"
 
@@ -61,29 +63,30 @@ std::string CodecPath() {
   return BesideRuntime("libc4dimage.so");
 }
 
-const C4dHeaderReader* g_headers = nullptr;
-std::once_flag g_headersOnce;
+const C4dImageCodec* g_light = nullptr;
+std::once_flag g_lightOnce;
 
-// The light header reader, opened on the first JPEG header; none when it
-// cannot be had (the codec library then reads every header).
-const C4dHeaderReader* Headers() {
-  std::call_once(g_headersOnce, [] {
-    void* library = os::OpenLibrary(BesideRuntime("libc4dheader.so"), nullptr);
+// The light codec, opened on the first image; none when it cannot be had
+// (the codec library then does all the work).
+const C4dImageCodec* Light() {
+  std::call_once(g_lightOnce, [] {
+    void* library = os::OpenLibrary(BesideRuntime("libc4dlight.so"), nullptr);
     auto entry =
-        reinterpret_cast<const C4dHeaderReader* (*)()>(os::FindSymbol(library, "c4dheader_reader"));
-    if (entry) g_headers = entry();
+        reinterpret_cast<const C4dImageCodec* (*)()>(os::FindSymbol(library, "c4dlight_codec"));
+    if (entry) g_light = entry();
   });
-  return g_headers;
+  return g_light;
 }
 
-// A JPEG by its name: the light reader tries it, and anything it does not
-// read goes to the codec library as every other image does.
-bool NamedJpeg(const std::string& path) {
+// A file the light codec reads by its name: a JPEG, PNG or TIFF suffix.
+bool NamedLight(const std::string& path) {
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
   std::string suffix = path.substr(dot + 1);
   for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return suffix == "jpg" || suffix == "jpeg" || suffix == "jpe";
+  for (const char* known : {"jpg", "jpeg", "jpe", "png", "tif", "tiff"})
+    if (suffix == known) return true;
+  return false;
 }
 
 const C4dImageCodec* Codec() {
@@ -175,7 +178,7 @@ void LoadLibraryEarly() {
 }
 
 bool HeaderReadsLight(const std::string& path, int64_t size) {
-  return size < kShortestImage || (NamedJpeg(path) && Headers() != nullptr);
+  return size < kShortestImage || (NamedLight(path) && Light() != nullptr);
 }
 
 Sniffed SniffImage(const std::string& path) {
@@ -196,27 +199,22 @@ bool LooksLikeImage(const std::string& path) {
 Result ReadHeader(const std::string& path, Header* header) {
   if (!FileThere(path)) return Result::Missing;
   Header h;
-  // A JPEG by its name goes straight to the light reader: most headers are
-  // answered with no other opening of the file.
-  const bool named = NamedJpeg(path);
-  if (named)
-    if (const C4dHeaderReader* light = Headers())
-      if (light->readJpeg(path.c_str(), &h.width, &h.height, &h.channels) == kC4dImageOk) {
-        *header = h;
-        return Result::Ok;
-      }
-  // Before the codec library loads, the first bytes answer what they can: a
-  // file too short for any image, and a JPEG, whose header the light reader
-  // reads with the same library the codec library reads it with.
-  FirstBytes first;
-  if (!ReadFirstBytes(path, &first) || first.count < kShortestImage) return Result::Unreadable;
-  if (first.Jpeg())
-    if (const C4dHeaderReader* light = Headers()) {
-      if (named || light->readJpeg(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)
-        return Result::Unreadable;
+  // The light codec first: most headers are answered with one opening of
+  // the file. A broken file of its formats is unreadable: the codec library
+  // reads them with the same libraries.
+  const C4dImageCodec* light = Light();
+  if (light) {
+    const int32_t answer = light->readHeader(path.c_str(), &h.width, &h.height, &h.channels);
+    if (answer == kC4dImageOk) {
       *header = h;
       return Result::Ok;
     }
+    if (answer != kC4dImageCannotOpen) return Result::Unreadable;
+  }
+  // Before the codec library loads, the first bytes answer what they can: a
+  // file too short for any image.
+  FirstBytes first;
+  if (!ReadFirstBytes(path, &first) || first.count < kShortestImage) return Result::Unreadable;
   const C4dImageCodec* codec = Codec();
   if (!codec) return Result::Unreadable;
   if (codec->readHeader(path.c_str(), &h.width, &h.height, &h.channels) != kC4dImageOk)
@@ -225,18 +223,45 @@ Result ReadHeader(const std::string& path, Header* header) {
   return Result::Ok;
 }
 
+namespace {
+
+// One operation of the codec table, asked of the light codec first and of
+// the codec library when the light codec leaves the file to it.
+template <class Call>
+int32_t Decode(Call call) {
+  ++g_decodes;
+  if (const C4dImageCodec* light = Light()) {
+    const int32_t answer = call(*light);
+    if (answer != kC4dImageCannotOpen) return answer;
+  }
+  const C4dImageCodec* codec = Codec();
+  return codec ? call(*codec) : kC4dImageCannotOpen;
+}
+
+// The buffer a picture is decoded into is the host's memory: fault
+// injection can refuse it, as it can any allocation of the host's.
+template <class T>
+bool Room(std::vector<T>* pixels, size_t count) {
+  if (host::internal::ShouldFail(host::Resource::Memory)) return false;
+  try {
+    pixels->assign(count, T{});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Result ReadRgbFloat(const std::string& path, const Limits& limits, Header* header,
                     std::vector<float>* rgb) {
   Header h;
   if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
   if (!SizeAccepted(path, h, limits)) return Result::TooLarge;
-  try {
-    rgb->assign(static_cast<size_t>(h.width) * h.height * 3, 0.0f);
-  } catch (const std::bad_alloc&) {
-    return Result::NoMemory;
-  }
-  ++g_decodes;
-  const Result r = FromCodec(Codec()->readRgbFloat(path.c_str(), h.width, h.height, rgb->data()));
+  if (!Room(rgb, static_cast<size_t>(h.width) * h.height * 3)) return Result::NoMemory;
+  const Result r = FromCodec(Decode([&](const C4dImageCodec& codec) {
+    return codec.readRgbFloat(path.c_str(), h.width, h.height, rgb->data());
+  }));
   if (r != Result::Ok) {
     rgb->clear();
     rgb->shrink_to_fit();
@@ -252,14 +277,11 @@ Result ReadRgb8Fitted(const std::string& path, int32_t maxWidth, int32_t maxHeig
   if (Result r = ReadHeader(path, &h); r != Result::Ok) return r;
   if (!SizeAccepted(path, h, kButtonLimits)) return Result::TooLarge;
   const Header out = Fit(h, maxWidth, maxHeight);
-  try {
-    rgb->assign(static_cast<size_t>(out.width) * out.height * 3, 0);
-  } catch (const std::bad_alloc&) {
-    return Result::NoMemory;
-  }
-  ++g_decodes;
-  const Result r = FromCodec(
-      Codec()->readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height, rgb->data()));
+  if (!Room(rgb, static_cast<size_t>(out.width) * out.height * 3)) return Result::NoMemory;
+  const Result r = FromCodec(Decode([&](const C4dImageCodec& codec) {
+    return codec.readRgb8Scaled(path.c_str(), h.width, h.height, out.width, out.height,
+                                rgb->data());
+  }));
   if (r != Result::Ok) {
     rgb->clear();
     return r;
@@ -278,6 +300,11 @@ Result FittedSize(const std::string& path, int32_t maxWidth, int32_t maxHeight, 
 
 bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
                const std::vector<uint8_t>& rgb) {
+  const C4dImageCodec* light = Light();
+  if (light) {
+    const int32_t answer = light->writeRgb8(path.c_str(), width, height, rgb.data());
+    if (answer != kC4dImageCannotOpen) return answer == kC4dImageOk;
+  }
   const C4dImageCodec* codec = Codec();
   return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;
 }

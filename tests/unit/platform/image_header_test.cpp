@@ -58,12 +58,15 @@ TEST_F(ImageHeaders, JpegHeadersReadAsTheCodecLibraryReadsThem) {
   }
   const int64_t pngSize = static_cast<int64_t>(testing_support::ReadFile(png).size());
   EXPECT_TRUE(host::image::HeaderReadsLight(rgb, static_cast<int64_t>(whole)));
-  EXPECT_FALSE(host::image::HeaderReadsLight(png, pngSize));
-  EXPECT_FALSE(host::image::HeaderReadsLight(scratch_.str() + "/a.jpg.png", pngSize));
+  EXPECT_TRUE(host::image::HeaderReadsLight(png, pngSize));
+  EXPECT_TRUE(host::image::HeaderReadsLight(scratch_.str() + "/a.TIF", pngSize));
+  EXPECT_FALSE(host::image::HeaderReadsLight(scratch_.str() + "/a.jpg.exr", pngSize));
+  EXPECT_FALSE(host::image::HeaderReadsLight(scratch_.str() + "/a.png/b", pngSize));
   // A file too short for any image needs no library, whatever its name.
-  EXPECT_TRUE(host::image::HeaderReadsLight(png, 0));
-  EXPECT_TRUE(host::image::HeaderReadsLight(png, 7));
-  EXPECT_FALSE(host::image::HeaderReadsLight(png, 8));
+  const std::string hdr = scratch_.str() + "/a.hdr";
+  EXPECT_TRUE(host::image::HeaderReadsLight(hdr, 0));
+  EXPECT_TRUE(host::image::HeaderReadsLight(hdr, 7));
+  EXPECT_FALSE(host::image::HeaderReadsLight(hdr, 8));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // an answer of the table.
 #include <OpenImageIO/imageio.h>
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "images/codecs/box_filter.h"
 #include "images/codecs/image_codec.h"
 
 namespace {
@@ -21,13 +21,7 @@ bool SameSize(const OIIO::ImageSpec& spec, int32_t width, int32_t height) {
   return spec.width == width && spec.height == height && spec.nchannels > 0;
 }
 
-// One pixel's RGB from `channels` values: grey spreads, RGB(A) take the first three.
-template <class Out>
-void Rgb(const float* p, int channels, Out* out) {
-  out[0] = p[0];
-  out[1] = channels >= 3 ? p[1] : p[0];
-  out[2] = channels >= 3 ? p[2] : p[0];
-}
+using codec::Rgb;
 
 int32_t ReadHeader(const char* path, int32_t* width, int32_t* height, int32_t* channels) {
   auto in = Open(path);
@@ -72,10 +66,6 @@ int32_t ReadRgbFloat(const char* path, int32_t width, int32_t height, float* rgb
   return kC4dImageReadFailed;
 }
 
-uint8_t Byte(double v) {
-  return static_cast<uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
-}
-
 int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t outWidth,
                        int32_t outHeight, uint8_t* rgb) try {
   auto in = Open(path);
@@ -92,19 +82,7 @@ int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t 
     }
   }
   std::vector<float> row(static_cast<size_t>(width) * channels);
-  std::vector<double> sum(static_cast<size_t>(outWidth) * 3);
-  std::vector<int32_t> count(static_cast<size_t>(outWidth));
-  // Each source pixel adds to the output pixel it falls in; a row of sums is
-  // written out when the source moves on to the next output row.
-  int32_t outY = 0;
-  auto flush = [&] {
-    for (int32_t x = 0; x < outWidth; ++x) {
-      uint8_t* o = &rgb[(static_cast<size_t>(outY) * outWidth + x) * 3];
-      for (int c = 0; c < 3; ++c) o[c] = count[x] ? Byte(sum[x * 3 + c] / count[x]) : 0;
-    }
-    std::fill(sum.begin(), sum.end(), 0.0);
-    std::fill(count.begin(), count.end(), 0);
-  };
+  codec::BoxFilter filter(width, height, outWidth, outHeight, rgb);
   for (int32_t y = 0; y < height; ++y) {
     const float* line = nullptr;
     if (whole.empty()) {
@@ -116,20 +94,9 @@ int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t 
     } else {
       line = &whole[static_cast<size_t>(y) * width * channels];
     }
-    const int32_t targetY = static_cast<int32_t>(static_cast<int64_t>(y) * outHeight / height);
-    if (targetY != outY) {
-      flush();
-      outY = targetY;
-    }
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t targetX = static_cast<int32_t>(static_cast<int64_t>(x) * outWidth / width);
-      float p[3];
-      Rgb(&line[static_cast<size_t>(x) * channels], channels, p);
-      for (int c = 0; c < 3; ++c) sum[targetX * 3 + c] += p[c];
-      ++count[targetX];
-    }
+    filter.AddRow(y, line, channels);
   }
-  flush();
+  filter.Finish();
   return kC4dImageOk;
 } catch (const std::bad_alloc&) {
   return kC4dImageReadFailed;

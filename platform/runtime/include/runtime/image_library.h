@@ -1,4 +1,6 @@
-// Images for the runtime: the codec library opened on first use, the size
+// Images for the runtime: the light codec and the codec library opened on
+// first use (the light codec decodes and writes what it can, so the codec
+// library loads only for the rest), the size
 // limits checked against an image's header before anything is decoded, and
 // a look at a file's first bytes that needs no library at all.
 // Internal to the runtime.
@@ -28,16 +30,17 @@ void LoadLibraryEarly();
 // Radiance HDR, BMP). Other: any other file, or one that cannot be opened.
 enum class Sniffed { NoFile, Image, Other };
 Sniffed SniffImage(const std::string& path);
-// True when the header of `path`, a file of `size` bytes, is answered without
-// the codec library: a file too short for any image, or a JPEG known by its
-// name (through the light header reader). A file named as a JPEG that is
-// something else still goes to the codec library.
+// True when the header of `path`, a file of `size` bytes, is likely answered
+// without the codec library: a file too short for any image, or one named as
+// a JPEG, PNG or TIFF (read by the light codec unless it is a variant the
+// light codec leaves to the codec library, or something else).
 bool HeaderReadsLight(const std::string& path, int64_t size);
 // True when SniffImage says Image.
 bool LooksLikeImage(const std::string& path);
-// The header, without decoding. A file too short for any image, and a JPEG
-// (by its name or its first bytes), are answered by the light reader alone;
-// every other file loads the codec library.
+// The header, without decoding. The light codec answers for 8-bit JPEG, PNG
+// and TIFF files, known by their first bytes, and for broken files of those
+// formats; a file too short for any image needs no library; every other
+// file loads the codec library.
 Result ReadHeader(const std::string& path, Header* header);
 // The whole image at full precision, RGB floats. An image beyond `limits` is
 // refused with one console line naming the file.
