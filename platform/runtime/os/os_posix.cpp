@@ -9,10 +9,10 @@
 
 #include <cerrno>
 #include <climits>
-#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "os/os.h"
