@@ -4,13 +4,14 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 CLANG_BUILD ?= build-clang
 FUZZ_BUILD  ?= build-fuzz
+M32_BUILD   ?= build-m32
 FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds in other build folders reuse objects through ccache when it is there.
 LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 
-.PHONY: deps configure build test test-asan test-clang format-check demo gui bench fuzz clean
+.PHONY: deps configure build test test-asan test-clang m32 format-check demo gui bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -23,8 +24,8 @@ build: configure
 
 # The whole suite, then the unit tests (and the fuzz seeds) again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and built with clang. The
-# last CTest summary closes the run.
-test: format-check build test-asan test-clang
+# last CTest summary closes the run. Then the 32-bit build's tests.
+test: format-check build test-asan test-clang m32
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The sources follow .clang-format; scripts/format puts a file right.
@@ -41,6 +42,17 @@ test-clang: deps
 	@test -f $(CLANG_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+
+# The 32-bit build (x86 with g++-multilib): the plug-in as Elvora_Loader.cdl,
+# the host and the tests, without the image library, its tools, the window,
+# benchmarks and fuzz targets. Every test runs but those of images (label
+# images); the sample collection, the plug-in's images and the manual come
+# from $(BUILD).
+m32: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
+	@test -f $(M32_BUILD)/CMakeCache.txt || cmake -S . -B $(M32_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/m32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
+	cmake --build $(M32_BUILD) -j $(JOBS)
+	cd $(M32_BUILD) && ctest --output-on-failure -j $(JOBS) -LE images
 
 # Only what the demo runs: the host, the plug-ins and the tools.
 demo: configure
@@ -62,4 +74,4 @@ fuzz:
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(M32_BUILD)

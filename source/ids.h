@@ -134,6 +134,9 @@ inline constexpr bool IsThumbnail(int32_t id) {
 inline constexpr int32_t IndexOf(int32_t id) {
   return id - kFirstId;
 }
+// A load keeps at most kMaxCount sets, so the last one's id is still a
+// 32-bit id, in 32-bit and 64-bit hosts alike.
+static_assert(int64_t{kFirstId} + (kMaxCount - 1) <= INT32_MAX);
 }  // namespace thumbnail
 
 // Menu commands of the manager window.

@@ -38,7 +38,8 @@ const char* kUsage =
     "actions if one is given, and ends the plug-ins again. Every option that\n"
     "takes a value may also be written --option=value.\n"
     "\n"
-    "  --plugins DIR       a folder scanned for *.cdl64 plug-ins (repeatable;\n"
+    "  --plugins DIR       a folder scanned for *" C4DHOST_PLUGIN_SUFFIX
+    " plug-ins (repeatable;\n"
     "                      default: the plugins folder beside bin/)\n"
     "  --prefs FILE        the preferences file (default: none, kept in memory)\n"
     "  --os N              the operating system the host reports: 1 Windows, 2 macOS, 3 Linux\n"

@@ -1,5 +1,7 @@
 #include "script_runner.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "runtime/canonical_json.h"
@@ -58,14 +61,21 @@ struct Queued {
 const char* const kModalUsage =
     "usage: modal set|press|click|select|drop|close|cancel ... | modal png FILE";
 
+// Ids and values are 32-bit on every host, whatever the width of its long.
 int32_t Number(const std::string& word) {
+  long long v = 0;
+  size_t used = 0;
   try {
-    size_t used = 0;
-    long v = std::stol(word, &used);
-    if (used == word.size()) return static_cast<int32_t>(v);
-  } catch (const std::exception&) {
+    v = std::stoll(word, &used);
+  } catch (const std::invalid_argument&) {
+    used = 0;
+  } catch (const std::out_of_range&) {
+    v = LLONG_MAX;
+    used = word.size();
   }
-  throw Failure{"\"" + word + "\" is not a number"};
+  if (used == 0 || used != word.size()) throw Failure{"\"" + word + "\" is not a number"};
+  if (v < INT32_MIN || v > INT32_MAX) throw Failure{"\"" + word + "\" is out of the 32-bit range"};
+  return static_cast<int32_t>(v);
 }
 
 class Runner {

@@ -1,14 +1,13 @@
 // The script runner driving a test plug-in's dialogs through the real host.
 #include <gtest/gtest.h>
 
-#include <OpenImageIO/imageio.h>
-
 #include <fstream>
 #include <regex>
 
 #include "golden.h"
 #include "host_fixture.h"
 #include "run_host.h"
+#include "test_images.h"
 
 namespace {
 
@@ -44,12 +43,11 @@ TEST(DialogScripts, AUserAreaDrawsIntoItsRaster) {
       dir, "execute 1000200\npng area 2030 " + png + "\npng dialog " + dir.str() + "/w.png\n");
   auto r = RunHost(Plugins() + " --script " + script);
   ASSERT_EQ(r.status, 0) << r.out;
-  auto in = OIIO::ImageInput::open(png);
-  ASSERT_TRUE(in);
-  ASSERT_EQ(in->spec().width, 24);
-  ASSERT_EQ(in->spec().height, 12);
-  std::vector<unsigned char> px(24 * 12 * 3);
-  in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, px.data());
+  int width = 0, height = 0;
+  std::vector<unsigned char> px;
+  ASSERT_TRUE(testing_support::ReadRgb8(png, &width, &height, &px));
+  ASSERT_EQ(width, 24);
+  ASSERT_EQ(height, 12);
   // Expected: the background colour, a red square from (2,2) to (9,9), and
   // "Hi" in white from (12,1): the H's left stroke is the whole of column 12.
   std::vector<unsigned char> expected(24 * 12 * 3);
@@ -91,6 +89,8 @@ TEST(DialogScripts, ALineThatCannotBeDoneStopsTheRunAtItsLine) {
       {"execute 1000200\ndrop 2046 Nobody\n", ":2: the document has no object named \"Nobody\""},
       {"execute 1000200\nset 2011 false\npress 2012\n", ":3: gadget 2012 is disabled"},
       {"execute 42\n", ":1: no command plug-in 42 answered"},
+      {"execute 4294967297\n", ":1: \"4294967297\" is out of the 32-bit range"},
+      {"execute -2147483649\n", ":1: \"-2147483649\" is out of the 32-bit range"},
       {"echo \"open quote\n", ":1: a quote is not closed"},
       {"undo\n", ":1: there is nothing to undo"},
       // Queued modal actions: a bad one is reported at the line that queued it.
@@ -137,9 +137,9 @@ TEST(DialogScripts, AModalDialogIsPicturedAsItStandsWhenItsTurnComes) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("asked: Ada"), std::string::npos)
       << "the actions after the picture still ran";
-  auto in = OIIO::ImageInput::open(filled);
-  ASSERT_TRUE(in);
-  EXPECT_GT(in->spec().width, 0);
+  testing_support::ImageSpec spec;
+  ASSERT_TRUE(testing_support::ReadImageSpec(filled, &spec));
+  EXPECT_GT(spec.width, 0);
   EXPECT_NE(testing_support::ReadFile(empty), testing_support::ReadFile(filled))
       << "the text typed shows";
 }

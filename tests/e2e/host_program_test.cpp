@@ -29,21 +29,22 @@ TEST(HostProgram, LoadsAPluginThroughItsEntryAndEndsIt) {
 
 TEST(HostProgram, BadLibrariesAreReportedAndTheOthersStillLoad) {
   testing_support::ScratchDir dir;
-  dir.Write("fake/fake.cdl64", "not a library");
+  dir.Write("fake/fake" PLUGIN_SUFFIX, "not a library");
   HostRun r = RunHost("--plugins " + Plugins("no_entry") + " --plugins " + Plugins("refusing") +
                       " --plugins " + dir.str() + " --plugins " + Plugins("tiny") + " --plugins " +
                       dir.str() + "/missing");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("Host: the plug-in " + Plugins("no_entry") +
-                       "/no_entry/no_entry.cdl64 has no c4d_main"),
+                       "/no_entry/no_entry" PLUGIN_SUFFIX " has no c4d_main"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Host: the plug-in " + Plugins("refusing") +
-                       "/refusing/refusing.cdl64 failed to start"),
+                       "/refusing/refusing" PLUGIN_SUFFIX " failed to start"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Host: could not load the plug-in " + dir.str() + "/fake/fake.cdl64"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("Host: could not load the plug-in " + dir.str() + "/fake/fake" PLUGIN_SUFFIX),
+      std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Host: the plug-ins folder " + dir.str() + "/missing does not exist"),
             std::string::npos);

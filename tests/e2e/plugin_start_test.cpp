@@ -1,14 +1,13 @@
 // The plug-in library started by the real host program.
 #include <gtest/gtest.h>
 
-#include <OpenImageIO/imageio.h>
-
 #include <filesystem>
 #include <regex>
 #include <vector>
 
 #include "host_fixture.h"
 #include "run_host.h"
+#include "test_images.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ TEST(PluginStart, FailuresAreReportedInTheirPlace) {
     const char* fault;
     const char* expected;
   };
-  const std::string lib = std::string(ELVORA_PLUGIN_FOLDER) + "/Elvora_Loader.cdl64";
+  const std::string lib = std::string(ELVORA_PLUGIN_FOLDER) + "/Elvora_Loader" PLUGIN_SUFFIX;
   const Case cases[] = {
       // No memory for the command object (the start's first allocation): reported, the start still
       // succeeds.
@@ -72,12 +71,11 @@ BannerSeen OpenManager(const testing_support::ScratchDir& dir, const std::string
   EXPECT_EQ(r.status, 0) << r.out;
   BannerSeen seen;
   seen.console = r.out;
-  auto in = OIIO::ImageInput::open(png);
-  EXPECT_TRUE(in) << "the banner area is drawn";
-  if (!in) return seen;
-  const int w = in->spec().width, h = in->spec().height;
-  std::vector<unsigned char> px(static_cast<size_t>(w) * h * 3);
-  in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, px.data());
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  const bool drawn = testing_support::ReadRgb8(png, &w, &h, &px);
+  EXPECT_TRUE(drawn) << "the banner area is drawn";
+  if (!drawn) return seen;
   for (size_t i = 0; i < px.size(); i += 3)
     seen.picture |= px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2];
   return seen;
@@ -129,6 +127,29 @@ TEST(PluginStart, TheBannerWithAndWithoutItsImage) {
                           "/res/banner.tif\n");
     EXPECT_TRUE(std::regex_search(seen.console, line)) << seen.console;
   }
+}
+
+// A host whose image library cannot be loaded, as a host built without one:
+// drawing the banner needs its image and writing the picture needs the
+// library again, and one console line says so before the line fails. The
+// runtime is copied to a folder of its own, with no codec library beside it.
+TEST(PluginStart, AHostWithoutItsImageLibrarySaysSoOnce) {
+  testing_support::ScratchDir dir;
+  const std::string lib = dir.str() + "/lib", png = dir.str() + "/banner.png";
+  std::filesystem::create_directories(lib);
+  std::filesystem::copy(RUNTIME_LIBRARY, lib);
+  const std::string script =
+      dir.Write("open.script", "execute 1025128\npng area 10002 " + png + "\n");
+  auto r = testing_support::RunCommand("LD_LIBRARY_PATH=" + lib + " " + C4DHOST + " --plugins " +
+                                       ELVORA_PLUGIN_FOLDER + " --script " + script);
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string said =
+      "Host: the image library " + lib + "/libc4dimage.so could not be loaded (";
+  const size_t at = r.out.find(said);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(said, at + 1), std::string::npos) << "said once:\n" << r.out;
+  EXPECT_NE(r.out.find("); images are not shown.\n", at), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(script + ":2: cannot write " + png + "\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

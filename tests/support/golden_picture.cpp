@@ -1,22 +1,14 @@
 #include "golden_picture.h"
 
-#include <OpenImageIO/imageio.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "test_images.h"
 
 namespace testing_support {
 
 bool ReadPicture(const std::string& path, Picture* picture) {
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) return false;
-  const OIIO::ImageSpec& spec = in->spec();
-  picture->width = spec.width;
-  picture->height = spec.height;
-  picture->rgb.assign(static_cast<size_t>(spec.width) * spec.height * 3, 0);
-  const bool ok = in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, picture->rgb.data());
-  in->close();
-  return ok;
+  return ReadRgb8(path, &picture->width, &picture->height, &picture->rgb);
 }
 
 std::string CheckGoldenPicture(const std::string& name, const std::string& actualPath,

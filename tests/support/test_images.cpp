@@ -14,6 +14,29 @@ bool WriteTestImage(const std::string& path, int width, int height, const std::v
   return out->close() && ok;
 }
 
+bool ReadImageSpec(const std::string& path, ImageSpec* spec) {
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) {
+    (void)OIIO::geterror();
+    return false;
+  }
+  spec->width = in->spec().width;
+  spec->height = in->spec().height;
+  spec->channels = in->spec().nchannels;
+  return true;
+}
+
+bool ReadRgb8(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb) {
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) return false;
+  *width = in->spec().width;
+  *height = in->spec().height;
+  rgb->assign(static_cast<size_t>(*width) * *height * 3, 0);
+  const bool ok = in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, rgb->data());
+  in->close();
+  return ok;
+}
+
 bool WriteGradient(const std::string& path, int width, int height) {
   std::vector<float> rgb(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y)

@@ -1,4 +1,7 @@
-// Small images written on the fly, for the tests and the benchmarks.
+// The tests' image files: small images written on the fly for the tests and
+// the benchmarks, and images the programs wrote read back. A build without the
+// image library answers false to every call; the tests that need one carry
+// the label `images` (tests/image_tests.cmake).
 #pragma once
 
 #include <string>
@@ -13,5 +16,15 @@ bool WriteTestImage(const std::string& path, int width, int height, const std::v
 // An image whose content does not matter but whose pixels all differ: red
 // rises across, green downwards, blue stays at one half.
 bool WriteGradient(const std::string& path, int width, int height);
+
+// An image file's size and channels as the image library reads its header;
+// false when it reads none.
+struct ImageSpec {
+  int width = 0, height = 0, channels = 0;
+};
+bool ReadImageSpec(const std::string& path, ImageSpec* spec);
+
+// Reads an image file as 8-bit RGB, rows from the top; false when it cannot.
+bool ReadRgb8(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb);
 
 }  // namespace testing_support

@@ -35,6 +35,9 @@ using Bytes = std::string_view;
 constexpr std::string_view kUnitRangeKeys[] = {"sunu", "sunv", "lightu", "lightv", "north"};
 // Of the keys lost with the cut lines, this many are named.
 constexpr size_t kCutKeysListed = 6;
+// Of a longer set file only this much is looked at for the keys cut off: a
+// file of gigabytes is read neither whole nor into memory.
+constexpr int64_t kCheckedBytes = int64_t{4} << 20;
 // Lines shown in a finding are shown up to this many host text units.
 constexpr size_t kShownUnits = 24;
 
@@ -435,8 +438,9 @@ class LineChecker {
   }
 
   // Lines past the bytes the reader reads (`cut`, from line `firstLine` on):
-  // what they held.
-  void ReportCut(const SetLines& cut, int firstLine, int64_t fileSize) {
+  // what they held; `partly` when only the file's first kCheckedBytes were
+  // looked at.
+  void ReportCut(const SetLines& cut, int firstLine, int64_t fileSize, bool partly) {
     std::vector<std::string> lost;
     for (const SetLine& l : cut.Lines()) {
       if (IsComment(l) || l.text.front() == '[') continue;
@@ -446,7 +450,8 @@ class LineChecker {
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
                           Grouped(kReadBufferSize) + " are read: ";
-    problem += cut.LastLineNumber() < firstLine
+    problem += partly ? "everything from line " + std::to_string(firstLine) + " on is cut"
+               : cut.LastLineNumber() < firstLine
                    ? "the end of line " + std::to_string(firstLine) + " is cut"
                    : "lines " + std::to_string(firstLine) + " to " +
                          std::to_string(cut.LastLineNumber()) + " are cut";
@@ -459,6 +464,8 @@ class LineChecker {
       if (lost.size() > kCutKeysListed)
         problem += " and " + std::to_string(lost.size() - kCutKeysListed) + " more";
     }
+    if (partly)
+      problem += "; keys were looked for in its first " + Grouped(kCheckedBytes) + " bytes";
     Add("file", problem, firstLine);
   }
 
@@ -466,18 +473,21 @@ class LineChecker {
   std::vector<Finding>& findings_;
 };
 
-// The whole of a regular file. Anything else (a pipe that would wait for a
-// writer, a device) is not read, as the reader does not read it.
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
+// A regular file, its first kCheckedBytes at most, and its size. Anything
+// else (a pipe that would wait for a writer, a device) is not read, as the
+// reader does not read it.
+bool ReadSetFile(const std::string& path, std::string* bytes, int64_t* size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (read) {
-    bytes->resize(static_cast<size_t>(info.st_size));
+    *size = static_cast<int64_t>(info.st_size);
+    const size_t wanted = static_cast<size_t>(std::min(*size, kCheckedBytes));
+    bytes->resize(wanted);
     size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+    while (done < wanted) {
+      const ssize_t n = ::read(fd, bytes->data() + done, wanted - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         read = n == 0;  // a file that shrank meanwhile is read as it now is
@@ -486,6 +496,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
       done += static_cast<size_t>(n);
     }
     bytes->resize(done);
+    if (done < wanted || *size <= kCheckedBytes) *size = static_cast<int64_t>(done);
   }
   ::close(fd);
   return read;
@@ -495,7 +506,8 @@ bool ReadWholeFile(const std::string& path, std::string* bytes) {
 
 SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
   std::string bytes;
-  if (!ReadWholeFile(file, &bytes)) {
+  int64_t size = 0;
+  if (!ReadSetFile(file, &bytes, &size)) {
     findings.push_back({"file", "the set file cannot be read", 0, {}});
     return {};
   }
@@ -523,7 +535,7 @@ SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
     const int firstCut = read.LastLineNumber() + 1;
     std::vector<SetLine> cutLines;
     const SetLines cut(Bytes(bytes).substr(read.BytesRead()), true, cutLines, firstCut);
-    checker.ReportCut(cut, firstCut, static_cast<int64_t>(bytes.size()));
+    checker.ReportCut(cut, firstCut, size, size > static_cast<int64_t>(bytes.size()));
   }
   return result;
 }

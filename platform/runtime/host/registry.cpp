@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "c4d_main.h"
 #include "host/runtime_state.h"
@@ -9,6 +10,7 @@
 #include "host_services.h"
 #include "os/os.h"
 #include "plugin_registry.h"
+#include "runtime/host_control.h"
 #include "scene.h"
 #include "scene/node_types.h"
 
@@ -55,6 +57,8 @@ void UnloadLibrary(Library& lib) {
   lib.handle = nullptr;
 }
 
+constexpr std::string_view kSuffix = C4DHOST_PLUGIN_SUFFIX;
+
 // The plug-in files of `folder` and of its folders up to three levels
 // down; folders reached through links are not entered.
 void FindPluginFiles(const std::string& folder, int depth, std::vector<std::string>* found) {
@@ -65,7 +69,7 @@ void FindPluginFiles(const std::string& folder, int depth, std::vector<std::stri
     const std::string path = prefix + e.name;
     if (e.folder) {
       if (!e.link && depth < 3) FindPluginFiles(path, depth + 1, found);
-    } else if (e.name.size() > 6 && e.name.compare(e.name.size() - 6, 6, ".cdl64") == 0 &&
+    } else if (e.name.size() > kSuffix.size() && e.name.ends_with(kSuffix) &&
                os::TypeOf(path) == os::EntryType::File) {
       found->push_back(path);
     }

@@ -12,11 +12,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "os/os.h"
 
 extern char** environ;
+
+// A 32-bit build too sees files above 2 GiB and times after 2038: it is
+// compiled with _FILE_OFFSET_BITS=64 and _TIME_BITS=64 (cmake/m32.cmake).
+static_assert(sizeof(off_t) == 8, "file sizes and offsets must be 64-bit");
+static_assert(sizeof(std::time_t) == 8, "times must be 64-bit");
 
 namespace host::os {
 

@@ -1,5 +1,6 @@
 // Scene files merged into documents: the host's JSON document format, and
 // Wavefront OBJ read as one polygon object.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -37,8 +38,10 @@ Document* LoadObj(const FilePath& path, std::string* why) {
       int corners = 0;
       std::string corner;
       while (words >> corner) {
-        long index = std::strtol(corner.c_str(), nullptr, 10);
-        if (index == 0 || (index > 0 && index > points) || (index < 0 && -index > points))
+        // Read 64-bit on every host and compared without negation, so no number,
+        // however far out, names a point that is not there.
+        const long long index = std::strtoll(corner.c_str(), nullptr, 10);
+        if (index == 0 || index > points || index < -points)
           return refuse("a face names point " + corner + ", which does not exist");
         ++corners;
       }

@@ -1,6 +1,5 @@
 // Image headers: a JPEG's is read by the light reader, and whatever it reads,
 // and whatever it cannot, the answer is the one the codec library gives.
-#include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,15 +45,12 @@ TEST_F(ImageHeaders, JpegHeadersReadAsTheCodecLibraryReadsThem) {
     host::image::Header header;
     const host::image::Result result = host::image::ReadHeader(c.path, &header);
     EXPECT_EQ(result == host::image::Result::Ok, c.reads);
-    auto in = OIIO::ImageInput::open(c.path);
-    ASSERT_EQ(in != nullptr, c.reads) << "the codec library agrees";
-    if (!in) {
-      (void)OIIO::geterror();
-      continue;
-    }
-    EXPECT_EQ(header.width, in->spec().width);
-    EXPECT_EQ(header.height, in->spec().height);
-    EXPECT_EQ(header.channels, in->spec().nchannels);
+    testing_support::ImageSpec spec;
+    ASSERT_EQ(testing_support::ReadImageSpec(c.path, &spec), c.reads) << "the codec library agrees";
+    if (!c.reads) continue;
+    EXPECT_EQ(header.width, spec.width);
+    EXPECT_EQ(header.height, spec.height);
+    EXPECT_EQ(header.channels, spec.channels);
   }
   const int64_t pngSize = static_cast<int64_t>(testing_support::ReadFile(png).size());
   EXPECT_TRUE(host::image::HeaderReadsLight(rgb, static_cast<int64_t>(whole)));

@@ -391,6 +391,8 @@ TEST_F(Scene, SceneFilesLoadIntoASeparateDocument) {
             "unknown object type 99"},
            {"empty.obj", "", "it has no face"},
            {"bad.obj", "v 0 0 0\nf 1 2 3\n", "line 2: a face names point 2, which does not exist"},
+           {"far.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 -3000000000\n",
+            "line 4: a face names point -3000000000, which does not exist"},
            {"flat.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face needs at least three points"},
            {"novertex.obj", "v 1 x\n", "line 1: a point needs three numbers"}}) {
     const std::string path = scratch_.Write(name, text);

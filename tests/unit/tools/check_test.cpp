@@ -2,8 +2,10 @@
 // on every path, and a failure to get what it needs is an error, not silence.
 #include "check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iterator>
 #include <string>
@@ -108,6 +110,23 @@ TEST_F(Check, ASetFileThatIsNoFileIsReportedNotWaitedOn) {
             "a: bgfile: \"gone.jpg\" is missing\n"
             "b: file: the set file cannot be read\n"
             "b: name: is missing, so the set shows without a name\n");
+}
+
+// A set file beyond 4 GiB (sparse, so it takes no room): its size is told
+// whole, and the check looks at its start only instead of reading it all.
+TEST_F(Check, ASetFileOfGigabytesIsToldByItsWholeSize) {
+  const std::string file = scratch_.Write("lib/g/g.ibl", "Name = Giant\n");
+  const int fd = ::open(file.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, (int64_t{1} << 32) + 25042), 0);
+  ::close(fd);
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(scratch_.str() + "/lib", &result));
+  EXPECT_NE(check::TextReport(result).find(
+                "g: file: the file is 4,294,992,338 bytes and only the first 25,000 are read: "
+                "everything from line 2 on is cut"),
+            std::string::npos)
+      << check::TextReport(result);
 }
 
 }  // namespace

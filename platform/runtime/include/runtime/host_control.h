@@ -34,8 +34,16 @@ enum class Resource {
 const char* ResourceName(Resource kind);
 bool ResourceFromName(const std::string& name, Resource* kind);
 
+// The suffix of the plug-in libraries this host loads: a host loads only
+// libraries of its own word size, *.cdl64 when 64-bit and *.cdl when 32-bit.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+#define C4DHOST_PLUGIN_SUFFIX ".cdl64"
+#else
+#define C4DHOST_PLUGIN_SUFFIX ".cdl"
+#endif
+
 struct Options {
-  std::vector<std::string> pluginFolders;  // scanned for *.cdl64 libraries
+  std::vector<std::string> pluginFolders;  // scanned for *.cdl64 (*.cdl) libraries
   std::string prefsFile;                   // empty: preferences live in memory only
   int32_t os = 3;                          // 1 Windows, 2 macOS, 3 Linux
   int32_t version = 14034;
