@@ -10,6 +10,10 @@ JOBS        ?= $(shell nproc)
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds in other build folders reuse objects through ccache when it is there.
 LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
+# ccache keys paths inside the checkout relative to it, so another clone or
+# worktree of the same sources reuses the objects.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: deps configure build test test-asan test-clang m32 format-check demo gui bench fuzz clean
 
