@@ -5,6 +5,8 @@ ASAN_BUILD  ?= build-asan
 CLANG_BUILD ?= build-clang
 FUZZ_BUILD  ?= build-fuzz
 M32_BUILD   ?= build-m32
+WIN64_BUILD ?= build-win64
+WIN32_BUILD ?= build-win32
 FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
 GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
@@ -15,7 +17,7 @@ LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_CO
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build test test-asan test-clang m32 format-check demo gui bench fuzz clean
+.PHONY: deps configure build test test-asan test-clang m32 windows format-check demo gui bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -28,8 +30,8 @@ build: configure
 
 # The whole suite, then the unit tests (and the fuzz seeds) again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and built with clang. The
-# last CTest summary closes the run. Then the 32-bit build's tests.
-test: format-check build test-asan test-clang m32
+# last CTest summary closes the run. Then the 32-bit and Windows builds' tests.
+test: format-check build test-asan test-clang m32 windows
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The sources follow .clang-format; scripts/format puts a file right.
@@ -58,6 +60,21 @@ m32: configure
 	cmake --build $(M32_BUILD) -j $(JOBS)
 	cd $(M32_BUILD) && ctest --output-on-failure -j $(JOBS) -LE images
 
+# The Windows builds, cross-compiled with mingw-w64 (posix threads): x86-64
+# with c4dhost.exe, the runtime DLL, the plug-ins (.cdl64) and the tests,
+# which run under wine64 but for those of images and those that need a POSIX
+# system (labels images and posix); and x86, the plug-ins (.cdl) and the
+# runtime DLL, built with every warning an error and not run. The sample
+# collection, the plug-in's images and the manual come from $(BUILD).
+WIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
+windows: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
+	@test -f $(WIN64_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN64_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw64.cmake $(WIN_OPTIONS)
+	scripts/wine $(WIN64_BUILD) cmake --build $(WIN64_BUILD) -j $(JOBS)
+	scripts/wine $(WIN64_BUILD) ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS) -LE "images|posix"
+	@test -f $(WIN32_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN32_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw32.cmake $(WIN_OPTIONS)
+	cmake --build $(WIN32_BUILD) -j $(JOBS) --target Elvora_Loader VrayStandIn
+
 # Only what the demo runs: the host, the plug-ins and the tools.
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target c4dhost Elvora_Loader VrayStandIn ibl-inspect sample_collection
@@ -78,4 +95,4 @@ fuzz:
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(M32_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(M32_BUILD) $(WIN64_BUILD) $(WIN32_BUILD)

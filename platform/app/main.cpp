@@ -1,5 +1,10 @@
 // c4dhost: the headless stand-in host. Starts the host services, loads the
 // plug-ins of the folders it is given, and shuts them down again.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +16,7 @@
 #include "file_path.h"
 #include "runtime/exact_numbers.h"
 #include "runtime/host_control.h"
+#include "runtime/native_names.h"
 #include "script_runner.h"
 
 namespace {
@@ -43,6 +49,7 @@ const char* kUsage =
     "                      default: the plugins folder beside bin/)\n"
     "  --prefs FILE        the preferences file (default: none, kept in memory)\n"
     "  --os N              the operating system the host reports: 1 Windows, 2 macOS, 3 Linux\n"
+    "                      (default: the one it runs on)\n"
     "  --host-version N    the host version the host reports (default 14034)\n"
     "  --dry-run           log programs and opened files instead of starting them\n"
     "  --threads N         threads for the plug-ins' parallel work (default: one per core)\n"
@@ -83,6 +90,11 @@ struct Fault {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The host writes bytes, as on every system: no "\r" before each "\n".
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
+#endif
   host::Options options;
   std::vector<Fault> faults;
   std::string script;
@@ -165,7 +177,7 @@ int main(int argc, char** argv) {
   if (options.pluginFolders.empty()) options.pluginFolders.push_back(DefaultPluginFolder());
   std::ifstream file;
   if (!script.empty() && script != "-") {
-    file.open(script);
+    file.open(host::NativePath(script));
     if (!file) return Fail("cannot read the script " + script);
   }
 

@@ -17,6 +17,8 @@
 #include "runtime/dialog_control.h"
 #include "runtime/environment_png.h"
 #include "runtime/host_control.h"
+#include "runtime/json_bytes.h"
+#include "runtime/native_names.h"
 #include "runtime/scene_json.h"
 #include "scene.h"
 
@@ -203,7 +205,7 @@ class Runner {
 
   void Output(const std::string& text, const std::vector<std::string>& w, size_t fileWord) {
     if (w.size() > fileWord) {
-      std::ofstream out(w[fileWord], std::ios::binary);
+      std::ofstream out(host::NativePath(w[fileWord]), std::ios::binary);
       out << text;
       if (!out) throw Failure{"cannot write " + w[fileWord]};
     } else {
@@ -272,9 +274,15 @@ class Runner {
         j.push_back({{"style", b.style}, {"text", b.text}, {"answer", b.answer}});
     } else if (what == "programs") {
       j = Json::array();
-      for (const auto& p : host::ProgramLog())
-        j.push_back(
-            {{"action", p.action}, {"program", p.program}, {"argument", p.argument}, {"ok", p.ok}});
+      // Names keep their exact bytes, as in the preferences.
+      for (const auto& p : host::ProgramLog()) {
+        Json entry = {{"action", p.action},
+                      {"program", host::BytesToJson(p.program)},
+                      {"argument", host::BytesToJson(p.argument)},
+                      {"ok", p.ok}};
+        if (!p.commandLine.empty()) entry["commandLine"] = host::BytesToJson(p.commandLine);
+        j.push_back(std::move(entry));
+      }
     } else if (what == "dialog") {
       j = host::DialogToDump(Current());
     } else if (what == "document") {

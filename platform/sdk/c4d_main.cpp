@@ -17,8 +17,7 @@ PluginResource& PluginGlobalResource() {
   return g_resource;
 }
 
-extern "C" __attribute__((visibility("default"))) int32_t c4d_main(int32_t action, void* p1,
-                                                                   void* p2, void* /*p3*/) {
+extern "C" C4D_ENTRY_EXPORT int32_t c4d_main(int32_t action, void* p1, void* p2, void* /*p3*/) {
   switch (action) {
     case kActionAttach: {
       const auto* handle = static_cast<const HostPluginHandle*>(p1);

@@ -28,7 +28,15 @@ inline constexpr int32_t kEntryOk = 1;
 inline constexpr int32_t kEntryFailed = 0;
 inline constexpr int32_t kEntryUnknown = -1;
 
-extern "C" int32_t c4d_main(int32_t action, void* p1, void* p2, void* p3);
+// A library's entry the host looks up by name: exported from a Windows DLL,
+// of default visibility in an ELF library built with hidden symbols.
+#if defined(_WIN32)
+#define C4D_ENTRY_EXPORT __declspec(dllexport)
+#else
+#define C4D_ENTRY_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" C4D_ENTRY_EXPORT int32_t c4d_main(int32_t action, void* p1, void* p2, void* p3);
 
 // The plug-in's handlers, forwarded to by the glue.
 bool StartPlugin();

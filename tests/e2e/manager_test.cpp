@@ -65,7 +65,12 @@ TEST(ManagerWindow, MenusTitleAndEditorGadgetsFollowTheOperatingSystem) {
     const char* os;
     bool windows;
   };
-  const Case cases[] = {{"", false}, {"--os 1", true}, {"--os 2", false}, {"--os 3", false}};
+#ifdef _WIN32
+  const bool byDefault = true;  // the host reports the system it runs on
+#else
+  const bool byDefault = false;
+#endif
+  const Case cases[] = {{"", byDefault}, {"--os 1", true}, {"--os 2", false}, {"--os 3", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.os);
     Session run;
@@ -92,6 +97,10 @@ TEST(ManagerWindow, TheEditorIsReachedOnlyOnWindows) {
                 {"program", "/opt/elvora/elvoraedit.exe"},
                 {"argument", set},
                 {"ok", false}};
+#ifdef _WIN32
+  // A Windows program gets one line, which the host quotes.
+  start["commandLine"] = "\"/opt/elvora/elvoraedit.exe\" \"" + set + "\"";
+#endif
   EXPECT_EQ(json::parse(ReadFile(run.File("programs.json"))), json::array({start, start}));
 
   struct Case {

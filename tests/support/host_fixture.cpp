@@ -1,6 +1,12 @@
 #include "host_fixture.h"
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <sstream>
@@ -30,12 +36,23 @@ std::string ScratchDir::Write(const std::string& folder, const std::string& rela
   std::filesystem::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);
   out << bytes;
-  return p.string();
+  return p.generic_string();
 }
 
 std::string ScratchDir::MakeDir(const std::string& relative) const {
   std::filesystem::create_directories(path_ / relative);
-  return (path_ / relative).string();
+  return (path_ / relative).generic_string();
+}
+
+std::string ScratchDir::MakePipe(const std::string& relative) const {
+#ifdef _WIN32
+  (void)relative;
+  return "NUL";
+#else
+  const std::string pipe = (path_ / relative).string();
+  EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+  return pipe;
+#endif
 }
 
 std::string ReadFile(const std::string& path) {

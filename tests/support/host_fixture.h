@@ -17,13 +17,18 @@ class ScratchDir {
   ScratchDir();
   ~ScratchDir();
   const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
+  // With '/' between folders on every system, as the host makes paths.
+  std::string str() const { return path_.generic_string(); }
   // Writes `bytes` to `relative` (creating folders) and answers the full path.
   std::string Write(const std::string& relative, const std::string& bytes) const;
   // The same below any folder.
   static std::string Write(const std::string& folder, const std::string& relative,
                            const std::string& bytes);
   std::string MakeDir(const std::string& relative) const;
+  // A name under which no file on a disk opens and reading could wait for
+  // ever: a named pipe at `relative`, or on Windows (which has no pipes in
+  // folders) the name of its NUL device.
+  std::string MakePipe(const std::string& relative) const;
 
  private:
   std::filesystem::path path_;

@@ -1,6 +1,8 @@
 #include "run_host.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +16,26 @@ HostRun RunHost(const std::string& args) {
 HostRun RunCommand(const std::string& commandLine) {
   // Every host a test starts loads back each document it saves and stops
   // the script when it comes back different.
-  ::setenv("C4DHOST_CHECK_SAVES", "1", 1);
   std::string command = commandLine + " 2>&1";
   HostRun r{-1, {}};
+#ifdef _WIN32
+  // The command interpreter runs the line; it answers the exit code itself.
+  ::_putenv_s("C4DHOST_CHECK_SAVES", "1");
+  FILE* p = ::_popen(command.c_str(), "rb");
+#else
+  ::setenv("C4DHOST_CHECK_SAVES", "1", 1);
   FILE* p = popen(command.c_str(), "r");
+#endif
   if (!p) return r;
   char buf[4096];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+#ifdef _WIN32
+  r.status = ::_pclose(p);
+#else
   int status = pclose(p);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return r;
 }
 

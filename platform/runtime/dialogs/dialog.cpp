@@ -11,6 +11,7 @@
 #include "runtime/dialog_control.h"
 #include "runtime/host_control.h"
 #include "runtime/image_library.h"
+#include "runtime/native_names.h"
 #include "scene/node_state.h"
 
 namespace {
@@ -107,7 +108,7 @@ bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, in
   if (!resource.IsLoaded()) return false;
   std::string path =
       (resource.Folder() + FilePath("dialogs") + FilePath(std::to_string(id) + ".json")).Path();
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(host::NativePath(path), std::ios::binary);
   if (!in) return false;
   std::stringstream text;
   text << in.rdbuf();

@@ -11,11 +11,12 @@ FilePath operator+(const FilePath& folder, const FilePath& name) {
   if (name.IsEmpty()) return folder;
   std::string left = folder.Path();
   std::string right = name.Path();
-  while (left.size() > 1 && left.back() == '/') left.pop_back();
-  size_t start = right.find_first_not_of('/');
-  right = start == std::string::npos ? std::string() : right.substr(start);
+  while (left.size() > 1 && host::os::IsSeparator(left.back())) left.pop_back();
+  size_t start = 0;
+  while (start < right.size() && host::os::IsSeparator(right[start])) ++start;
+  right = right.substr(start);
   if (right.empty()) return FilePath(left);
-  if (left == "/") return FilePath("/" + right);
+  if (left.size() == 1 && host::os::IsSeparator(left[0])) return FilePath(left + right);
   return FilePath(left + "/" + right);
 }
 
@@ -30,19 +31,36 @@ bool FilePath::CheckSuffix(const HostString& suffix) const {
   return have == want;
 }
 
+namespace {
+// The path without separators at its end (a lone root separator stays), and
+// where its last separator is.
+std::string WithoutTrailingSeparators(const std::string& path, size_t* lastSeparator) {
+  std::string p = path;
+  while (p.size() > 1 && host::os::IsSeparator(p.back())) p.pop_back();
+  *lastSeparator = std::string::npos;
+  for (size_t i = p.size(); i-- > 0;)
+    if (host::os::IsSeparator(p[i])) {
+      *lastSeparator = i;
+      break;
+    }
+  return p;
+}
+}  // namespace
+
 FilePath FilePath::GetFileName() const {
-  std::string p = path_;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  size_t slash = p.rfind('/');
+  size_t slash = 0;
+  const std::string p = WithoutTrailingSeparators(path_, &slash);
   return FilePath(slash == std::string::npos ? p : p.substr(slash + 1));
 }
 
 FilePath FilePath::GetDirectory() const {
-  std::string p = path_;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  size_t slash = p.rfind('/');
+  size_t slash = 0;
+  const std::string p = WithoutTrailingSeparators(path_, &slash);
   if (slash == std::string::npos) return FilePath();
-  return FilePath(slash == 0 ? std::string("/") : p.substr(0, slash));
+  // A root ("/", or "C:/" on Windows) keeps its separator.
+  if (slash == 0 || host::os::IsAbsolutePath(p.substr(0, slash)) != host::os::IsAbsolutePath(p))
+    return FilePath(p.substr(0, slash + 1));
+  return FilePath(p.substr(0, slash));
 }
 
 bool FileExists(const FilePath& path, bool wantFolder) {
@@ -51,7 +69,7 @@ bool FileExists(const FilePath& path, bool wantFolder) {
 }
 
 FilePath AbsolutePath(const FilePath& path) {
-  if (path.IsEmpty() || path.Path().front() == '/') return path;
+  if (path.IsEmpty() || host::os::IsAbsolutePath(path.Path())) return path;
   const std::string current = host::os::CurrentFolder();
   return current.empty() ? path : FilePath(current) + path;
 }

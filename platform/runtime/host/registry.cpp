@@ -64,7 +64,7 @@ constexpr std::string_view kSuffix = C4DHOST_PLUGIN_SUFFIX;
 void FindPluginFiles(const std::string& folder, int depth, std::vector<std::string>* found) {
   std::vector<os::FolderEntry> entries;
   if (!os::ListFolder(folder, &entries)) return;
-  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  const std::string prefix = os::IsSeparator(folder.back()) ? folder : folder + "/";
   for (const os::FolderEntry& e : entries) {
     const std::string path = prefix + e.name;
     if (e.folder) {

@@ -8,7 +8,11 @@
 
 namespace host {
 namespace {
+#ifdef _WIN32
+int32_t g_os = kOsWindows;
+#else
 int32_t g_os = kOsLinux;
+#endif
 int32_t g_version = 14034;
 bool g_dryRun = false;
 std::vector<ProgramRecord> g_programs;
@@ -59,19 +63,17 @@ int32_t HostVersion() {
 bool StartProgram(const FilePath& program, const FilePath& argument) {
   bool ok = FileExists(program);
   int64_t pid = 0;
-  const std::string arg = host::AsArgument(argument.Path());
-  if (ok && !host::g_dryRun) ok = host::os::StartProgram({program.Path(), arg}, &pid);
-  host::g_programs.push_back({"start", program.Path(), arg, ok, pid});
+  const std::vector<std::string> argv = {program.Path(), host::AsArgument(argument.Path())};
+  if (ok && !host::g_dryRun) ok = host::os::StartProgram(argv, &pid);
+  host::g_programs.push_back({"start", argv[0], argv[1], ok, pid, host::os::CommandLineOf(argv)});
   return ok;
 }
 
 bool OpenWithAssociatedApp(const FilePath& file) {
   bool ok = FileExists(file) || FileExists(file, true);
   int64_t pid = 0;
-  if (ok && !host::g_dryRun) {
-    std::string opener = host::os::FindOnPath("xdg-open");
-    ok = !opener.empty() && host::os::StartProgram({opener, host::AsArgument(file.Path())}, &pid);
-  }
-  host::g_programs.push_back({"open", "", file.Path(), ok, pid});
+  if (ok && !host::g_dryRun)
+    ok = host::os::OpenWithAssociatedProgram(host::AsArgument(file.Path()), &pid);
+  host::g_programs.push_back({"open", "", file.Path(), ok, pid, {}});
   return ok;
 }

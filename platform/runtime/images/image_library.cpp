@@ -60,7 +60,7 @@ std::string BesideRuntime(const std::string& name) {
 }
 
 std::string CodecPath() {
-  return BesideRuntime("libc4dimage.so");
+  return BesideRuntime(os::SharedLibraryName("c4dimage"));
 }
 
 const C4dImageCodec* g_light = nullptr;
@@ -70,7 +70,7 @@ std::once_flag g_lightOnce;
 // (the codec library then does all the work).
 const C4dImageCodec* Light() {
   std::call_once(g_lightOnce, [] {
-    void* library = os::OpenLibrary(BesideRuntime("libc4dlight.so"), nullptr);
+    void* library = os::OpenLibrary(BesideRuntime(os::SharedLibraryName("c4dlight")), nullptr);
     auto entry =
         reinterpret_cast<const C4dImageCodec* (*)()>(os::FindSymbol(library, "c4dlight_codec"));
     if (entry) g_light = entry();

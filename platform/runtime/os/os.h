@@ -11,6 +11,13 @@
 
 namespace host::os {
 
+// Paths. The host makes paths with '/' on every system; on Windows a '\\'
+// that a person typed separates folders too, and "C:/", "//server/share"
+// and "/" begin absolute paths.
+
+bool IsSeparator(char c);
+bool IsAbsolutePath(const std::string& path);
+
 // Files and folders.
 
 enum class EntryType { None, File, Folder, Other };
@@ -64,6 +71,12 @@ bool ProcessRunning(int64_t pid);
 // Starts a program without a shell and without waiting for it; `argv[0]` is
 // looked up on PATH. The host reaps it when it ends.
 bool StartProgram(const std::vector<std::string>& argv, int64_t* pid);
+// Opens `file` with the program the desktop associates with it, without a
+// shell and without waiting; `file` is passed as one argument.
+bool OpenWithAssociatedProgram(const std::string& file, int64_t* pid);
+// The command line a started program receives, for logs; on a system that
+// passes an argument vector, empty.
+std::string CommandLineOf(const std::vector<std::string>& argv);
 // The first executable `name` on PATH, or empty.
 std::string FindOnPath(const std::string& name);
 // The value of an environment variable; empty when it is not set.
@@ -71,6 +84,9 @@ std::string Environment(const char* name);
 
 // Libraries.
 
+// The file name of the shared library called `name` (lib<name>.so, or
+// lib<name>.dll on Windows).
+std::string SharedLibraryName(const std::string& name);
 // Opens a shared library; null with `error` set when it cannot be loaded.
 void* OpenLibrary(const std::string& path, std::string* error);
 void* FindSymbol(void* library, const char* name);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "os/os.h"
+#include "runtime/native_names.h"
 
 extern char** environ;
 
@@ -25,6 +26,14 @@ static_assert(sizeof(off_t) == 8, "file sizes and offsets must be 64-bit");
 static_assert(sizeof(std::time_t) == 8, "times must be 64-bit");
 
 namespace host::os {
+
+bool IsSeparator(char c) {
+  return c == '/';
+}
+
+bool IsAbsolutePath(const std::string& path) {
+  return !path.empty() && path.front() == '/';
+}
 
 EntryType TypeOf(const std::string& path) {
   struct stat st {};
@@ -179,6 +188,15 @@ bool StartProgram(const std::vector<std::string>& args, int64_t* startedPid) {
   return true;
 }
 
+bool OpenWithAssociatedProgram(const std::string& file, int64_t* pid) {
+  const std::string opener = FindOnPath("xdg-open");
+  return !opener.empty() && StartProgram({opener, file}, pid);
+}
+
+std::string CommandLineOf(const std::vector<std::string>&) {
+  return {};
+}
+
 std::string FindOnPath(const std::string& name) {
   const std::string rest = Environment("PATH");
   size_t start = 0;
@@ -199,6 +217,10 @@ std::string FindOnPath(const std::string& name) {
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+std::string SharedLibraryName(const std::string& name) {
+  return "lib" + name + ".so";
 }
 
 void* OpenLibrary(const std::string& path, std::string* error) {
@@ -242,3 +264,15 @@ std::tm UtcNow() {
 }
 
 }  // namespace host::os
+
+namespace host {
+
+std::filesystem::path NativePath(const std::string& name) {
+  return std::filesystem::path(name);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace host

@@ -11,6 +11,7 @@
 #include "os/os.h"
 #include "preferences/prefs_file.h"
 #include "runtime/dialog_control.h"
+#include "runtime/native_names.h"
 
 namespace host {
 namespace {
@@ -69,7 +70,7 @@ bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
 }
 
 void Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(host::NativePath(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   std::string error;

@@ -22,7 +22,9 @@ bool IsRunning(const std::string& digits) {
 }  // namespace
 
 void RemoveDeadTemporaries(const std::string& prefsPath) {
-  size_t slash = prefsPath.rfind('/');
+  size_t slash = std::string::npos;
+  for (size_t i = prefsPath.size(); i-- > 0 && slash == std::string::npos;)
+    if (os::IsSeparator(prefsPath[i])) slash = i;
   std::string folder =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : prefsPath.substr(0, slash));
   std::string prefix =

@@ -10,6 +10,7 @@
 #include "host_services.h"
 #include "json/json_number.h"
 #include "runtime/container_json.h"
+#include "runtime/native_names.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ bool RegisterDescription(int32_t id, const HostString& name, const PluginResourc
   if (!resource.IsLoaded() || host::internal::ShouldFail(host::Resource::Register)) return false;
   std::string path =
       (resource.Folder() + FilePath("description") + FilePath(name.ToUtf8() + ".json")).Path();
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(host::NativePath(path), std::ios::binary);
   if (!in) {
     ConsolePrint(HostString("Host: the description " + path + " is missing"));
     return false;

@@ -6,6 +6,7 @@
 
 #include "file_path.h"
 #include "host_services.h"
+#include "runtime/native_names.h"
 #include "runtime/scene_json.h"
 #include "scene/node_state.h"
 
@@ -14,7 +15,7 @@ namespace {
 // One polygon object holding the file's points and faces; none, with `why`
 // set, when the file has no face or a line cannot be read.
 Document* LoadObj(const FilePath& path, std::string* why) {
-  std::ifstream in(path.Path(), std::ios::binary);
+  std::ifstream in(host::NativePath(path.Path()), std::ios::binary);
   if (!in) {
     *why = "it cannot be read";
     return nullptr;

@@ -13,6 +13,7 @@
 #include "json/json_parse.h"
 #include "os/os.h"
 #include "runtime/container_json.h"
+#include "runtime/native_names.h"
 #include "scene/node_path.h"
 #include "scene/node_state.h"
 #include "scene/node_types.h"
@@ -380,7 +381,7 @@ bool SaveDocumentFile(const Document* doc, const std::string& path, std::string*
 }
 
 Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(host::NativePath(path), std::ios::binary);
   if (!in) {
     *error = "cannot read " + path;
     return nullptr;

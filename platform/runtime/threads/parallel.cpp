@@ -72,7 +72,15 @@ struct Job {
 // the image library), and work handed out must not wait for that.
 class Pool final {
  public:
-  ~Pool() { Resize(0); }
+  ~Pool() {
+#ifdef _WIN32
+    // Windows ends every other thread before it destroys a library's
+    // statics at exit; joining one of them then would wait for ever.
+    for (std::thread& t : threads_) t.detach();
+#else
+    Resize(0);
+#endif
+  }
 
   void Resize(int32_t helpers) {
     std::lock_guard<std::mutex> busy(busy_);

@@ -143,8 +143,7 @@ TEST_F(DialogResources, ABitmapButtonLooksAtItsFileOnlyWhenDrawn) {
   ASSERT_NE(button, nullptr);
   // Only drawing tells that a file is missing or no image: each then draws
   // as an empty button.
-  const std::string pipe = scratch_.str() + "/pipe.png";  // opening it would wait for a writer
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const std::string pipe = scratch_.MakePipe("pipe.png");  // opening it would wait for a writer
   const std::string files[] = {scratch_.str() + "/missing.png", scratch_.MakeDir("folder.png"),
                                pipe, scratch_.Write("text.png", "not an image")};
   for (const std::string& file : files) {

@@ -44,6 +44,43 @@ TEST(FilePath, SuffixLastComponentAndFolder) {
   EXPECT_EQ(FilePath("/a/\xC3\xA9").GetString().GetLength(), 4);
 }
 
+// Windows paths as people type them and as the system gives them: drive
+// roots keep their separator, a '\\' separates folders, a share is absolute.
+// On other systems the same texts are names of relative paths.
+TEST(FilePath, WindowsPathsSplitAtEitherSeparatorAndKeepTheirRoot) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+    bool absolute;
+  };
+#ifdef _WIN32
+  const Case cases[] = {
+      {"C:/sets/sky.ibl", "C:/sets", "sky.ibl", true},
+      {"C:/sky.ibl", "C:/", "sky.ibl", true},
+      {"C:\\sets\\sky.ibl", "C:\\sets", "sky.ibl", true},
+      {"C:\\sky.ibl", "C:\\", "sky.ibl", true},
+      {"//server/share/sky.ibl", "//server/share", "sky.ibl", true},
+      {"/sets/sky.ibl", "/sets", "sky.ibl", true},
+      {"C:sky.ibl", "", "C:sky.ibl", false},  // relative to drive C's current folder
+      {"sets\\sky.ibl", "sets", "sky.ibl", false},
+  };
+#else
+  const Case cases[] = {
+      {"C:/sets/sky.ibl", "C:/sets", "sky.ibl", false},
+      {"C:/sky.ibl", "C:", "sky.ibl", false},
+      {"C:\\sets\\sky.ibl", "", "C:\\sets\\sky.ibl", false},
+      {"//server/share/sky.ibl", "//server/share", "sky.ibl", true},
+  };
+#endif
+  for (const Case& c : cases) {
+    const FilePath path(c.path);
+    EXPECT_EQ(path.GetDirectory().Path(), c.folder) << c.path;
+    EXPECT_EQ(path.GetFileName().Path(), c.name) << c.path;
+    EXPECT_EQ(AbsolutePath(path).Path() == c.path, c.absolute) << c.path;
+  }
+}
+
 class Files : public HostTest {};
 
 TEST_F(Files, ExistsTellsFilesFromFolders) {
@@ -71,8 +108,7 @@ TEST_F(Files, ReadsUpToTheCountAndAnswersWhatWasRead) {
   EXPECT_FALSE(f->Open(scratch_.str() + "/missing"));
   EXPECT_FALSE(f->Open(scratch_.str())) << "a folder is not a file";
   // A pipe under a set file's name must neither be read nor make the reader wait.
-  const std::string pipe = scratch_.str() + "/pipe.ibl";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string pipe = scratch_.MakePipe("pipe.ibl");
   EXPECT_FALSE(f->Open(pipe));
   BaseFile::Free(f);
   EXPECT_EQ(f, nullptr);

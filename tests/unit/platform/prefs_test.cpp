@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -26,7 +31,7 @@ class Prefs : public HostTest {
   std::vector<std::string> Entries() {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(scratch_.path()))
-      names.push_back(e.path().filename());
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -100,6 +105,7 @@ TEST_F(Prefs, AnUnwritableFolderFailsTheWriteCleanly) {
   EXPECT_EQ(ReadPluginPrefs(7), nullptr);
 }
 
+#ifndef _WIN32  // links and permission bits as POSIX systems have them
 // A person's own arrangement of the file survives a save: a link stays a
 // link to the file it names, the permissions stay, and a file made
 // read-only is not replaced.
@@ -125,6 +131,7 @@ TEST_F(Prefs, ASaveWritesThroughALinkAndKeepsTheFilesPermissions) {
   Restart();
   EXPECT_EQ(ReadPluginPrefs(1025128)->GetInt(1207), 2);
 }
+#endif
 
 TEST_F(Prefs, AReadOnlyFileIsNotReplaced) {
   namespace fs = std::filesystem;
@@ -175,15 +182,33 @@ TEST_F(Prefs, AnUnreadableFileIsKeptAsideAndReported) {
 
 // A pid that was a process a moment ago and is gone now.
 std::string DeadPid() {
+#ifdef _WIN32
+  wchar_t line[] = L"cmd.exe /c exit 0";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  if (!CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &child))
+    return "0";
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  return std::to_string(child.dwProcessId);
+#else
   pid_t child = fork();
   if (child == 0) _exit(0);
   waitpid(child, nullptr, 0);
   return std::to_string(child);
+#endif
 }
 
 TEST_F(Prefs, TemporaryFilesOfKilledWritesGoAtStart) {
   const std::string dead = DeadPid();
+#ifdef _WIN32
+  const std::string alive = std::to_string(_getpid());
+#else
   const std::string alive = std::to_string(getpid());
+#endif
   for (const char* name : {"prefs.json", "other.json.tmp-1"})
     scratch_.Write(name, R"({"plugins": {}})");
   const std::vector<std::string> kept = {"prefs.json.tmp-" + alive, "prefs.json.tmp-12x",

@@ -32,7 +32,12 @@ TEST_F(Services, BoxesTakeQueuedAnswersThenTheDefaults) {
 }
 
 TEST_F(Services, SystemAndVersionFollowTheOptions) {
+  // By default the host reports the system it runs on.
+#ifdef _WIN32
+  EXPECT_EQ(HostOperatingSystem(), kOsWindows);
+#else
   EXPECT_EQ(HostOperatingSystem(), kOsLinux);
+#endif
   EXPECT_EQ(HostVersion(), 14034);
   host::Options o;
   o.os = kOsWindows;
@@ -42,6 +47,7 @@ TEST_F(Services, SystemAndVersionFollowTheOptions) {
   EXPECT_EQ(HostVersion(), 13061);
 }
 
+#ifndef _WIN32  // the programs are shell scripts; Windows has its own tests
 TEST_F(Services, ProgramsAreStartedWithoutAShellAndLogged) {
   host::Options o;
   o.dryRunPrograms = true;
@@ -92,5 +98,7 @@ TEST_F(Services, StartedProgramsAreReapedAndNeverTakeAnOption) {
   EXPECT_EQ(testing_support::ReadFile(out), "./-coll/set/a.ibl")
       << "a leading dash is never an option";
 }
+
+#endif
 
 }  // namespace

@@ -45,7 +45,12 @@ bool ResourceFromName(const std::string& name, Resource* kind);
 struct Options {
   std::vector<std::string> pluginFolders;  // scanned for *.cdl64 (*.cdl) libraries
   std::string prefsFile;                   // empty: preferences live in memory only
-  int32_t os = 3;                          // 1 Windows, 2 macOS, 3 Linux
+  // 1 Windows, 2 macOS, 3 Linux; by default the system the host runs on.
+#ifdef _WIN32
+  int32_t os = 1;
+#else
+  int32_t os = 3;
+#endif
   int32_t version = 14034;
   bool dryRunPrograms = false;  // log program starts and opened files only
   int32_t threads = 0;          // for plug-ins' parallel work; 0: one per core
@@ -102,6 +107,9 @@ struct ProgramRecord {
   std::string argument;
   bool ok;
   int64_t pid = 0;  // the started process, 0 when none was started
+  // The one line a Windows program receives (its own quoting of the program
+  // and argument); empty on systems that pass an argument vector.
+  std::string commandLine;
 };
 const std::vector<ProgramRecord>& ProgramLog();
 
