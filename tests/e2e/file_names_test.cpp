@@ -66,8 +66,8 @@ void MakeFile(const std::string& path, const std::string& text) {
 std::vector<std::string> SplitAsWindowsDoes(const std::string& line) {
   const std::u16string wide = host::os::WideName(line);
   int count = 0;
-  wchar_t** words =
-      CommandLineToArgvW(reinterpret_cast<const wchar_t*>(std::wstring(wide.begin(), wide.end()).c_str()), &count);
+  wchar_t** words = CommandLineToArgvW(
+      reinterpret_cast<const wchar_t*>(std::wstring(wide.begin(), wide.end()).c_str()), &count);
   std::vector<std::string> out;
   for (int i = 0; words && i < count; ++i)
     out.push_back(host::os::NameBytes(std::u16string(words[i], words[i] + wcslen(words[i]))));
@@ -96,16 +96,17 @@ TEST(FileNames, ACollectionFolderKeepsItsBytesThroughPreferencesAndTheEditorsCom
     MakeFile(collection + "/Dawn/dawn.ibl", "name=Dawn\n");
     MakeFile(editor + "/elvoraedit.exe", "");
     const std::string prefs = dir.str() + "/prefs.json";
-    const std::string host = "--plugins " + std::string(PLUGINS) + " --os 1 --dry-run --prefs " + prefs;
-    const std::string first =
-        "execute 1025128\nmodal set 10088 Names\nmodal set 10089 \"" + collection +
-        "\"\nmodal press 1\npress 10064\nset 10066 \"" + editor +
-        "\"\npress 10028\ndump programs " + dir.str() + "/first.json\npress 6007\nclose\n";
+    const std::string host =
+        "--plugins " + std::string(PLUGINS) + " --os 1 --dry-run --prefs " + prefs;
+    const std::string first = "execute 1025128\nmodal set 10088 Names\nmodal set 10089 \"" +
+                              collection + "\"\nmodal press 1\npress 10064\nset 10066 \"" + editor +
+                              "\"\npress 10028\ndump programs " + dir.str() +
+                              "/first.json\npress 6007\nclose\n";
     auto r = testing_support::RunHost(host + " --script " + dir.Write("first.script", first));
     ASSERT_EQ(r.status, 0) << r.out;
     // A second host starts from the saved preferences alone.
-    const std::string second = "execute 1025128\npress 10028\ndump programs " + dir.str() +
-                               "/second.json\n";
+    const std::string second =
+        "execute 1025128\npress 10028\ndump programs " + dir.str() + "/second.json\n";
     r = testing_support::RunHost(host + " --script " + dir.Write("second.script", second));
     ASSERT_EQ(r.status, 0) << r.out;
 

@@ -108,8 +108,8 @@ bool IsAbsolutePath(const std::string& path) {
   // "/x" is the root of the current drive, "//server/share" a share.
   if (IsSeparator(path[0])) return true;
   // "C:/x"; a bare "C:x" is relative to drive C's current folder.
-  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) &&
-         path[1] == ':' && IsSeparator(path[2]);
+  return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+         IsSeparator(path[2]);
 }
 
 EntryType TypeOf(const std::string& path) {
@@ -123,8 +123,7 @@ EntryType TypeOf(const std::string& path) {
     const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
     ::CloseHandle(h);
     if (!ok) return EntryType::None;
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::Folder
-                                                              : EntryType::File;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryType::Folder : EntryType::File;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryType::Folder;
   if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryType::Other;
@@ -177,8 +176,8 @@ bool OpenForReading(const std::string& path, ReadFile* file) {
     return false;
   }
   file->handle = fd;
-  file->size = static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) |
-                                    info.nFileSizeLow);
+  file->size =
+      static_cast<int64_t>((static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   return true;
 }
 
@@ -357,8 +356,8 @@ std::string FindOnPath(const std::string& name) {
   size_t start = 0;
   while (start <= rest.size()) {
     const size_t semicolon = rest.find(';', start);
-    const std::string dir = rest.substr(
-        start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+    const std::string dir =
+        rest.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
     if (!dir.empty()) {
       const std::string candidate = dir + (IsSeparator(dir.back()) ? "" : "/") + name;
       if (CanRun(candidate)) return candidate;

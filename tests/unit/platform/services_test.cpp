@@ -1,8 +1,20 @@
+#ifdef _WIN32
+// clang-format off
+#include <windows.h>
+// clang-format on
+#endif
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "host_fixture.h"
 #include "host_services.h"
 #include "runtime/host_control.h"
+
+#ifdef _WIN32
+#include "os/windows_names.h"
+#endif
 
 namespace {
 
@@ -46,6 +58,47 @@ TEST_F(Services, SystemAndVersionFollowTheOptions) {
   EXPECT_EQ(HostOperatingSystem(), kOsWindows);
   EXPECT_EQ(HostVersion(), 13061);
 }
+
+#ifdef _WIN32
+// The editor gets exactly the argument it was given, whatever a shell would
+// make of its characters; a batch file, which the command interpreter would
+// read again, is never started.
+TEST_F(Services, AWindowsProgramGetsItsArgumentVerbatimAndBatchFilesAreRefused) {
+  const std::string bin = scratch_.MakeDir("bin");
+  const std::string tool = bin + "/elvoraedit.exe";
+  std::filesystem::copy_file(ARGS_PROBE, tool);
+  const std::string arrived = bin + "/args.txt";
+  struct Case {
+    std::string argument;
+    std::string passed;  // a relative name that begins with '-' is passed as ./-
+  };
+  const Case cases[] = {
+      {"C:/sets/a set/sky.ibl", "C:/sets/a set/sky.ibl"},
+      {"say \"hi\" & del x", "say \"hi\" & del x"},
+      {"100% %PATH% ^|<>", "100% %PATH% ^|<>"},
+      {"ends in a backslash\\", "ends in a backslash\\"},
+      {"back\\\\\"quote\\", "back\\\\\"quote\\"},
+      {"tab\there", "tab\there"},
+      {"caf\xc3\xa9 \xf0\x9f\x8c\x85", "caf\xc3\xa9 \xf0\x9f\x8c\x85"},
+      {"-x --prefs", "./-x --prefs"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(arrived);
+    ASSERT_TRUE(StartProgram(FilePath(tool), FilePath(c.argument))) << c.argument;
+    for (int i = 0; i < 1000 && !std::filesystem::exists(arrived); ++i) Sleep(10);
+    std::string want;
+    for (char16_t unit : host::os::WideName(c.passed) + u'\0') {
+      want += static_cast<char>(unit & 0xFF);
+      want += static_cast<char>(unit >> 8);
+    }
+    EXPECT_EQ(testing_support::ReadFile(arrived), want) << c.argument;
+  }
+  EXPECT_EQ(host::ProgramLog().back().commandLine, "\"" + tool + "\" \"./-x --prefs\"");
+  const std::string batch = scratch_.Write("bin/edit.bat", "@echo off\r\necho run > ran.txt\r\n");
+  EXPECT_FALSE(StartProgram(FilePath(batch), FilePath("x & echo y")));
+  EXPECT_FALSE(host::ProgramLog().back().ok);
+}
+#endif
 
 #ifndef _WIN32  // the programs are shell scripts; Windows has its own tests
 TEST_F(Services, ProgramsAreStartedWithoutAShellAndLogged) {
