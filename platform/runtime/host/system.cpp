@@ -8,12 +8,9 @@
 
 namespace host {
 namespace {
-#ifdef _WIN32
-int32_t g_os = kOsWindows;
-#else
-int32_t g_os = kOsLinux;
-#endif
-int32_t g_version = 14034;
+// Until the host starts, what the options say by default.
+int32_t g_os = Options{}.os;
+int32_t g_version = Options{}.version;
 bool g_dryRun = false;
 std::vector<ProgramRecord> g_programs;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_path.h"
 #include "os/os.h"
 #include "preferences/prefs_file.h"
 
@@ -22,21 +23,17 @@ bool IsRunning(const std::string& digits) {
 }  // namespace
 
 void RemoveDeadTemporaries(const std::string& prefsPath) {
-  size_t slash = std::string::npos;
-  for (size_t i = prefsPath.size(); i-- > 0 && slash == std::string::npos;)
-    if (os::IsSeparator(prefsPath[i])) slash = i;
-  std::string folder =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : prefsPath.substr(0, slash));
-  std::string prefix =
-      (slash == std::string::npos ? prefsPath : prefsPath.substr(slash + 1)) + ".tmp-";
+  const FilePath prefs(prefsPath);
+  const FilePath folder = prefs.GetDirectory().IsEmpty() ? FilePath(".") : prefs.GetDirectory();
+  const std::string prefix = prefs.GetFileName().Path() + ".tmp-";
   std::vector<os::FolderEntry> entries;
-  if (!os::ListFolder(folder, &entries)) return;
+  if (!os::ListFolder(folder.Path(), &entries)) return;
   for (const os::FolderEntry& e : entries) {
     const std::string& name = e.name;
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
     std::string digits = name.substr(prefix.size());
     if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (!IsRunning(digits)) os::Remove(folder + "/" + name);
+    if (!IsRunning(digits)) os::Remove((folder + FilePath(name)).Path());
   }
 }
 
