@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "c4d_main.h"
 #include "host/runtime_state.h"
@@ -210,6 +211,8 @@ void Start(const Options& options) {
   internal::ResetBoxes();
   internal::ResetPrograms(options.dryRunPrograms);
   internal::ResetSystem(options.os, options.version);
+  // Threads that mostly wait on files share the heaps of those that compute.
+  os::PrepareHeap(2 * static_cast<int32_t>(std::thread::hardware_concurrency()));
   internal::ResetParallel(options.threads, options.ioThreads);
   internal::ResetFaults();
   internal::ResetPrefs(options.prefsFile);

@@ -97,6 +97,13 @@ std::string RuntimeFolder();
 // The running program's file; empty when it cannot be told.
 std::string ProgramFile();
 
+// Memory.
+
+// Readies the process's heap for loads of many small blocks, with at most
+// `arenas` heaps for the threads; only the first call counts. Made before
+// the host's threads start. Does nothing where it cannot help.
+void PrepareHeap(int32_t arenas);
+
 // Time.
 
 std::tm UtcNow();

@@ -2,11 +2,14 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -254,6 +257,48 @@ std::string ProgramFile() {
   if (n <= 0) return {};
   file.resize(static_cast<size_t>(n));
   return file;
+}
+
+// Loading a big library makes hundreds of thousands of small blocks, and the
+// first touch of each 4 KiB page of heap is a page fault: on 10,000 sets the
+// faults cost more than reading the files. So blocks up to 32 MiB come from
+// the heap, the heap is reserved ahead in one stretch that the system may
+// back with 2 MiB pages (one fault where there were 512), and that stretch is
+// kept rather than handed back, so the next load finds it again. Each arena
+// (a heap for other threads) is another set of pages to fault in: threads
+// share a few. A 32-bit process has no address space to spare for this.
+void PrepareHeap(int32_t arenas) {
+#if defined(__GLIBC__)
+  if constexpr (sizeof(void*) == 8) {
+    static bool prepared = false;
+    if (prepared) return;
+    prepared = true;
+    constexpr int kHeapBlocksUpTo = 32 << 20;
+    constexpr int kReserve = 256 << 20;
+    constexpr int kDefaultTopPad = 128 << 10;
+    ::mallopt(M_ARENA_MAX, std::max(arenas, 1));
+    ::mallopt(M_MMAP_THRESHOLD, kHeapBlocksUpTo);
+    // Free heap at the top goes back to the system only past twice the
+    // stretch: a load that frees what it read must not give it back.
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kReserve);
+    // A block larger than all free heap makes the heap grow now, by the
+    // reserve: the stretch to advise.
+    ::mallopt(M_TOP_PAD, kReserve);
+    char* const before = static_cast<char*>(::sbrk(0));
+    // (Through a volatile, or the compiler drops a block nobody uses.)
+    void* volatile grow = std::malloc(::mallinfo2().fordblks + (64 << 10));
+    std::free(grow);
+    char* const after = static_cast<char*>(::sbrk(0));
+    ::mallopt(M_TOP_PAD, kDefaultTopPad);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    char* const from =
+        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(before) + page - 1) & ~(page - 1));
+    if (before != reinterpret_cast<char*>(-1) && after > from)
+      ::madvise(from, static_cast<size_t>(after - from), MADV_HUGEPAGE);
+  }
+#else
+  (void)arenas;
+#endif
 }
 
 std::tm UtcNow() {

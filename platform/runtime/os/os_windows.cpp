@@ -424,6 +424,9 @@ std::string ProgramFile() {
   return ModuleFile(nullptr);
 }
 
+// The Windows heap needs no preparing.
+void PrepareHeap(int32_t) {}
+
 std::tm UtcNow() {
   const __time64_t now = ::_time64(nullptr);
   std::tm tm{};

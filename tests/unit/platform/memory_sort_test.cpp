@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,49 @@ TEST_F(Memory, InjectedFaultsAnswerNone) {
   HostDelete(ok);
   EXPECT_EQ(ok, nullptr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ELVORA_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ELVORA_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(ELVORA_OWN_ALLOCATOR)
+// A load's blocks, a list of 10,000 records among them, come from the heap,
+// where a stretch is reserved ahead and advised for 2 MiB pages.
+TEST_F(Memory, BlocksOfALoadComeFromAHeapAdvisedForLargePages) {
+  if (sizeof(void*) != 8) GTEST_SKIP() << "a 32-bit process has no address space to reserve";
+  std::vector<char> records(size_t{10} << 20);  // beyond the usual 128 KiB of heap blocks
+  const auto at = reinterpret_cast<uintptr_t>(records.data());
+  struct Mapping {
+    uintptr_t from = 0, to = 0;
+    std::string name, flags;
+  };
+  std::vector<Mapping> mappings;
+  std::ifstream smaps("/proc/self/smaps");
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t a = 0, b = 0;
+    char name[256] = {};
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %255[^\n]", &a, &b,
+                    name) >= 2 &&
+        line.find(':') > line.find(' '))
+      mappings.push_back({a, b, name, {}});
+    else if (!mappings.empty() && line.rfind("VmFlags:", 0) == 0)
+      mappings.back().flags = line + " ";
+  }
+  bool inHeap = false, advised = false;
+  for (const Mapping& m : mappings) {
+    if (m.name.find("[heap]") == std::string::npos) continue;
+    inHeap = inHeap || (m.from <= at && at < m.to);
+    advised = advised ||
+              (m.flags.find(" hg ") != std::string::npos && m.to - m.from >= uintptr_t{256} << 20);
+  }
+  EXPECT_TRUE(inHeap) << "a block of 10 MiB is mapped on its own";
+  EXPECT_TRUE(advised) << "no stretch of 256 MiB of heap is advised for large pages";
+}
+#endif
 
 class IntSort final : public GeSortAndSearchEx {
  protected:
