@@ -56,7 +56,8 @@ void SortByName(PresetData* records, int32_t count) {
 // with the suffix "ibl" makes it a set; files directly in the folder and
 // anything deeper are never sets. The subfolders are looked into on the
 // host's threads, each with a browser of its own; the sets keep the order of
-// the walk, and so do the subfolders that could not be read. `look` says
+// the walk, and so do the subfolders that could not be read; with
+// `keepEntries` each set's folder's names are kept too. `look` says
 // whether the folder itself could be read and whether set files lie directly
 // in it. Answers false when a browser could not be had. Listing a folder
 // mostly waits on the file system, so as many threads as such work may have
@@ -65,8 +66,7 @@ struct FolderLook {
   bool opened = false;
   bool setFilesDirectly = false;
 };
-bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>& sets,
-              std::vector<FilePath>& unreadable, FolderLook& look) {
+bool WalkSets(const FilePath& folder, SetListing& listing, bool keepEntries, FolderLook& look) {
   FolderBrowser* outer = FolderBrowser::Alloc();
   if (!outer) return false;
   std::vector<FilePath> subfolders;
@@ -84,16 +84,19 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
   for (FolderBrowser*& browser : inner) ok = ok && (browser = FolderBrowser::Alloc()) != nullptr;
   std::vector<FilePath> setFiles(ok ? subfolders.size() : 0);
   std::vector<char> read(setFiles.size(), 1);
+  std::vector<std::vector<std::string>> entries(keepEntries ? setFiles.size() : 0);
   auto lookInto = [&](int32_t index, int32_t worker) {
+    const size_t i = static_cast<size_t>(index);
     FolderBrowser* browser = inner[static_cast<size_t>(worker)];
-    if (!browser->Init(folder + subfolders[static_cast<size_t>(index)])) {
-      read[static_cast<size_t>(index)] = 0;
+    if (!browser->Init(folder + subfolders[i])) {
+      read[i] = 0;
       return;
     }
     while (browser->GetNext()) {
-      if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
-        setFiles[static_cast<size_t>(index)] = browser->GetFilename();
-        return;
+      if (keepEntries) entries[i].push_back(browser->GetFilename().Path());
+      if (setFiles[i].IsEmpty() && !browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
+        setFiles[i] = browser->GetFilename();
+        if (!keepEntries) return;
       }
     }
   };
@@ -102,8 +105,10 @@ bool WalkSets(const FilePath& folder, std::vector<std::pair<FilePath, FilePath>>
                 lookInto);
   for (FolderBrowser* browser : inner) FolderBrowser::Free(browser);
   for (size_t i = 0; i < setFiles.size(); ++i) {
-    if (!read[i]) unreadable.push_back(subfolders[i]);
-    if (!setFiles[i].IsEmpty()) sets.emplace_back(std::move(subfolders[i]), std::move(setFiles[i]));
+    if (!read[i]) listing.unreadable.push_back(subfolders[i]);
+    if (setFiles[i].IsEmpty()) continue;
+    listing.sets.emplace_back(std::move(subfolders[i]), std::move(setFiles[i]));
+    if (keepEntries) listing.setFolderEntries.push_back(std::move(entries[i]));
   }
   return ok;
 }
@@ -145,10 +150,10 @@ struct ReadBuffer {
 
 }  // namespace
 
-SetListing ListCollectionSets(const FilePath& folder) {
-  SetListing listing{folder, {}, {}};
+SetListing ListCollectionSets(const FilePath& folder, bool keepSetFolderEntries) {
+  SetListing listing{folder, {}, {}, {}};
   FolderLook look;
-  const bool walked = WalkSets(folder, listing.sets, listing.unreadable, look);
+  const bool walked = WalkSets(folder, listing, keepSetFolderEntries, look);
   // A collection that shows no sets says why, when the reason is a mistake
   // a person can mend: the wrong folder, or a set's own folder registered.
   if (walked && listing.sets.empty()) {

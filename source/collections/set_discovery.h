@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,18 +14,20 @@
 
 // The sets a walk of a collection folder found, in the order of the walk:
 // each set's folder (below the collection) and set file; and the subfolders
-// it could not look into.
+// it could not look into. A walk asked to keep them also gives the names of
+// everything in each set's folder, files and folders, as they were listed.
 struct SetListing {
   FilePath folder;
   std::vector<std::pair<FilePath, FilePath>> sets;
   std::vector<FilePath> unreadable;
+  std::vector<std::vector<std::string>> setFolderEntries;  // one per set, when kept
 };
 
 // Walks a collection folder: each subfolder whose first entry with the
 // suffix "ibl" makes it a set. A folder that shows no set says why on the
 // console when a person can mend it, and so does each set folder that could
 // not be read.
-SetListing ListCollectionSets(const FilePath& folder);
+SetListing ListCollectionSets(const FilePath& folder, bool keepSetFolderEntries = false);
 
 // Reads the listed sets afresh into `records`, as many as `room` takes, on
 // the host's threads in batches; after each batch `afterBatch` is called on

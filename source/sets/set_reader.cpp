@@ -314,6 +314,16 @@ int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& 
   return ReadSetFile(set.setFolder, set.iblFile, set, reading);
 }
 
+void ReadSetFromBytes(const FilePath& setFolder, const FilePath& iblFile, Bytes bytes,
+                      bool wholeFile, PresetData& set, const SetReading& reading) {
+  set.setFolder = setFolder;
+  set.iblFile = iblFile;
+  ResetPresetDefaults(set);
+  const bool cut = bytes.size() > static_cast<size_t>(kReadBufferSize);
+  ReadSetBytes(bytes.substr(0, static_cast<size_t>(kReadBufferSize)), wholeFile && !cut, set,
+               reading);
+}
+
 PresetData* ElvoraDialog::Record(int32_t index) const {
   if (!presetArray || index < 0 || index >= HostArrayCount(presetArray)) return nullptr;
   return presetArray + index;

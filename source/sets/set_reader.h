@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "file_path.h"
@@ -32,3 +33,8 @@ int64_t ReadSetFile(const FilePath& folder, const FilePath& fileName, PresetData
 // a fresh read (ResetPresetDefaults), then what the file gives.
 int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& set,
                 const SetReading& reading);
+// ReadSet for a caller that has read the file's first bytes already: the
+// first kReadBufferSize of `bytes` stand for the file's, and `wholeFile` says
+// whether anything follows them. `reading.buffer` is not used.
+void ReadSetFromBytes(const FilePath& setFolder, const FilePath& iblFile, std::string_view bytes,
+                      bool wholeFile, PresetData& set, const SetReading& reading);

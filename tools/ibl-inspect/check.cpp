@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "check_set.h"
@@ -70,40 +72,41 @@ class SetList final {
 constexpr bool kSunFromLight = true;
 constexpr double kLightsmithScale = ElvoraDialog::kFreshLightsmithScale;
 
-// Reads one set file into a list of one record; false when memory is short.
-bool ReadOne(const FilePath& folder, const FilePath& file, SetList* list) {
-  if (!list->Make(1)) return false;
-  std::vector<char> buffer(kReadBufferSize);
-  std::vector<SetLine> lines;
-  ReadSet(folder, file, (*list)[0], {buffer.data(), lines, kSunFromLight});
-  return true;
+// A set file to check, with its folder and, when a walk listed it, the names
+// in that folder.
+struct SetToCheck {
+  FilePath folder, file;
+  std::optional<std::vector<std::string>> folderEntries;
+};
+using SetFiles = std::vector<SetToCheck>;
+
+// The sets of a collection folder, in the order the plug-in walks them, and
+// the subfolders that could not be looked into.
+SetFiles ListCollection(const FilePath& folder, std::vector<FilePath>* unreadable) {
+  SetListing listing = ListCollectionSets(folder, true);
+  *unreadable = std::move(listing.unreadable);
+  SetFiles files;
+  files.reserve(listing.sets.size());
+  for (size_t i = 0; i < listing.sets.size(); ++i)
+    files.push_back({folder + listing.sets[i].first, std::move(listing.sets[i].second),
+                     std::move(listing.setFolderEntries[i])});
+  return files;
 }
 
-// Reads every set of a collection folder, in the order the plug-in walks
-// them, and lists the subfolders it could not look into; false when memory
-// is short.
-bool ReadCollection(const FilePath& folder, SetList* list, std::vector<FilePath>* unreadable) {
-  const SetListing listing = ListCollectionSets(folder);
-  *unreadable = listing.unreadable;
-  const int32_t count = static_cast<int32_t>(listing.sets.size());
-  if (count == 0) return true;
-  if (!list->Make(count)) return false;
-  ReadListedSets(listing, list->Records(), count, kSunFromLight);
-  return true;
-}
-
-// The checks of one set that need neither the image library nor documents;
-// safe on any thread. The files that are there are left in `toLook`.
-CheckedSet CheckRecord(const PresetData& set, std::string label, double lightsmithScale,
-                       std::vector<FileToLook>& toLook) {
+// The checks of one set, read from `bytes`, that need neither the image
+// library nor documents; safe on any thread. The files that are there are
+// left in `toLook`.
+CheckedSet CheckRecord(const PresetData& set, const SetFileBytes& bytes,
+                       const std::vector<std::string>* folderEntries, std::string label,
+                       double lightsmithScale, std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
   checked.name = set.name.ToUtf8();
-  const SetText text = CheckLines(checked.file, checked.findings);
+  const SetText text = CheckLines(bytes, checked.findings);
   if (set.name.GetLength() == 0)
     checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
-  CheckFiles(set, checked.findings, toLook);
+  CheckFiles(set, folderEntries, checked.findings, toLook);
   CheckMissingMultipliers(set, text, checked.findings);
   CheckCardSizes(set, lightsmithScale, checked.findings);
   return checked;
@@ -138,31 +141,42 @@ bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
   return walked;
 }
 
-// Checks the sets of `list` and adds them to `result`, each labelled
-// `fileLabel`, or when that is empty by `prefix` and its folder's name.
-void CheckReadSets(const SetList& list, const std::string& fileLabel, const std::string& prefix,
-                   CheckResult* result) {
-  // The sets are checked on the host's threads (as many as work that waits
-  // on files may have), first all that needs no
-  // image library (it loads meanwhile, once an image is found that needs
-  // it), then the images' headers. The suns (whole environment images
-  // decoded, up to gigabytes each) and the scene files (documents are made
-  // on one thread) follow on this thread.
-  const size_t count = static_cast<size_t>(list.Count());
+// Reads and checks the sets of `files` and adds them to `result`, each
+// labelled `fileLabel`, or when that is empty by `prefix` and its folder's
+// name; false when memory is short.
+bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::string& prefix,
+               CheckResult* result) {
+  // The sets are read and checked on the host's threads (as many as work
+  // that waits on files may have), each file read once for the reader and
+  // the line checks alike; first all that needs no image library (it loads
+  // meanwhile, once an image is found that needs it), then the images'
+  // headers. The suns (whole environment images decoded, up to gigabytes
+  // each) and the scene files (documents are made on one thread) follow on
+  // this thread.
+  const size_t count = files.size();
+  if (count == 0) return true;
+  SetList list;
+  if (!list.Make(static_cast<int32_t>(count))) return false;
   std::vector<CheckedSet> sets(count);
   std::vector<std::vector<FileToLook>> toLook(count);
   std::vector<char> environmentReads(count, 0);
-  auto checkSet = [&](int32_t i, int32_t) {
-    const PresetData& set = list[i];
-    sets[static_cast<size_t>(i)] = CheckRecord(
-        set, fileLabel.empty() ? prefix + set.setFolder.GetFileName().Path() : fileLabel,
-        kLightsmithScale, toLook[static_cast<size_t>(i)]);
+  std::vector<std::vector<SetLine>> lines(static_cast<size_t>(ParallelIoWorkerCount()));
+  auto checkSet = [&](int32_t i, int32_t worker) {
+    const SetToCheck& toCheck = files[static_cast<size_t>(i)];
+    PresetData& set = list[i];
+    const SetFileBytes bytes = ReadSetFileBytes((toCheck.folder + toCheck.file).Path());
+    ReadSetFromBytes(toCheck.folder, toCheck.file, bytes.bytes, bytes.size <= kReadBufferSize, set,
+                     {nullptr, lines[static_cast<size_t>(worker)], kSunFromLight});
+    sets[static_cast<size_t>(i)] =
+        CheckRecord(set, bytes, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
+                    fileLabel.empty() ? prefix + toCheck.folder.GetFileName().Path() : fileLabel,
+                    kLightsmithScale, toLook[static_cast<size_t>(i)]);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] =
         ReadImageHeaders(list[i], toLook[static_cast<size_t>(i)]);
   };
-  ParallelFor(static_cast<int32_t>(count), ParallelIoWorkerCount(), checkSet);
+  ParallelFor(static_cast<int32_t>(count), static_cast<int32_t>(lines.size()), checkSet);
   ParallelFor(static_cast<int32_t>(count), ParallelIoWorkerCount(), readHeaders);
   for (size_t i = 0; i < count; ++i) {
     std::vector<Finding>& findings = sets[i].findings;
@@ -174,6 +188,7 @@ void CheckReadSets(const SetList& list, const std::string& fileLabel, const std:
   result->setCount += static_cast<int64_t>(count);
   result->sets.insert(result->sets.end(), std::make_move_iterator(sets.begin()),
                       std::make_move_iterator(sets.end()));
+  return true;
 }
 
 // A folder that cannot be read may hold a set the plug-in leaves out.
@@ -200,11 +215,10 @@ bool NotEnoughMemory(const std::string& path, CheckResult* result) {
 bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, CheckResult* result) {
   std::vector<FilePath> unreadable;
   {
-    SetList list;
-    if (!ReadCollection(full, &list, &unreadable)) return NotEnoughMemory(path, result);
-    if (list.Count() > 0) {
+    const SetFiles files = ListCollection(full, &unreadable);
+    if (!files.empty()) {
       result->collectionCount = 1;
-      CheckReadSets(list, "", "", result);
+      if (!CheckSets(files, "", "", result)) return NotEnoughMemory(path, result);
       AddUnreadable(full, unreadable, "", result);
       return true;
     }
@@ -217,12 +231,11 @@ bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, Che
   for (const FilePath& subfolder : subfolders) {
     const FilePath collection = full + subfolder;
     std::vector<FilePath> unreadableSets;
-    SetList list;
-    if (!ReadCollection(collection, &list, &unreadableSets)) return NotEnoughMemory(path, result);
-    if (list.Count() == 0 && unreadableSets.empty()) continue;
+    const SetFiles files = ListCollection(collection, &unreadableSets);
+    if (files.empty() && unreadableSets.empty()) continue;
     ++result->collectionCount;
     const std::string prefix = subfolder.Path() + "/";
-    CheckReadSets(list, "", prefix, result);
+    if (!CheckSets(files, "", prefix, result)) return NotEnoughMemory(path, result);
     AddUnreadable(collection, unreadableSets, prefix, result);
   }
   AddUnreadable(full, unreadable, "", result);
@@ -273,20 +286,17 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     return false;
   }
   const FilePath full(fs::absolute(path).lexically_normal().string());
-  SetList list;
   if (!folder) {
     // A set file is shown as given.
-    if (!ReadOne(full.GetDirectory(), full.GetFileName(), &list))
+    if (!CheckSets({{full.GetDirectory(), full.GetFileName(), {}}}, path, "", result))
       return NotEnoughMemory(path, result);
-    CheckReadSets(list, path, "", result);
     return true;
   }
   FilePath setFile;
   if (!FirstSetFile(path, full, &setFile, &result->error)) return false;
   if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, result);
   // A set of a folder is shown by its folder's name.
-  if (!ReadOne(full, setFile, &list)) return NotEnoughMemory(path, result);
-  CheckReadSets(list, "", "", result);
+  if (!CheckSets({{full, setFile, {}}}, "", "", result)) return NotEnoughMemory(path, result);
   return true;
 }
 

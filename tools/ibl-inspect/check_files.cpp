@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -57,12 +58,23 @@ std::string Unusable(const std::string& path, const std::string& shown) {
   return {};
 }
 
+// What a set names, and the names its folder held when a walk listed it.
+struct NamedFiles {
+  const PresetData& set;
+  const std::vector<std::string>* folderEntries;
+};
+
 // What is missing or a folder is reported; a file that is there is left to look at.
-void CheckFile(const PresetData& set, const HostString& file, const std::string& key,
+void CheckFile(const NamedFiles& named, const HostString& file, const std::string& key,
                FileToLook::Kind kind, std::vector<Finding>& out, std::vector<FileToLook>& toLook,
                const host::image::Limits& limits = host::image::kTextureLimits) {
   if (file.GetLength() == 0) return;
-  const std::string path = PathIn(set, file), shown = "\"" + file.ToUtf8() + "\"";
+  const std::string name = file.ToUtf8(), shown = "\"" + name + "\"";
+  if (named.folderEntries && SurelyAbsent(*named.folderEntries, name)) {
+    out.push_back({key, shown + " is missing", 0, {}});
+    return;
+  }
+  const std::string path = PathIn(named.set, file);
   int64_t size = 0;
   switch (Look(path, &size)) {
     case Found::Missing:
@@ -136,23 +148,44 @@ std::string PathIn(const PresetData& set, const HostString& file) {
   return (set.setFolder + FilePath(file)).Path();
 }
 
-void CheckFiles(const PresetData& set, std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
+bool SurelyAbsent(const std::vector<std::string>& entries, std::string_view name) {
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+  };
+  if (name.empty() || name == "." || name == ".." || !ascii(name) ||
+      name.find_first_of("/\\:~") != std::string_view::npos || name.back() == '.' ||
+      name.back() == ' ')
+    return false;
+  const auto sameLetters = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (const std::string& entry : entries)
+    if (!ascii(entry) || sameLetters(entry, name)) return false;
+  return true;
+}
+
+void CheckFiles(const PresetData& set, const std::vector<std::string>* folderEntries,
+                std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
   const auto image = FileToLook::Kind::ImageHeader;
+  const NamedFiles named{set, folderEntries};
   // The thumbnail and the preview are shown on buttons; the others are textures.
   const host::image::Limits& button = host::image::kButtonLimits;
-  CheckFile(set, set.icoFile, "icofile", image, out, toLook, button);
-  CheckFile(set, set.previewFile, "previewfile", image, out, toLook, button);
-  CheckFile(set, set.bgFile, "bgfile", image, out, toLook);
-  CheckFile(set, set.evFile, "evfile", image, out, toLook);
-  CheckFile(set, set.refFile, "reffile", image, out, toLook);
+  CheckFile(named, set.icoFile, "icofile", image, out, toLook, button);
+  CheckFile(named, set.previewFile, "previewfile", image, out, toLook, button);
+  CheckFile(named, set.bgFile, "bgfile", image, out, toLook);
+  CheckFile(named, set.evFile, "evfile", image, out, toLook);
+  CheckFile(named, set.refFile, "reffile", image, out, toLook);
   for (int64_t i = 0; i < set.lightsmiths.capacity(); ++i) {
     const LightsmithData& card = set.lightsmiths[i];
     const std::string section = "[Lightsmith" + std::to_string(i + 1) + "] ";
-    CheckFile(set, card.file, section + "lsfile", image, out, toLook);
-    CheckFile(set, card.maskFile, section + "lsmaskfile", image, out, toLook);
-    CheckFile(set, card.objectFile, section + "lsobjectfile", FileToLook::Kind::SceneFile, out,
+    CheckFile(named, card.file, section + "lsfile", image, out, toLook);
+    CheckFile(named, card.maskFile, section + "lsmaskfile", image, out, toLook);
+    CheckFile(named, card.objectFile, section + "lsobjectfile", FileToLook::Kind::SceneFile, out,
               toLook);
-    CheckFile(set, card.frameFile, section + "lsframefile", FileToLook::Kind::SceneFile, out,
+    CheckFile(named, card.frameFile, section + "lsframefile", FileToLook::Kind::SceneFile, out,
               toLook);
   }
 }

@@ -473,44 +473,42 @@ class LineChecker {
   std::vector<Finding>& findings_;
 };
 
-// A regular file, its first kCheckedBytes at most, and its size. Anything
-// else (a pipe that would wait for a writer, a device) is not read, as the
-// reader does not read it.
-bool ReadSetFile(const std::string& path, std::string* bytes, int64_t* size) {
+}  // namespace
+
+SetFileBytes ReadSetFileBytes(const std::string& path) {
+  SetFileBytes file;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return file;
   struct stat info {};
-  bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (read) {
-    *size = static_cast<int64_t>(info.st_size);
-    const size_t wanted = static_cast<size_t>(std::min(*size, kCheckedBytes));
-    bytes->resize(wanted);
+  file.read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (file.read) {
+    file.size = static_cast<int64_t>(info.st_size);
+    const size_t wanted = static_cast<size_t>(std::min(file.size, kCheckedBytes));
+    file.bytes.resize(wanted);
     size_t done = 0;
     while (done < wanted) {
-      const ssize_t n = ::read(fd, bytes->data() + done, wanted - done);
+      const ssize_t n = ::read(fd, file.bytes.data() + done, wanted - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        read = n == 0;  // a file that shrank meanwhile is read as it now is
+        file.read = n == 0;  // a file that shrank meanwhile is read as it now is
         break;
       }
       done += static_cast<size_t>(n);
     }
-    bytes->resize(done);
-    if (done < wanted || *size <= kCheckedBytes) *size = static_cast<int64_t>(done);
+    file.bytes.resize(done);
+    if (done < wanted || file.size <= kCheckedBytes) file.size = static_cast<int64_t>(done);
   }
   ::close(fd);
-  return read;
+  return file;
 }
 
-}  // namespace
-
-SetText CheckLines(const std::string& file, std::vector<Finding>& findings) {
-  std::string bytes;
-  int64_t size = 0;
-  if (!ReadSetFile(file, &bytes, &size)) {
+SetText CheckLines(const SetFileBytes& file, std::vector<Finding>& findings) {
+  if (!file.read) {
     findings.push_back({"file", "the set file cannot be read", 0, {}});
     return {};
   }
+  const std::string& bytes = file.bytes;
+  const int64_t size = file.size;
   // The reader takes the first bytes; of a longer file only up to the last
   // line break among them, the line cut through is lost.
   const bool whole = bytes.size() <= static_cast<size_t>(kReadBufferSize);

@@ -165,6 +165,38 @@ TEST_F(SetReader, OnlyTheFirst25000BytesAreRead) {
   EXPECT_EQ(Read("name=Short\n"), 11);
 }
 
+// A tool that has read a file's bytes already gets from them the record the
+// file gives: the same first 25,000 bytes, the same cut line.
+TEST_F(SetReader, BytesReadAlreadyGiveTheRecordTheFileGives) {
+  const std::string head = "name=Same\n[Light1]\nlightname=Key\n";
+  const std::string last = "comment=Tail";
+  const std::string exact =
+      head + std::string(kReadBufferSize - head.size() - last.size() - 1, 'x') + "\n" + last;
+  const std::string files[] = {
+      "name=Short\ncomment=Tail",  // no line end after the last line
+      exact,                       // exactly the buffer: the last line counts
+      exact + "s",                 // one byte more: it is cut, and lost
+      exact + "\n" + std::string(100000, 'y') + "\nauthor=Far\n",
+  };
+  std::vector<SetLine> lines;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file.size());
+    record().comment = HostString();  // a re-read keeps what the file does not set
+    Read(file);
+    PresetData fromBytes;
+    ReadSetFromBytes(record().setFolder, record().iblFile, file,
+                     file.size() <= static_cast<size_t>(kReadBufferSize), fromBytes,
+                     {nullptr, lines, true});
+    EXPECT_EQ(fromBytes.setFolder, record().setFolder);
+    EXPECT_EQ(fromBytes.iblFile, record().iblFile);
+    EXPECT_EQ(fromBytes.name.ToUtf8(), record().name.ToUtf8());
+    EXPECT_EQ(fromBytes.comment.ToUtf8(), record().comment.ToUtf8());
+    EXPECT_EQ(fromBytes.author.ToUtf8(), "");
+    EXPECT_EQ(fromBytes.lightCount, record().lightCount);
+  }
+  EXPECT_EQ(record().comment.ToUtf8(), "") << "the last file's comment line is cut";
+}
+
 TEST_F(SetReader, SunColours) {
   Read("suncolor=255, 0, 0\n");
   EXPECT_EQ(record().hasSun, 1);

@@ -9,7 +9,10 @@
 
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "check_set.h"
 #include "host_fixture.h"
 #include "runtime/host_control.h"
 
@@ -208,6 +211,71 @@ TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
     EXPECT_EQ(result.sets[i].findings[0].problem, cases[i].problem);
   }
   EXPECT_FALSE(host::ImageLibraryLoaded());
+}
+
+// The walk's listing of a set's folder answers "missing" only where no file
+// system could find the name among its entries; the rest is looked up.
+TEST(SurelyAbsent, OnlyANameNoFileSystemCouldFindIsMissingWithoutALook) {
+  const std::vector<std::string> listed = {"set.ibl", "thumb.jpg", "maps"};
+  struct Case {
+    std::string name;
+    bool absent;
+  };
+  const Case cases[] = {
+      {"gone.jpg", true},
+      {"thumb.jpg", false},
+      {"maps", false},
+      {"THUMB.JPG", false},
+      {"Thumb.jpg", false},
+      {"maps/env.hdr", false},
+      {"..\\thumb.jpg", false},
+      {"/abs/gone.jpg", false},
+      {"gone.jpg.", false},
+      {"gone.jpg ", false},
+      {"GONE~1.JPG", false},
+      {"gone.jpg:x", false},
+      {"caf\xC3\xA9.jpg", false},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"tab\t.jpg", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(check::SurelyAbsent(listed, c.name), c.absent) << "\"" << c.name << "\"";
+  // A folder holding a name that is not ASCII may hold it in a form that
+  // matches an ASCII name (the Kelvin sign folds to k): nothing is sure there.
+  EXPECT_FALSE(check::SurelyAbsent({"set.ibl", "\xE2\x84\xAA.jpg"}, "k.jpg"));
+  EXPECT_TRUE(check::SurelyAbsent({}, "gone.jpg"));
+}
+
+// What a set names is found, or not, as the file system finds it, whether the
+// name comes from a collection's walk or from a set checked on its own.
+TEST_F(Check, NamedFilesAreFoundAsTheFileSystemFindsThem) {
+  scratch_.Write("lib/s/s.ibl",
+                 "Name = S\nICOfile = gone.jpg\nPREVIEWfile = Thumb.JPG\nBGfile = maps\n"
+                 "EVfile = maps/env.hdr\nREFfile = link.hdr\n");
+  scratch_.Write("lib/s/thumb.jpg", "");
+  scratch_.Write("lib/s/maps/env.hdr", "");
+  ASSERT_EQ(::symlink("nowhere.hdr", (scratch_.str() + "/lib/s/link.hdr").c_str()), 0);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"icofile", "\"gone.jpg\" is missing"},
+      {"previewfile", "\"Thumb.JPG\" is missing"},  // this file system tells letter case
+      {"bgfile", "\"maps\" is a folder, not a file"},
+      {"evfile", "\"maps/env.hdr\" is not an image"},
+      {"reffile", "\"link.hdr\" is missing"},  // listed, but it leads nowhere
+  };
+  for (const std::string& path : {scratch_.str() + "/lib", scratch_.str() + "/lib/s/s.ibl"}) {
+    SCOPED_TRACE(path);
+    check::CheckResult result;
+    ASSERT_TRUE(check::CheckPath(path, &result));
+    ASSERT_EQ(result.sets.size(), 1u);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const check::Finding& f : result.sets[0].findings)
+      if (f.key != "name" && f.key.find("multi") == std::string::npos &&
+          f.key.find("gamma") == std::string::npos)
+        found.emplace_back(f.key, f.problem);
+    EXPECT_EQ(found, expected) << check::TextReport(result);
+  }
 }
 
 // A bracketed line the loader does not take for a header is reported when it
