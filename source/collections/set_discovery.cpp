@@ -84,7 +84,7 @@ bool WalkSets(const FilePath& folder, SetListing& listing, bool keepEntries, Fol
   for (FolderBrowser*& browser : inner) ok = ok && (browser = FolderBrowser::Alloc()) != nullptr;
   std::vector<FilePath> setFiles(ok ? subfolders.size() : 0);
   std::vector<char> read(setFiles.size(), 1);
-  std::vector<std::vector<std::string>> entries(keepEntries ? setFiles.size() : 0);
+  std::vector<std::vector<ListedName>> entries(keepEntries ? setFiles.size() : 0);
   auto lookInto = [&](int32_t index, int32_t worker) {
     const size_t i = static_cast<size_t>(index);
     FolderBrowser* browser = inner[static_cast<size_t>(worker)];
@@ -93,7 +93,7 @@ bool WalkSets(const FilePath& folder, SetListing& listing, bool keepEntries, Fol
       return;
     }
     while (browser->GetNext()) {
-      if (keepEntries) entries[i].push_back(browser->GetFilename().Path());
+      if (keepEntries) entries[i].push_back({browser->GetFilename().Path(), browser->IsDir()});
       if (setFiles[i].IsEmpty() && !browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
         setFiles[i] = browser->GetFilename();
         if (!keepEntries) return;

@@ -12,6 +12,12 @@
 #include "file_path.h"
 #include "sets/preset_data.h"
 
+// A name a folder held, and whether it is a folder (or a link to one).
+struct ListedName {
+  std::string name;
+  bool folder = false;
+};
+
 // The sets a walk of a collection folder found, in the order of the walk:
 // each set's folder (below the collection) and set file; and the subfolders
 // it could not look into. A walk asked to keep them also gives the names of
@@ -20,7 +26,7 @@ struct SetListing {
   FilePath folder;
   std::vector<std::pair<FilePath, FilePath>> sets;
   std::vector<FilePath> unreadable;
-  std::vector<std::vector<std::string>> setFolderEntries;  // one per set, when kept
+  std::vector<std::vector<ListedName>> setFolderEntries;  // one per set, when kept
 };
 
 // Walks a collection folder: each subfolder whose first entry with the

@@ -76,7 +76,7 @@ constexpr double kLightsmithScale = ElvoraDialog::kFreshLightsmithScale;
 // in that folder.
 struct SetToCheck {
   FilePath folder, file;
-  std::optional<std::vector<std::string>> folderEntries;
+  std::optional<std::vector<ListedName>> folderEntries;
 };
 using SetFiles = std::vector<SetToCheck>;
 
@@ -97,13 +97,14 @@ SetFiles ListCollection(const FilePath& folder, std::vector<FilePath>* unreadabl
 // library nor documents; safe on any thread. The files that are there are
 // left in `toLook`.
 CheckedSet CheckRecord(const PresetData& set, const SetFileBytes& bytes,
-                       const std::vector<std::string>* folderEntries, std::string label,
-                       double lightsmithScale, std::vector<FileToLook>& toLook) {
+                       const std::vector<ListedName>* folderEntries, std::string label,
+                       double lightsmithScale, std::vector<SetLine>& lines,
+                       std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
   checked.name = set.name.ToUtf8();
-  const SetText text = CheckLines(bytes, checked.findings);
+  const SetText text = CheckLines(bytes, lines, checked.findings);
   if (set.name.GetLength() == 0)
     checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
   CheckFiles(set, folderEntries, checked.findings, toLook);
@@ -160,17 +161,21 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
   std::vector<CheckedSet> sets(count);
   std::vector<std::vector<FileToLook>> toLook(count);
   std::vector<char> environmentReads(count, 0);
+  // Each thread reads into a buffer and a list of lines of its own.
   std::vector<std::vector<SetLine>> lines(static_cast<size_t>(ParallelIoWorkerCount()));
+  std::vector<SetFileBytes> buffers(lines.size());
   auto checkSet = [&](int32_t i, int32_t worker) {
     const SetToCheck& toCheck = files[static_cast<size_t>(i)];
     PresetData& set = list[i];
-    const SetFileBytes bytes = ReadSetFileBytes((toCheck.folder + toCheck.file).Path());
+    std::vector<SetLine>& workerLines = lines[static_cast<size_t>(worker)];
+    SetFileBytes& bytes = buffers[static_cast<size_t>(worker)];
+    ReadSetFileBytes((toCheck.folder + toCheck.file).Path(), &bytes);
     ReadSetFromBytes(toCheck.folder, toCheck.file, bytes.bytes, bytes.size <= kReadBufferSize, set,
-                     {nullptr, lines[static_cast<size_t>(worker)], kSunFromLight});
+                     {nullptr, workerLines, kSunFromLight});
     sets[static_cast<size_t>(i)] =
         CheckRecord(set, bytes, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
                     fileLabel.empty() ? prefix + toCheck.folder.GetFileName().Path() : fileLabel,
-                    kLightsmithScale, toLook[static_cast<size_t>(i)]);
+                    kLightsmithScale, workerLines, toLook[static_cast<size_t>(i)]);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] =

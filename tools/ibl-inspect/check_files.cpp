@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -61,8 +62,14 @@ std::string Unusable(const std::string& path, const std::string& shown) {
 // What a set names, and the names its folder held when a walk listed it.
 struct NamedFiles {
   const PresetData& set;
-  const std::vector<std::string>* folderEntries;
+  const std::vector<ListedName>* folderEntries;
 };
+
+// Listed as it is written, and not as a folder.
+bool ListedAsNoFolder(const std::vector<ListedName>& entries, const std::string& name) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const ListedName& e) { return !e.folder && e.name == name; });
+}
 
 // What is missing or a folder is reported; a file that is there is left to look at.
 void CheckFile(const NamedFiles& named, const HostString& file, const std::string& key,
@@ -75,6 +82,16 @@ void CheckFile(const NamedFiles& named, const HostString& file, const std::strin
     return;
   }
   const std::string path = PathIn(named.set, file);
+  // An image the light codec reads by its name needs no size to choose its
+  // reader: the header read tells what is wrong with it, a link that leads
+  // nowhere included.
+  constexpr int64_t kSizeUntold = INT64_MAX;
+  if (kind == FileToLook::Kind::ImageHeader && named.folderEntries &&
+      ListedAsNoFolder(*named.folderEntries, name) &&
+      host::image::HeaderReadsLight(path, kSizeUntold)) {
+    toLook.push_back({kind, out.size(), key, path, shown, limits, {}});
+    return;
+  }
   int64_t size = 0;
   switch (Look(path, &size)) {
     case Found::Missing:
@@ -148,7 +165,7 @@ std::string PathIn(const PresetData& set, const HostString& file) {
   return (set.setFolder + FilePath(file)).Path();
 }
 
-bool SurelyAbsent(const std::vector<std::string>& entries, std::string_view name) {
+bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name) {
   const auto ascii = [](std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
   };
@@ -162,12 +179,12 @@ bool SurelyAbsent(const std::vector<std::string>& entries, std::string_view name
                     std::tolower(static_cast<unsigned char>(y));
            });
   };
-  for (const std::string& entry : entries)
-    if (!ascii(entry) || sameLetters(entry, name)) return false;
+  for (const ListedName& entry : entries)
+    if (!ascii(entry.name) || sameLetters(entry.name, name)) return false;
   return true;
 }
 
-void CheckFiles(const PresetData& set, const std::vector<std::string>* folderEntries,
+void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
                 std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
   const auto image = FileToLook::Kind::ImageHeader;
   const NamedFiles named{set, folderEntries};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -307,16 +308,34 @@ class LineChecker {
         HostString(std::string(TrimRightView(inner.substr(0, digits)))).ToLower().ToUtf8();
     *worthAFinding = false;
     if (name.empty()) return {};
-    const KnownHeader* nearest = nullptr;
-    size_t nearestDistance = SIZE_MAX;
-    for (const KnownHeader& known : KnownHeaders()) {
-      const std::string knownName = HostString(std::string(known.name)).ToLower().ToUtf8();
-      const size_t distance = EditDistance(name, knownName);
-      if (distance < nearestDistance) {
-        nearestDistance = distance;
-        nearest = &known;
+    // Every set has a few such lines: the known names are lowered once.
+    static const std::vector<std::string> knownLower = [] {
+      std::vector<std::string> lower;
+      for (const KnownHeader& known : KnownHeaders())
+        lower.push_back(HostString(std::string(known.name)).ToLower().ToUtf8());
+      return lower;
+    }();
+    // A library's sets are mostly written alike, a misspelt header in each:
+    // each thread keeps its last answer.
+    struct Nearest {
+      std::string name;
+      const KnownHeader* header = nullptr;
+      size_t distance = SIZE_MAX;
+    };
+    thread_local Nearest last;
+    if (name != last.name || !last.header) {
+      Nearest found{name, nullptr, SIZE_MAX};
+      for (size_t i = 0; i < knownLower.size() && found.distance > 0; ++i) {
+        const size_t distance = name == knownLower[i] ? 0 : EditDistance(name, knownLower[i]);
+        if (distance < found.distance) {
+          found.distance = distance;
+          found.header = &KnownHeaders()[i];
+        }
       }
+      last = std::move(found);
     }
+    const KnownHeader* nearest = last.header;
+    const size_t nearestDistance = last.distance;
     const size_t nearMiss = nearest->name.size() >= 5 ? 2 : 1;
     *worthAFinding = !(nearestDistance == 0 && !nearest->numbered) &&
                      (nearestDistance <= nearMiss || !numberText.empty());
@@ -475,10 +494,13 @@ class LineChecker {
 
 }  // namespace
 
-SetFileBytes ReadSetFileBytes(const std::string& path) {
-  SetFileBytes file;
+void ReadSetFileBytes(const std::string& path, SetFileBytes* into) {
+  SetFileBytes& file = *into;
+  file.read = false;
+  file.bytes.clear();
+  file.size = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return file;
+  if (fd < 0) return;
   struct stat info {};
   file.read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (file.read) {
@@ -499,10 +521,10 @@ SetFileBytes ReadSetFileBytes(const std::string& path) {
     if (done < wanted || file.size <= kCheckedBytes) file.size = static_cast<int64_t>(done);
   }
   ::close(fd);
-  return file;
 }
 
-SetText CheckLines(const SetFileBytes& file, std::vector<Finding>& findings) {
+SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
+                   std::vector<Finding>& findings) {
   if (!file.read) {
     findings.push_back({"file", "the set file cannot be read", 0, {}});
     return {};
@@ -512,9 +534,7 @@ SetText CheckLines(const SetFileBytes& file, std::vector<Finding>& findings) {
   // The reader takes the first bytes; of a longer file only up to the last
   // line break among them, the line cut through is lost.
   const bool whole = bytes.size() <= static_cast<size_t>(kReadBufferSize);
-  std::vector<SetLine> readLines;
-  const SetLines read(Bytes(bytes).substr(0, static_cast<size_t>(kReadBufferSize)), whole,
-                      readLines);
+  const SetLines read(Bytes(bytes).substr(0, static_cast<size_t>(kReadBufferSize)), whole, lines);
   LineChecker checker(findings);
   SetText result = checker.Run(read);
   if (read.ReadAsUtf8()) {
@@ -539,8 +559,11 @@ SetText CheckLines(const SetFileBytes& file, std::vector<Finding>& findings) {
 }
 
 size_t EditDistance(std::string_view a, std::string_view b) {
-  // Insertions, deletions and substitutions, one row at a time.
-  std::vector<size_t> row(b.size() + 1);
+  // Insertions, deletions and substitutions, one row at a time; the row of a
+  // name as short as a key's or a header's stays on the stack.
+  std::array<size_t, 64> shortRow;
+  std::vector<size_t> longRow(b.size() < shortRow.size() ? 0 : b.size() + 1);
+  size_t* const row = longRow.empty() ? shortRow.data() : longRow.data();
   for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
     size_t diagonal = row[0];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check.h"
+#include "collections/set_discovery.h"
 #include "elvora.h"
 #include "runtime/image_limits.h"
 
@@ -35,28 +36,30 @@ struct FileToLook {
 // A set file's first bytes, more than the reader takes so that a cut can be
 // reported, and its size; not read when it cannot be opened or is no
 // regular file (a pipe that would wait for a writer, a device), as the
-// reader does not read it.
+// reader does not read it. `file` is the caller's, reused from file to file.
 struct SetFileBytes {
   bool read = false;
   std::string bytes;
   int64_t size = 0;
 };
-SetFileBytes ReadSetFileBytes(const std::string& path);
+void ReadSetFileBytes(const std::string& path, SetFileBytes* file);
 // Reports the lines of a set file's bytes as the reader takes them: keys,
-// values, sections, encoding and length.
-SetText CheckLines(const SetFileBytes& file, std::vector<Finding>& findings);
+// values, sections, encoding and length. `lines` is the caller's list,
+// reused from file to file.
+SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
+                   std::vector<Finding>& findings);
 // The files the set names, images and scene files: what is missing or a
 // folder is reported; the files that are there are left in `toLook`.
 // `folderEntries`, when a walk listed the set's folder, are the names it
 // held: a name surely not among them is missing without another look.
-void CheckFiles(const PresetData& set, const std::vector<std::string>* folderEntries,
+void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
                 std::vector<Finding>& findings, std::vector<FileToLook>& toLook);
 // True when no file system could find `name` in a folder that held
 // `entries`: it is a plain name in printable ASCII that no entry matches in
 // any letter case, and every entry is ASCII too. Others (a path, a short
 // "~1" name, trailing dots or spaces that Windows drops, names another
 // Unicode form or case folding could match) are for the file system to say.
-bool SurelyAbsent(const std::vector<std::string>& entries, std::string_view name);
+bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name);
 // Reads the headers of the images left to look at (any thread); answers
 // whether the set's environment image, when it names one, reads.
 bool ReadImageHeaders(const PresetData& set, std::vector<FileToLook>& toLook);

@@ -197,11 +197,11 @@ bool LooksLikeImage(const std::string& path) {
 }
 
 Result ReadHeader(const std::string& path, Header* header) {
-  if (!FileThere(path)) return Result::Missing;
   Header h;
   // The light codec first: most headers are answered with one opening of
-  // the file. A broken file of its formats is unreadable: the codec library
-  // reads them with the same libraries.
+  // the file (it opens nothing but a regular file, without waiting). A
+  // broken file of its formats is unreadable: the codec library reads them
+  // with the same libraries.
   const C4dImageCodec* light = Light();
   if (light) {
     const int32_t answer = light->readHeader(path.c_str(), &h.width, &h.height, &h.channels);
@@ -211,6 +211,7 @@ Result ReadHeader(const std::string& path, Header* header) {
     }
     if (answer != kC4dImageCannotOpen) return Result::Unreadable;
   }
+  if (!FileThere(path)) return Result::Missing;
   // Before the codec library loads, the first bytes answer what they can: a
   // file too short for any image.
   FirstBytes first;

@@ -216,7 +216,7 @@ TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
 // The walk's listing of a set's folder answers "missing" only where no file
 // system could find the name among its entries; the rest is looked up.
 TEST(SurelyAbsent, OnlyANameNoFileSystemCouldFindIsMissingWithoutALook) {
-  const std::vector<std::string> listed = {"set.ibl", "thumb.jpg", "maps"};
+  const std::vector<ListedName> listed = {{"set.ibl", false}, {"thumb.jpg", false}, {"maps", true}};
   struct Case {
     std::string name;
     bool absent;
@@ -244,7 +244,7 @@ TEST(SurelyAbsent, OnlyANameNoFileSystemCouldFindIsMissingWithoutALook) {
     EXPECT_EQ(check::SurelyAbsent(listed, c.name), c.absent) << "\"" << c.name << "\"";
   // A folder holding a name that is not ASCII may hold it in a form that
   // matches an ASCII name (the Kelvin sign folds to k): nothing is sure there.
-  EXPECT_FALSE(check::SurelyAbsent({"set.ibl", "\xE2\x84\xAA.jpg"}, "k.jpg"));
+  EXPECT_FALSE(check::SurelyAbsent({{"set.ibl", false}, {"\xE2\x84\xAA.jpg", false}}, "k.jpg"));
   EXPECT_TRUE(check::SurelyAbsent({}, "gone.jpg"));
 }
 
@@ -253,16 +253,24 @@ TEST(SurelyAbsent, OnlyANameNoFileSystemCouldFindIsMissingWithoutALook) {
 TEST_F(Check, NamedFilesAreFoundAsTheFileSystemFindsThem) {
   scratch_.Write("lib/s/s.ibl",
                  "Name = S\nICOfile = gone.jpg\nPREVIEWfile = Thumb.JPG\nBGfile = maps\n"
-                 "EVfile = maps/env.hdr\nREFfile = link.hdr\n");
+                 "EVfile = maps/env.hdr\nREFfile = link.hdr\n"
+                 "[Lightsmith1]\nLSmulti = 1\nLSfile = thumb.jpg\nLSmaskfile = link.png\n"
+                 "LSobjectfile = gone.obj\n");
   scratch_.Write("lib/s/thumb.jpg", "");
   scratch_.Write("lib/s/maps/env.hdr", "");
   ASSERT_EQ(::symlink("nowhere.hdr", (scratch_.str() + "/lib/s/link.hdr").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.png", (scratch_.str() + "/lib/s/link.png").c_str()), 0);
+  // Listed names that lead nowhere are missing, whether the file system is
+  // asked first (link.hdr) or the image's header read is (link.png).
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"icofile", "\"gone.jpg\" is missing"},
       {"previewfile", "\"Thumb.JPG\" is missing"},  // this file system tells letter case
       {"bgfile", "\"maps\" is a folder, not a file"},
       {"evfile", "\"maps/env.hdr\" is not an image"},
-      {"reffile", "\"link.hdr\" is missing"},  // listed, but it leads nowhere
+      {"reffile", "\"link.hdr\" is missing"},
+      {"[Lightsmith1] lsfile", "\"thumb.jpg\" is not an image"},
+      {"[Lightsmith1] lsmaskfile", "\"link.png\" is missing"},
+      {"[Lightsmith1] lsobjectfile", "\"gone.obj\" is missing"},
   };
   for (const std::string& path : {scratch_.str() + "/lib", scratch_.str() + "/lib/s/s.ibl"}) {
     SCOPED_TRACE(path);

@@ -4,6 +4,11 @@
 // for, exactly as the codec library makes them. Nothing here throws out.
 #include "images/codecs/light_codec.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,11 +24,8 @@ namespace {
 
 using Reader = int32_t (*)(std::FILE*, Picture*, Rows*);
 
-// The reader for the file's first bytes; none for a format left to the codec library.
-Reader ReaderFor(std::FILE* file) {
-  unsigned char first[8] = {};
-  const size_t count = std::fread(first, 1, sizeof first, file);
-  std::rewind(file);
+// The reader for a file's first bytes; none for a format left to the codec library.
+Reader ReaderFor(const void* first, size_t count) {
   auto starts = [&](const char* magic, size_t length) {
     return count >= length && std::memcmp(first, magic, length) == 0;
   };
@@ -34,11 +36,57 @@ Reader ReaderFor(std::FILE* file) {
   return nullptr;
 }
 
+// A file up to this size (a thumbnail, a small preview) is read in one go
+// and its picture read from memory; TIFF's library reads a file by its own.
+constexpr int64_t kReadInOneGo = 64 << 10;
+
+// `size` bytes of `fd`, or none when fewer could be read.
+std::vector<char> ReadAll(int fd, int64_t size) {
+  std::vector<char> bytes(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {};
+    done += static_cast<size_t>(n);
+  }
+  return bytes;
+}
+
+// Opened without waiting, and read only when it is a regular file: a pipe or
+// a device under an image's name cannot hold the caller up, and the caller
+// need not look at the file first.
 int32_t Read(const char* path, Picture* picture, Rows* rows) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return kC4dImageCannotOpen;
-  const Reader reader = ReaderFor(file);
-  const int32_t answer = reader ? reader(file, picture, rows) : kC4dImageCannotOpen;
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return kC4dImageCannotOpen;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return kC4dImageCannotOpen;
+  }
+  if (info.st_size <= kReadInOneGo) {
+    std::vector<char> bytes = ReadAll(fd, info.st_size);
+    const Reader reader = ReaderFor(bytes.data(), bytes.size());
+    if (reader != &ReadTiff || bytes.empty()) {
+      ::close(fd);
+      std::FILE* memory =
+          reader && !bytes.empty() ? ::fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
+      if (!memory) return kC4dImageCannotOpen;
+      const int32_t answer = reader(memory, picture, rows);
+      std::fclose(memory);
+      return answer;
+    }
+    ::lseek(fd, 0, SEEK_SET);
+  }
+  unsigned char first[8] = {};
+  const ssize_t count = ::pread(fd, first, sizeof first, 0);  // the file stays at its start
+  const Reader reader = ReaderFor(first, count > 0 ? static_cast<size_t>(count) : 0);
+  std::FILE* file = reader ? ::fdopen(fd, "rb") : nullptr;
+  if (!file) {
+    ::close(fd);
+    return kC4dImageCannotOpen;
+  }
+  const int32_t answer = reader(file, picture, rows);
   std::fclose(file);
   return answer;
 }
