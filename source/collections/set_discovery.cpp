@@ -2,6 +2,8 @@
 #include "collections/set_discovery.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -150,6 +152,30 @@ struct ReadBuffer {
 
 }  // namespace
 
+bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name) {
+  const auto ascii = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+  };
+  if (name.empty() || name == "." || name == ".." || !ascii(name) ||
+      name.find_first_of("/\\:~") != std::string_view::npos || name.back() == '.' ||
+      name.back() == ' ')
+    return false;
+  const auto sameLetters = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (const ListedName& entry : entries)
+    if (!ascii(entry.name) || sameLetters(entry.name, name)) return false;
+  return true;
+}
+
+bool ListedAsNoFolder(const std::vector<ListedName>& entries, std::string_view name) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const ListedName& e) { return !e.folder && e.name == name; });
+}
+
 SetListing ListCollectionSets(const FilePath& folder, bool keepSetFolderEntries) {
   SetListing listing{folder, {}, {}, {}};
   FolderLook look;
@@ -186,11 +212,17 @@ void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room
   for (const ReadBuffer& buffer : buffers)
     if (!buffer.bytes) return;
   const int32_t toRead = std::min(room, static_cast<int32_t>(listing.sets.size()));
+  const bool seen = listing.setFolderEntries.size() == listing.sets.size();
   const auto read = [&](int32_t n, int32_t worker) {
     const auto& [setFolder, iblFile] = listing.sets[static_cast<size_t>(n)];
     const size_t w = static_cast<size_t>(worker);
-    ReadSet(listing.folder + setFolder, iblFile, records[n],
+    PresetData& record = records[n];
+    ReadSet(listing.folder + setFolder, iblFile, record,
             {buffers[w].bytes, lines[w], sunFromLight});
+    if (!seen || record.icoFile.GetLength() == 0) return;
+    const std::vector<ListedName>& entries = listing.setFolderEntries[static_cast<size_t>(n)];
+    if (SurelyAbsent(entries, record.icoFile.ToUtf8()))
+      record.thumbnailSeen = ThumbnailSeen::Absent;
   };
   // The sets are read in batches, on the host's threads; between batches
   // this thread may show how far the load got.
@@ -207,7 +239,9 @@ const SetListing& ElvoraDialog::ListSets(const FilePath& folder) {
     for (const SetListing& l : listings_)
       if (l.folder == folder) return l;
   if (!keepListings_) listings_.clear();
-  listings_.push_back(ListCollectionSets(folder));
+  // A load keeps its listings while it reads the sets: the names in each
+  // set's folder then tell whether its thumbnail is there.
+  listings_.push_back(ListCollectionSets(folder, keepListings_));
   return listings_.back();
 }
 

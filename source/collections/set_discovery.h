@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,15 @@ struct SetListing {
   std::vector<std::vector<ListedName>> setFolderEntries;  // one per set, when kept
 };
 
+// True when no file system could find `name` in a folder that held
+// `entries`: it is a plain name in printable ASCII that no entry matches in
+// any letter case, and every entry is ASCII too. Others (a path, a short
+// "~1" name, trailing dots or spaces that Windows drops, names another
+// Unicode form or case folding could match) are for the file system to say.
+bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name);
+// True when `entries` hold `name` exactly, and not as a folder.
+bool ListedAsNoFolder(const std::vector<ListedName>& entries, std::string_view name);
+
 // Walks a collection folder: each subfolder whose first entry with the
 // suffix "ibl" makes it a set. A folder that shows no set says why on the
 // console when a person can mend it, and so does each set folder that could
@@ -38,6 +48,7 @@ SetListing ListCollectionSets(const FilePath& folder, bool keepSetFolderEntries 
 // Reads the listed sets afresh into `records`, as many as `room` takes, on
 // the host's threads in batches; after each batch `afterBatch` is called on
 // this thread with the number of sets the batch read. Nothing is read when
-// the readers' buffers cannot be had.
+// the readers' buffers cannot be had. When the walk kept the set folders'
+// names, each record says what they showed of its thumbnail.
 void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room, bool sunFromLight,
                     const std::function<void(int32_t)>& afterBatch = {});

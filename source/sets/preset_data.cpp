@@ -13,6 +13,7 @@ void ResetPresetDefaults(PresetData& record) {
   record.sunMulti = 1.0;
   record.lightCount = 0;
   record.lights.reset();
+  record.thumbnailSeen = ThumbnailSeen::Unknown;
 }
 
 void ReleaseSections(PresetData& record) {

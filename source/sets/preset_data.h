@@ -37,6 +37,12 @@ struct LightsmithData {
   int32_t shape = kShapeSquare;
 };
 
+// Whether the walk of a load saw that a set's thumbnail file is surely not
+// in the set's folder; Unknown when it could not tell (a name it listed may
+// still be a link that leads nowhere), and once the list shown right after
+// that load has used it.
+enum class ThumbnailSeen : int8_t { Unknown, Absent };
+
 // One set. File names inside it are relative to `setFolder` and stored as the
 // set file gives them. Copying a record shares its light and Lightsmith
 // blocks; a block lives as long as any record refers to it.
@@ -86,10 +92,12 @@ struct PresetData {
   SharedBlock<LightData> lights;
   int32_t lightsmithCount = 0;  // always the capacity of `lightsmiths`
   SharedBlock<LightsmithData> lightsmiths;
+  ThumbnailSeen thumbnailSeen = ThumbnailSeen::Unknown;
 };
 
 // Prepares a record for a fresh read: clears the image files, date, time and
-// place, takes the sun away (white, brightness 1) and lets go of the lights.
+// place and what was seen of the thumbnail, takes the sun away (white,
+// brightness 1) and lets go of the lights.
 // Everything else, the Lightsmith sections included, keeps its value.
 void ResetPresetDefaults(PresetData& record);
 

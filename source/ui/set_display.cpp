@@ -1,6 +1,7 @@
 // The set list as rows and thumbnails, the status line, and the details of
 // the current set.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "elvora.h"
@@ -33,10 +34,14 @@ void ElvoraDialog::ShowPresets(int32_t count, const HostString& suffix) {
   std::vector<char> iconThere(icons.size(), 0);
   for (int32_t from = 0; from < shown; from += kBatch) {
     const int32_t batch = std::min(kBatch, shown - from);
+    // Right after a load its walk may have told already that a thumbnail
+    // is not there; what it saw is used once, as the folder may change.
     auto look = [&](int32_t i, int32_t) {
-      const PresetData& record = presetArray[from + i];
+      PresetData& record = presetArray[from + i];
       icons[static_cast<size_t>(i)] = record.setFolder + FilePath(record.icoFile);
-      iconThere[static_cast<size_t>(i)] = FileExists(icons[static_cast<size_t>(i)]);
+      const ThumbnailSeen seen = std::exchange(record.thumbnailSeen, ThumbnailSeen::Unknown);
+      iconThere[static_cast<size_t>(i)] =
+          seen != ThumbnailSeen::Absent && FileExists(icons[static_cast<size_t>(i)]);
     };
     ParallelFor(batch, ParallelIoWorkerCount(), look);
     for (int32_t i = 0; i < batch; ++i) {

@@ -110,6 +110,9 @@ CheckedSet CheckRecord(const PresetData& set, const SetFileBytes& bytes,
   CheckFiles(set, folderEntries, checked.findings, toLook);
   CheckMissingMultipliers(set, text, checked.findings);
   CheckCardSizes(set, lightsmithScale, checked.findings);
+  // A library's findings are held until the report: each set keeps no room
+  // beyond its own.
+  checked.findings.shrink_to_fit();
   return checked;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,8 @@ struct Finding {
   std::string key;      // the key or section the problem is about
   std::string problem;  // one sentence
   int line = 0;         // in the set file, from 1; 0 when it is about no line
-  std::optional<SunEntry> sun;
+  // A suggested sun; few findings have one, and a library has many findings.
+  std::shared_ptr<const SunEntry> sun;
 };
 
 struct CheckedSet {

@@ -65,12 +65,6 @@ struct NamedFiles {
   const std::vector<ListedName>* folderEntries;
 };
 
-// Listed as it is written, and not as a folder.
-bool ListedAsNoFolder(const std::vector<ListedName>& entries, const std::string& name) {
-  return std::any_of(entries.begin(), entries.end(),
-                     [&](const ListedName& e) { return !e.folder && e.name == name; });
-}
-
 // What is missing or a folder is reported; a file that is there is left to look at.
 void CheckFile(const NamedFiles& named, const HostString& file, const std::string& key,
                FileToLook::Kind kind, std::vector<Finding>& out, std::vector<FileToLook>& toLook,
@@ -163,25 +157,6 @@ int Component(double c) {
 
 std::string PathIn(const PresetData& set, const HostString& file) {
   return (set.setFolder + FilePath(file)).Path();
-}
-
-bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name) {
-  const auto ascii = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
-  };
-  if (name.empty() || name == "." || name == ".." || !ascii(name) ||
-      name.find_first_of("/\\:~") != std::string_view::npos || name.back() == '.' ||
-      name.back() == ' ')
-    return false;
-  const auto sameLetters = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
-  };
-  for (const ListedName& entry : entries)
-    if (!ascii(entry.name) || sameLetters(entry.name, name)) return false;
-  return true;
 }
 
 void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
@@ -309,7 +284,7 @@ void CheckSun(const PresetData& set, std::vector<Finding>& out) {
                        " of its light): suggested SUNcolor = " + std::to_string(entry.red) + "," +
                        std::to_string(entry.green) + "," + std::to_string(entry.blue) +
                        ", SUNu = " + Fixed(region.u, 3) + ", SUNv = " + Fixed(region.v, 3),
-                   0, entry});
+                   0, std::make_shared<const SunEntry>(entry)});
     return;
   }
   const double degrees = DegreesBetween(set.sunU, set.sunV, region.u, region.v);

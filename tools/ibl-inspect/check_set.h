@@ -54,12 +54,7 @@ SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
 // held: a name surely not among them is missing without another look.
 void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
                 std::vector<Finding>& findings, std::vector<FileToLook>& toLook);
-// True when no file system could find `name` in a folder that held
-// `entries`: it is a plain name in printable ASCII that no entry matches in
-// any letter case, and every entry is ASCII too. Others (a path, a short
-// "~1" name, trailing dots or spaces that Windows drops, names another
-// Unicode form or case folding could match) are for the file system to say.
-bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name);
+
 // Reads the headers of the images left to look at (any thread); answers
 // whether the set's environment image, when it names one, reads.
 bool ReadImageHeaders(const PresetData& set, std::vector<FileToLook>& toLook);

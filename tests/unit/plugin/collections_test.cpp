@@ -39,6 +39,55 @@ TEST_F(Collections, DiscoveryLooksOneLevelDownForTheFirstSetFile) {
     EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath(nothing))), 0) << nothing;
 }
 
+// A thumbnail shows when the file system finds it, whether the load's walk
+// of the set's folder told it is surely not there or the file system was
+// asked; what the walk saw is used for the list shown right after it only.
+TEST_F(Collections, EachThumbnailShowsWhenTheFileSystemFindsIt) {
+  struct Case {
+    const char* folder;
+    const char* icoFile;
+    const char* made;  // made in the set's folder, empty for nothing
+    bool shows;
+  };
+  const Case cases[] = {
+      {"A", "thumb.jpg", "thumb.jpg", true},
+      {"B", "gone.jpg", "", false},
+      {"C", "THUMB.JPG", "thumb.jpg", false},
+      {"D", "thumb.jpg", "thumb.jpg/", false},
+      {"E", "sub/thumb.jpg", "sub/thumb.jpg", true},
+      {"F", "thumb~1.jpg", "thumb~1.jpg", true},
+      {"G", "link.jpg", "", false},
+      {"H", "", "thumb.jpg", false},
+  };
+  for (const Case& c : cases) {
+    MakeSet("c", c.folder, "set.ibl",
+            std::string("name=") + c.folder + "\nICOfile=" + c.icoFile + "\n");
+    const std::string made = std::string("c/") + c.folder + "/" + c.made;
+    if (made.back() == '/')
+      scratch_.MakeDir(made);
+    else if (*c.made)
+      scratch_.Write(made, "");
+  }
+  std::filesystem::create_symlink("nowhere.jpg", CollectionPath("c") + "/G/link.jpg");
+  StoreCollections({"c"});
+  OpenManager();
+  const auto images = [&] {
+    std::vector<bool> shown;
+    const auto group = host::GadgetToDump(&dialog_, gadget::kThumbnailGroup);
+    for (const auto& thumb : group["children"]) shown.push_back(!thumb["gui"]["image"].is_null());
+    return shown;
+  };
+  std::vector<bool> expected;
+  for (const Case& c : cases) expected.push_back(c.shows);
+  EXPECT_EQ(images(), expected);
+  // The list shown again asks the file system: a thumbnail made since shows.
+  scratch_.Write("c/B/gone.jpg", "");
+  dialog_.ClearSetViews(true);
+  dialog_.ShowPresets(dialog_.presetCount, HostString(" preset(s) loaded"));
+  expected[1] = true;
+  EXPECT_EQ(images(), expected);
+}
+
 TEST_F(Collections, AllCollectionsAreSortedTogetherByNameWithLetterCase) {
   MakeSet("one", "a", "s.ibl", "name=beach\n");
   MakeSet("one", "b", "s.ibl", "name=Zenith\n");

@@ -241,11 +241,11 @@ TEST(SurelyAbsent, OnlyANameNoFileSystemCouldFindIsMissingWithoutALook) {
       {"tab\t.jpg", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(check::SurelyAbsent(listed, c.name), c.absent) << "\"" << c.name << "\"";
+    EXPECT_EQ(SurelyAbsent(listed, c.name), c.absent) << "\"" << c.name << "\"";
   // A folder holding a name that is not ASCII may hold it in a form that
   // matches an ASCII name (the Kelvin sign folds to k): nothing is sure there.
-  EXPECT_FALSE(check::SurelyAbsent({{"set.ibl", false}, {"\xE2\x84\xAA.jpg", false}}, "k.jpg"));
-  EXPECT_TRUE(check::SurelyAbsent({}, "gone.jpg"));
+  EXPECT_FALSE(SurelyAbsent({{"set.ibl", false}, {"\xE2\x84\xAA.jpg", false}}, "k.jpg"));
+  EXPECT_TRUE(SurelyAbsent({}, "gone.jpg"));
 }
 
 // What a set names is found, or not, as the file system finds it, whether the
