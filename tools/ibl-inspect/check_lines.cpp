@@ -315,18 +315,23 @@ class LineChecker {
         lower.push_back(HostString(std::string(known.name)).ToLower().ToUtf8());
       return lower;
     }();
-    // A library's sets are mostly written alike, a misspelt header in each:
-    // each thread keeps its last answer.
+    // A known header written as it should be is found at once. A library's
+    // sets are mostly written alike, a misspelt header in each: each thread
+    // keeps its last answer for a misspelt one.
     struct Nearest {
       std::string name;
       const KnownHeader* header = nullptr;
       size_t distance = SIZE_MAX;
     };
     thread_local Nearest last;
-    if (name != last.name || !last.header) {
+    const auto exact = std::find(knownLower.begin(), knownLower.end(), name);
+    Nearest exactly{{}, nullptr, 0};
+    if (exact != knownLower.end()) {
+      exactly.header = &KnownHeaders()[static_cast<size_t>(exact - knownLower.begin())];
+    } else if (name != last.name || !last.header) {
       Nearest found{name, nullptr, SIZE_MAX};
-      for (size_t i = 0; i < knownLower.size() && found.distance > 0; ++i) {
-        const size_t distance = name == knownLower[i] ? 0 : EditDistance(name, knownLower[i]);
+      for (size_t i = 0; i < knownLower.size(); ++i) {
+        const size_t distance = EditDistance(name, knownLower[i]);
         if (distance < found.distance) {
           found.distance = distance;
           found.header = &KnownHeaders()[i];
@@ -334,8 +339,9 @@ class LineChecker {
       }
       last = std::move(found);
     }
-    const KnownHeader* nearest = last.header;
-    const size_t nearestDistance = last.distance;
+    const Nearest& answer = exactly.header ? exactly : last;
+    const KnownHeader* nearest = answer.header;
+    const size_t nearestDistance = answer.distance;
     const size_t nearMiss = nearest->name.size() >= 5 ? 2 : 1;
     *worthAFinding = !(nearestDistance == 0 && !nearest->numbered) &&
                      (nearestDistance <= nearMiss || !numberText.empty());
