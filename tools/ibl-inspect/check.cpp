@@ -99,20 +99,22 @@ SetFiles ListCollection(const FilePath& folder, std::vector<FilePath>* unreadabl
 CheckedSet CheckRecord(const PresetData& set, const SetFileBytes& bytes,
                        const std::vector<ListedName>* folderEntries, std::string label,
                        double lightsmithScale, std::vector<SetLine>& lines,
-                       std::vector<FileToLook>& toLook) {
+                       std::vector<Finding>& found, std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
   checked.name = set.name.ToUtf8();
-  const SetText text = CheckLines(bytes, lines, checked.findings);
+  found.clear();
+  const SetText text = CheckLines(bytes, lines, found);
   if (set.name.GetLength() == 0)
-    checked.findings.push_back({"name", "is missing, so the set shows without a name", 0, {}});
-  CheckFiles(set, folderEntries, checked.findings, toLook);
-  CheckMissingMultipliers(set, text, checked.findings);
-  CheckCardSizes(set, lightsmithScale, checked.findings);
-  // A library's findings are held until the report: each set keeps no room
-  // beyond its own.
-  checked.findings.shrink_to_fit();
+    found.push_back({"name", "is missing, so the set shows without a name", 0, {}});
+  CheckFiles(set, folderEntries, found, toLook);
+  CheckMissingMultipliers(set, text, found);
+  CheckCardSizes(set, lightsmithScale, found);
+  // A library's findings are held until the report: they are gathered in
+  // the thread's own list, and each set keeps exactly its own.
+  checked.findings.assign(std::make_move_iterator(found.begin()),
+                          std::make_move_iterator(found.end()));
   return checked;
 }
 
@@ -167,6 +169,7 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
   // Each thread reads into a buffer and a list of lines of its own.
   std::vector<std::vector<SetLine>> lines(static_cast<size_t>(ParallelIoWorkerCount()));
   std::vector<SetFileBytes> buffers(lines.size());
+  std::vector<std::vector<Finding>> found(lines.size());
   auto checkSet = [&](int32_t i, int32_t worker) {
     const SetToCheck& toCheck = files[static_cast<size_t>(i)];
     PresetData& set = list[i];
@@ -178,7 +181,8 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
     sets[static_cast<size_t>(i)] =
         CheckRecord(set, bytes, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
                     fileLabel.empty() ? prefix + toCheck.folder.GetFileName().Path() : fileLabel,
-                    kLightsmithScale, workerLines, toLook[static_cast<size_t>(i)]);
+                    kLightsmithScale, workerLines, found[static_cast<size_t>(worker)],
+                    toLook[static_cast<size_t>(i)]);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] =
