@@ -8,7 +8,9 @@
 # Each list holds GoogleTest filters for one program.
 
 set(posix_platform_unit_tests Prefs.AnUnreadableFileIsKeptAsideAndReported)
-set(posix_plugin_unit_tests Collections.ATypedFolderThroughALinkNamesTheFolderTheFileSystemMeans)
+set(posix_plugin_unit_tests Collections.ATypedFolderThroughALinkNamesTheFolderTheFileSystemMeans
+    # also a file system that tells letter case
+    Collections.EachThumbnailShowsWhenTheFileSystemFindsIt)
 set(posix_host_program_e2e_tests HostProgram.AnUnreadablePreferencesFileIsKeptAsideAndTheHostRuns)
 set(posix_plugin_e2e_tests PluginStart.AHostWithoutItsImageLibrarySaysSoOnce)
 set(posix_dialog_e2e_tests DialogScripts.ALineThatCannotBeDoneStopsTheRunAtItsLine)
