@@ -56,16 +56,12 @@ class SetList final {
   // A list of `count` fresh records; false when memory is short.
   bool Make(int32_t count) {
     records_ = HostNewArray<PresetData>(count);
-    count_ = records_ ? count : 0;
     return records_ != nullptr;
   }
-  int32_t Count() const { return count_; }
   PresetData& operator[](int32_t i) const { return records_[i]; }
-  PresetData* Records() const { return records_; }
 
  private:
   PresetData* records_ = nullptr;
-  int32_t count_ = 0;
 };
 
 // A fresh manager's options, which a set is first read and applied with.

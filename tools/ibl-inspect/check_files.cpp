@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 

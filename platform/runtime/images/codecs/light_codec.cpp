@@ -64,24 +64,28 @@ int32_t Read(const char* path, Picture* picture, Rows* rows) {
     ::close(fd);
     return kC4dImageCannotOpen;
   }
+  // The first bytes tell the reader: of a small file all its bytes, read
+  // once; of a larger one the first few, the file staying at its start.
+  std::vector<char> bytes;
+  Reader reader = nullptr;
   if (info.st_size <= kReadInOneGo) {
-    std::vector<char> bytes = ReadAll(fd, info.st_size);
-    const Reader reader = ReaderFor(bytes.data(), bytes.size());
-    if (reader != &ReadTiff || bytes.empty()) {
-      ::close(fd);
-      std::FILE* memory =
-          reader && !bytes.empty() ? ::fmemopen(bytes.data(), bytes.size(), "rb") : nullptr;
-      if (!memory) return kC4dImageCannotOpen;
-      const int32_t answer = reader(memory, picture, rows);
-      std::fclose(memory);
-      return answer;
-    }
-    ::lseek(fd, 0, SEEK_SET);
+    bytes = ReadAll(fd, info.st_size);
+    reader = ReaderFor(bytes.data(), bytes.size());
+  } else {
+    unsigned char first[8] = {};
+    const ssize_t count = ::pread(fd, first, sizeof first, 0);
+    reader = ReaderFor(first, count > 0 ? static_cast<size_t>(count) : 0);
   }
-  unsigned char first[8] = {};
-  const ssize_t count = ::pread(fd, first, sizeof first, 0);  // the file stays at its start
-  const Reader reader = ReaderFor(first, count > 0 ? static_cast<size_t>(count) : 0);
-  std::FILE* file = reader ? ::fdopen(fd, "rb") : nullptr;
+  if (reader && !bytes.empty() && reader != &ReadTiff) {
+    ::close(fd);
+    std::FILE* memory = ::fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!memory) return kC4dImageCannotOpen;
+    const int32_t answer = reader(memory, picture, rows);
+    std::fclose(memory);
+    return answer;
+  }
+  // TIFF's library, and every larger file, read from the file itself.
+  std::FILE* file = reader && ::lseek(fd, 0, SEEK_SET) == 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!file) {
     ::close(fd);
     return kC4dImageCannotOpen;
