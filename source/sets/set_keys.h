@@ -14,5 +14,8 @@ struct SetKey {
   SetKeySection section;
 };
 
+// The known key `key` names, letter case ignored, as the reader finds it;
+// null for a key the reader does not know.
+const SetKey* FindSetKey(std::string_view key);
 // Every key of the reader's three tables, in table order.
 std::vector<SetKey> SetFileKeys();

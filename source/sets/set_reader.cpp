@@ -120,8 +120,7 @@ void StoreValue(const KeyField<Record>& field, const SetLines& lines, Bytes valu
 // is found with one look whatever section it belongs to. No two sections
 // share a key.
 struct KnownKey {
-  Bytes name;
-  SetKeySection section;
+  SetKey key;    // the name, the kind of value and the section
   size_t field;  // in the section's table
 };
 
@@ -142,8 +141,8 @@ class KnownKeyTable final {
     }
     const Bytes name(lowered, key.size());
     for (size_t slot = Hash(name);; slot = (slot + 1) % kSlots) {
-      if (slots_[slot].name.empty()) return nullptr;
-      if (slots_[slot].name == name) return &slots_[slot];
+      if (slots_[slot].key.name.empty()) return nullptr;
+      if (slots_[slot].key.name == name) return &slots_[slot];
     }
   }
 
@@ -159,8 +158,8 @@ class KnownKeyTable final {
   void Add(const KeyField<Record> (&table)[N], SetKeySection section) {
     for (size_t i = 0; i < N; ++i) {
       size_t slot = Hash(table[i].key);
-      while (!slots_[slot].name.empty()) slot = (slot + 1) % kSlots;
-      slots_[slot] = {table[i].key, section, i};
+      while (!slots_[slot].key.name.empty()) slot = (slot + 1) % kSlots;
+      slots_[slot] = {{table[i].key, table[i].kind, section}, i};
     }
   }
   std::array<KnownKey, kSlots> slots_{};
@@ -216,7 +215,7 @@ void ReadKeyLines(const SetLines& lines, PresetData& record) {
     const KnownKey* key = FindKnownKey(keyAndValue->key);
     if (!key) continue;
     const Bytes value = keyAndValue->value;
-    switch (key->section) {
+    switch (key->key.section) {
       case SetKeySection::Header:
         StoreValue(kHeaderKeys[key->field], lines, value, record);
         if (kHeaderKeys[key->field].colour == &PresetData::sunColor) record.hasSun = 1;
@@ -256,10 +255,8 @@ void PromoteSunLight(PresetData& record) {
   }
 }
 
-// The passes over the bytes read: `wholeFile` says they are the whole file,
-// so a last line without a line end counts.
-void ReadSetBytes(Bytes bytes, bool wholeFile, PresetData& record, const SetReading& reading) {
-  const SetLines lines(bytes, wholeFile, reading.lines);
+// The passes over the lines read.
+void ReadSetLines(const SetLines& lines, PresetData& record, bool sunFromLight) {
   int32_t lights = 0, lightsmiths = 0;
   CountSections(lines, lights, lightsmiths);
   // Fresh blocks replace whatever the record held; an old block simply goes
@@ -272,7 +269,13 @@ void ReadSetBytes(Bytes bytes, bool wholeFile, PresetData& record, const SetRead
   record.lightCount = lights;
   if (lights > 0) AllocateSections(record.lights, record.lightCount, kNoLightMemory);
   ReadKeyLines(lines, record);
-  if (reading.sunFromLight) PromoteSunLight(record);
+  if (sunFromLight) PromoteSunLight(record);
+}
+
+// The bytes read as lines: `wholeFile` says they are the whole file, so a
+// last line without a line end counts.
+void ReadSetBytes(Bytes bytes, bool wholeFile, PresetData& record, const SetReading& reading) {
+  ReadSetLines(SetLines(bytes, wholeFile, reading.lines), record, reading.sunFromLight);
 }
 
 template <class Record, size_t N>
@@ -314,14 +317,17 @@ int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& 
   return ReadSetFile(set.setFolder, set.iblFile, set, reading);
 }
 
-void ReadSetFromBytes(const FilePath& setFolder, const FilePath& iblFile, Bytes bytes,
-                      bool wholeFile, PresetData& set, const SetReading& reading) {
+SetLines SetFileLines(Bytes bytes, bool wholeFile, std::vector<SetLine>& lines) {
+  const bool cut = bytes.size() > static_cast<size_t>(kReadBufferSize);
+  return SetLines(bytes.substr(0, static_cast<size_t>(kReadBufferSize)), wholeFile && !cut, lines);
+}
+
+void ReadSetFromLines(const FilePath& setFolder, const FilePath& iblFile, const SetLines& lines,
+                      PresetData& set, bool sunFromLight) {
   set.setFolder = setFolder;
   set.iblFile = iblFile;
   ResetPresetDefaults(set);
-  const bool cut = bytes.size() > static_cast<size_t>(kReadBufferSize);
-  ReadSetBytes(bytes.substr(0, static_cast<size_t>(kReadBufferSize)), wholeFile && !cut, set,
-               reading);
+  ReadSetLines(lines, set, sunFromLight);
 }
 
 PresetData* ElvoraDialog::Record(int32_t index) const {
@@ -338,6 +344,11 @@ int64_t ElvoraDialog::ReadPresetFile(const FilePath& folder, const FilePath& fil
   PresetData* record = Record(index);
   if (!record) return 0;
   return ReadSetFile(folder, fileName, *record, {readBuffer, readLines_, sunFromLight});
+}
+
+const SetKey* FindSetKey(std::string_view key) {
+  const KnownKey* known = FindKnownKey(key);
+  return known ? &known->key : nullptr;
 }
 
 std::vector<SetKey> SetFileKeys() {

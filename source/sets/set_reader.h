@@ -33,8 +33,11 @@ int64_t ReadSetFile(const FilePath& folder, const FilePath& fileName, PresetData
 // a fresh read (ResetPresetDefaults), then what the file gives.
 int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& set,
                 const SetReading& reading);
-// ReadSet for a caller that has read the file's first bytes already: the
-// first kReadBufferSize of `bytes` stand for the file's, and `wholeFile` says
-// whether anything follows them. `reading.buffer` is not used.
-void ReadSetFromBytes(const FilePath& setFolder, const FilePath& iblFile, std::string_view bytes,
-                      bool wholeFile, PresetData& set, const SetReading& reading);
+// For a caller that has read the file's first bytes already: the lines a
+// read takes of them. The first kReadBufferSize of `bytes` stand for the
+// file's, and `wholeFile` says whether anything follows them; the lines go
+// to `lines`, as in SetLines.
+SetLines SetFileLines(std::string_view bytes, bool wholeFile, std::vector<SetLine>& lines);
+// ReadSet from such lines, for a caller that looks at the same lines itself.
+void ReadSetFromLines(const FilePath& setFolder, const FilePath& iblFile, const SetLines& lines,
+                      PresetData& set, bool sunFromLight);

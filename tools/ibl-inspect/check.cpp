@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ bool FirstSetFile(const std::string& path, const FilePath& folder, FilePath* fou
   return true;
 }
 
-// A list of sets in host memory, as the manager holds its sets.
+// Records in host memory, as the manager holds its sets.
 class SetList final {
  public:
   SetList() = default;
@@ -89,19 +90,29 @@ SetFiles ListCollection(const FilePath& folder, std::vector<FilePath>* unreadabl
   return files;
 }
 
-// The checks of one set, read from `bytes`, that need neither the image
-// library nor documents; safe on any thread. The files that are there are
-// left in `toLook`.
-CheckedSet CheckRecord(const PresetData& set, const SetFileBytes& bytes,
+// What a thread checking sets keeps from set to set, so that a set needs
+// no fresh buffers of its own.
+struct CheckerRoom {
+  SetFileBytes bytes;
+  std::vector<SetLine> lines;
+  SetText text;
+  std::vector<Finding> found;
+};
+
+// The checks of one set, read from `room.bytes` as `read`, that need neither
+// the image library nor documents; safe on any thread. The files that are
+// there are left in `toLook`.
+CheckedSet CheckRecord(const PresetData& set, const SetLines& read,
                        const std::vector<ListedName>* folderEntries, std::string label,
-                       double lightsmithScale, std::vector<SetLine>& lines,
-                       std::vector<Finding>& found, std::vector<FileToLook>& toLook) {
+                       double lightsmithScale, CheckerRoom& room, std::vector<FileToLook>& toLook) {
   CheckedSet checked;
   checked.label = std::move(label);
   checked.file = (set.setFolder + set.iblFile).Path();
   checked.name = set.name.ToUtf8();
+  std::vector<Finding>& found = room.found;
   found.clear();
-  const SetText text = CheckLines(bytes, lines, found);
+  CheckLines(room.bytes, read, found, room.text);
+  const SetText& text = room.text;
   if (set.name.GetLength() == 0)
     found.push_back({"name", "is missing, so the set shows without a name", 0, {}});
   CheckFiles(set, folderEntries, found, toLook);
@@ -157,40 +168,42 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
   // this thread.
   const size_t count = files.size();
   if (count == 0) return true;
-  SetList list;
-  if (!list.Make(static_cast<int32_t>(count))) return false;
+  // Each thread reads into room of its own, a record included; the reader
+  // and the line checks take the same lines of the same bytes. A set's
+  // record is kept only for its sun, which needs its environment image.
+  std::vector<CheckerRoom> rooms(static_cast<size_t>(ParallelIoWorkerCount()));
+  SetList records;
+  if (!records.Make(static_cast<int32_t>(rooms.size()))) return false;
   std::vector<CheckedSet> sets(count);
   std::vector<std::vector<FileToLook>> toLook(count);
+  std::vector<std::unique_ptr<PresetData>> forTheSun(count);
   std::vector<char> environmentReads(count, 0);
-  // Each thread reads into a buffer and a list of lines of its own.
-  std::vector<std::vector<SetLine>> lines(static_cast<size_t>(ParallelIoWorkerCount()));
-  std::vector<SetFileBytes> buffers(lines.size());
-  std::vector<std::vector<Finding>> found(lines.size());
   auto checkSet = [&](int32_t i, int32_t worker) {
     const SetToCheck& toCheck = files[static_cast<size_t>(i)];
-    PresetData& set = list[i];
-    std::vector<SetLine>& workerLines = lines[static_cast<size_t>(worker)];
-    SetFileBytes& bytes = buffers[static_cast<size_t>(worker)];
-    ReadSetFileBytes((toCheck.folder + toCheck.file).Path(), &bytes);
-    ReadSetFromBytes(toCheck.folder, toCheck.file, bytes.bytes, bytes.size <= kReadBufferSize, set,
-                     {nullptr, workerLines, kSunFromLight});
+    PresetData& set = records[worker];
+    set = PresetData();  // each set is read into a fresh record
+    CheckerRoom& room = rooms[static_cast<size_t>(worker)];
+    ReadSetFileBytes((toCheck.folder + toCheck.file).Path(), &room.bytes);
+    const SetLines read =
+        SetFileLines(room.bytes.bytes, room.bytes.size <= kReadBufferSize, room.lines);
+    ReadSetFromLines(toCheck.folder, toCheck.file, read, set, kSunFromLight);
     sets[static_cast<size_t>(i)] =
-        CheckRecord(set, bytes, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
+        CheckRecord(set, read, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
                     fileLabel.empty() ? prefix + toCheck.folder.GetFileName().Path() : fileLabel,
-                    kLightsmithScale, workerLines, found[static_cast<size_t>(worker)],
-                    toLook[static_cast<size_t>(i)]);
+                    kLightsmithScale, room, toLook[static_cast<size_t>(i)]);
+    if (LooksAtEnvironment(toLook[static_cast<size_t>(i)]))
+      forTheSun[static_cast<size_t>(i)] = std::make_unique<PresetData>(set);
   };
   auto readHeaders = [&](int32_t i, int32_t) {
-    environmentReads[static_cast<size_t>(i)] =
-        ReadImageHeaders(list[i], toLook[static_cast<size_t>(i)]);
+    environmentReads[static_cast<size_t>(i)] = ReadImageHeaders(toLook[static_cast<size_t>(i)]);
   };
-  ParallelFor(static_cast<int32_t>(count), static_cast<int32_t>(lines.size()), checkSet);
+  ParallelFor(static_cast<int32_t>(count), static_cast<int32_t>(rooms.size()), checkSet);
   ParallelFor(static_cast<int32_t>(count), ParallelIoWorkerCount(), readHeaders);
   for (size_t i = 0; i < count; ++i) {
     std::vector<Finding>& findings = sets[i].findings;
     LoadSceneFiles(toLook[i]);
     PlaceLooks(toLook[i], findings);
-    if (environmentReads[i]) CheckSun(list[static_cast<int32_t>(i)], findings);
+    if (environmentReads[i]) CheckSun(*forTheSun[i], findings);
   }
   CheckDuplicateNames(sets);
   result->setCount += static_cast<int64_t>(count);

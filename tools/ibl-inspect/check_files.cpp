@@ -181,14 +181,20 @@ void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntr
   }
 }
 
-bool ReadImageHeaders(const PresetData& set, std::vector<FileToLook>& toLook) {
+bool LooksAtEnvironment(const std::vector<FileToLook>& toLook) {
+  return std::any_of(toLook.begin(), toLook.end(), [](const FileToLook& file) {
+    return file.kind == FileToLook::Kind::ImageHeader && file.key == "evfile";
+  });
+}
+
+bool ReadImageHeaders(std::vector<FileToLook>& toLook) {
   bool environment = false;
   for (FileToLook& file : toLook) {
     if (file.kind != FileToLook::Kind::ImageHeader) continue;
     file.problem = ImageProblem(file);
     if (file.key == "evfile" && file.problem.empty()) environment = true;
   }
-  return environment && set.evFile.GetLength() > 0;
+  return environment;
 }
 
 void LoadSceneFiles(std::vector<FileToLook>& toLook) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "check_set.h"
 #include "set_spellings.h"
@@ -74,27 +74,16 @@ std::string Grouped(int64_t n) {
 
 namespace {
 
+// `count` empty lists; a list kept from the set before keeps its room.
+void EmptyLists(std::vector<std::vector<Bytes>>& lists, size_t count) {
+  lists.resize(count);
+  for (std::vector<Bytes>& list : lists) list.clear();
+}
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
-}
-
-// The known key a key names, letter case ignored. Only ASCII keys can be
-// known ones, so ASCII letters are all that need lowering.
-const SetKey* FindKey(Bytes key) {
-  char lowered[32];
-  if (key.size() >= sizeof lowered) return nullptr;  // longer than any known key
-  for (size_t i = 0; i < key.size(); ++i)
-    lowered[i] = key[i] >= 'A' && key[i] <= 'Z' ? static_cast<char>(key[i] + 32) : key[i];
-  const Bytes lower(lowered, key.size());
-  static const std::unordered_map<Bytes, SetKey> keys = [] {
-    std::unordered_map<Bytes, SetKey> named;
-    for (const SetKey& k : SetFileKeys()) named.emplace(k.name, k);
-    return named;
-  }();
-  const auto it = keys.find(lower);
-  return it == keys.end() ? nullptr : &it->second;
 }
 
 // Digits, at most one point, an optional exponent: what a set author means by
@@ -151,12 +140,24 @@ auto ReadTerminated(Bytes text, Read read) {
   return read(std::string(text).c_str());
 }
 
+// What strtod or strtoll makes of a strict number. from_chars finds the same
+// nearest value without a copy; past the range of the type, the C function
+// gives its own answer.
+template <class Number, class Read>
+Number ReadStrict(Bytes text, Read read) {
+  const Bytes digits = !text.empty() && text[0] == '+' ? text.substr(1) : text;
+  Number value{};
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error == std::errc() && end == digits.data() + digits.size()) return value;
+  return ReadTerminated(text, read);
+}
+
 double StrtodOf(Bytes text) {
-  return ReadTerminated(text, [](const char* t) { return std::strtod(t, nullptr); });
+  return ReadStrict<double>(text, [](const char* t) { return std::strtod(t, nullptr); });
 }
 
 long long StrtollOf(Bytes text) {
-  return ReadTerminated(text, [](const char* t) { return std::strtoll(t, nullptr, 10); });
+  return ReadStrict<long long>(text, [](const char* t) { return std::strtoll(t, nullptr, 10); });
 }
 
 class LineChecker {
@@ -167,19 +168,20 @@ class LineChecker {
     findings_.push_back({std::move(key), std::move(problem), line, {}});
   }
 
-  // A number value: what the host makes of it must be what it says.
-  bool CheckNumber(const KeyName& key, Bytes value, int line) {
+  // A number value: what the host makes of it must be what it says. Answers
+  // what it reads as when it does.
+  std::optional<double> CheckNumber(const KeyName& key, Bytes value, int line) {
     const double reads = HostString::ParseDouble(value);
     if (value.empty()) {
       Add(key.Text(), "has no value; it reads as " + Number(reads), line);
-      return false;
+      return std::nullopt;
     }
     if (!StrictNumber(value) || StrtodOf(value) != reads) {
       Add(key.Text(),
           "\"" + std::string(value) + "\" is not a number; it reads as " + Number(reads), line);
-      return false;
+      return std::nullopt;
     }
-    return true;
+    return reads;
   }
 
   void CheckValue(const KeyName& key, const SetKey& known, Bytes value, int line) {
@@ -187,10 +189,10 @@ class LineChecker {
       case SetKeyKind::Text:
         break;
       case SetKeyKind::Number:
-        if (CheckNumber(key, value, line)) {
+        if (const std::optional<double> reads = CheckNumber(key, value, line)) {
           const bool unitRange = std::find(std::begin(kUnitRangeKeys), std::end(kUnitRangeKeys),
                                            known.name) != std::end(kUnitRangeKeys);
-          const double v = HostString::ParseDouble(value);
+          const double v = *reads;
           // Past the largest double a number reads as infinite, and nothing
           // made from it (a place, a turn, a size) is a number any more.
           if (!std::isfinite(v))
@@ -363,7 +365,8 @@ class LineChecker {
         number);
   }
 
-  SetText Run(const SetLines& setLines) {
+  // The lines' findings; `result` gets the keys each part of the set stored.
+  void Run(const SetLines& setLines, SetText& result) {
     const std::vector<SetLine>& lines = setLines.Lines();
     std::vector<Header> lightHeaders, lightsmithHeaders;
     for (const SetLine& l : lines) {
@@ -384,9 +387,9 @@ class LineChecker {
         lightHeaders.push_back(std::move(header));
       }
     }
-    SetText result;
-    result.lightKeys.resize(lightHeaders.size());
-    result.lightsmithKeys.resize(lightsmithHeaders.size());
+    result.seenKeys.clear();
+    EmptyLists(result.lightKeys, lightHeaders.size());
+    EmptyLists(result.lightsmithKeys, lightsmithHeaders.size());
     int lightSection = 0, lightsmithSection = 0;
     // Keys under a header whose number is out of range are reported with the
     // header; keys under no header at all, each on its own.
@@ -423,7 +426,7 @@ class LineChecker {
         Add("\"" + Shown(line) + "\"", "no key before \"=\": the line is skipped", l.number);
         continue;
       }
-      const SetKey* known = FindKey(key);
+      const SetKey* known = FindSetKey(key);
       if (!known) {
         const std::string written(key);
         Add(written, "unknown key, skipped (nearest known key: " + NearestKey(written) + ")",
@@ -459,7 +462,6 @@ class LineChecker {
     }
     CheckNumbering(lightHeaders, "Light", "light");
     CheckNumbering(lightsmithHeaders, "Lightsmith", "Lightsmith");
-    return result;
   }
 
   // Lines past the bytes the reader reads (`cut`, from line `firstLine` on):
@@ -470,7 +472,7 @@ class LineChecker {
     for (const SetLine& l : cut.Lines()) {
       if (IsComment(l) || l.text.front() == '[') continue;
       const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(l.text);
-      if (keyAndValue && !keyAndValue->key.empty() && FindKey(keyAndValue->key))
+      if (keyAndValue && !keyAndValue->key.empty() && FindSetKey(keyAndValue->key))
         lost.push_back(std::string(keyAndValue->key));
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
@@ -529,20 +531,20 @@ void ReadSetFileBytes(const std::string& path, SetFileBytes* into) {
   ::close(fd);
 }
 
-SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
-                   std::vector<Finding>& findings) {
+void CheckLines(const SetFileBytes& file, const SetLines& read, std::vector<Finding>& findings,
+                SetText& text) {
   if (!file.read) {
     findings.push_back({"file", "the set file cannot be read", 0, {}});
-    return {};
+    text.seenKeys.clear();
+    text.lightKeys.clear();
+    text.lightsmithKeys.clear();
+    return;
   }
   const std::string& bytes = file.bytes;
   const int64_t size = file.size;
-  // The reader takes the first bytes; of a longer file only up to the last
-  // line break among them, the line cut through is lost.
   const bool whole = bytes.size() <= static_cast<size_t>(kReadBufferSize);
-  const SetLines read(Bytes(bytes).substr(0, static_cast<size_t>(kReadBufferSize)), whole, lines);
   LineChecker checker(findings);
-  SetText result = checker.Run(read);
+  checker.Run(read, text);
   if (read.ReadAsUtf8()) {
     // Show the first line that reads differently from byte for byte.
     for (const SetLine& l : read.Lines()) {
@@ -561,7 +563,6 @@ SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
     const SetLines cut(Bytes(bytes).substr(read.BytesRead()), true, cutLines, firstCut);
     checker.ReportCut(cut, firstCut, size, size > static_cast<int64_t>(bytes.size()));
   }
-  return result;
 }
 
 size_t EditDistance(std::string_view a, std::string_view b) {

@@ -8,11 +8,18 @@
 namespace check {
 
 std::string TextReport(const CheckResult& result) {
+  // A library can have a hundred thousand findings: the lines are written
+  // piece by piece into one string sized for them.
+  size_t size = 0;
+  for (const CheckedSet& set : result.sets)
+    for (const Finding& f : set.findings)
+      size += set.label.size() + f.key.size() + f.problem.size() + 32;
   std::string out;
+  out.reserve(size);
   for (const CheckedSet& set : result.sets)
     for (const Finding& f : set.findings) {
-      out += set.label + ": " + f.key + ": " + f.problem;
-      if (f.line > 0) out += " (line " + std::to_string(f.line) + ")";
+      out.append(set.label).append(": ").append(f.key).append(": ").append(f.problem);
+      if (f.line > 0) out.append(" (line ").append(std::to_string(f.line)).append(")");
       out += '\n';
     }
   return out;

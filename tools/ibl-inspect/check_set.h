@@ -43,11 +43,12 @@ struct SetFileBytes {
   int64_t size = 0;
 };
 void ReadSetFileBytes(const std::string& path, SetFileBytes* file);
-// Reports the lines of a set file's bytes as the reader takes them: keys,
-// values, sections, encoding and length. `lines` is the caller's list,
-// reused from file to file.
-SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
-                   std::vector<Finding>& findings);
+// Reports the lines of a set file's bytes as the reader takes them (`read`,
+// made of `file`'s bytes by SetFileLines): keys, values, sections, encoding
+// and length. `text`, the caller's and reused from set to set, gets what the
+// other checks need.
+void CheckLines(const SetFileBytes& file, const SetLines& read, std::vector<Finding>& findings,
+                SetText& text);
 // The files the set names, images and scene files: what is missing or a
 // folder is reported; the files that are there are left in `toLook`.
 // `folderEntries`, when a walk listed the set's folder, are the names it
@@ -55,9 +56,11 @@ SetText CheckLines(const SetFileBytes& file, std::vector<SetLine>& lines,
 void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
                 std::vector<Finding>& findings, std::vector<FileToLook>& toLook);
 
+// Whether the set's environment image is among the files left to look at.
+bool LooksAtEnvironment(const std::vector<FileToLook>& toLook);
 // Reads the headers of the images left to look at (any thread); answers
-// whether the set's environment image, when it names one, reads.
-bool ReadImageHeaders(const PresetData& set, std::vector<FileToLook>& toLook);
+// whether the set's environment image is among them and reads.
+bool ReadImageHeaders(std::vector<FileToLook>& toLook);
 // Loads the scene files left to look at (the calling thread only).
 void LoadSceneFiles(std::vector<FileToLook>& toLook);
 // Puts the problems the looks found among the findings.

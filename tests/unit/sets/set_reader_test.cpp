@@ -184,9 +184,9 @@ TEST_F(SetReader, BytesReadAlreadyGiveTheRecordTheFileGives) {
     record().comment = HostString();  // a re-read keeps what the file does not set
     Read(file);
     PresetData fromBytes;
-    ReadSetFromBytes(record().setFolder, record().iblFile, file,
-                     file.size() <= static_cast<size_t>(kReadBufferSize), fromBytes,
-                     {nullptr, lines, true});
+    ReadSetFromLines(record().setFolder, record().iblFile,
+                     SetFileLines(file, file.size() <= static_cast<size_t>(kReadBufferSize), lines),
+                     fromBytes, true);
     EXPECT_EQ(fromBytes.setFolder, record().setFolder);
     EXPECT_EQ(fromBytes.iblFile, record().iblFile);
     EXPECT_EQ(fromBytes.name.ToUtf8(), record().name.ToUtf8());
