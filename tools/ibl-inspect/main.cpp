@@ -151,7 +151,12 @@ int RunCheck(const std::string& path, bool json) {
   host::Options options;
   options.echoConsole = false;
   host::Start(options);
-  check::CheckResult result;
+  // A library's findings are a few hundred thousand small blocks, and the
+  // process ends right after the report: the system takes them back at
+  // once, faster than freeing them one by one.
+  // (Held by a static, so a leak checker sees it still in reach.)
+  static check::CheckResult* const kept = new check::CheckResult;
+  check::CheckResult& result = *kept;
   const bool readable = check::CheckPath(path, &result);
   host::Shutdown();
   if (!readable) {
