@@ -65,6 +65,37 @@ TEST_F(Check, EveryPathGivesBackWhatItTook) {
   }
 }
 
+// A thread checks set after set: nothing of a set it read before may show
+// in the next one's findings. On one thread every set goes the same way.
+TEST_F(Check, ASetIsCheckedAsIfReadAlone) {
+  host::Shutdown();
+  host::Options oneThread;
+  oneThread.threads = 1;
+  oneThread.ioThreads = 1;
+  StartHost(oneThread);
+  scratch_.Write(
+      "lib/a/a.ibl",
+      "Name = Full\nAuthor = Someone\nICOfile = a.jpg\nEVfile = a.hdr\nEVmulti = 1\n"
+      "EVgamma = 2.2\nSUNcolor = 255,255,255\n[Light1]\nLIGHTname = Key\nLIGHTmulti = 2\n"
+      "[Lightsmith1]\nLSmulti = 1\nLSfile = card.hdr\n");
+  scratch_.Write("lib/b/b.ibl", "Comment = next to nothing\n");
+  const std::string library = scratch_.str() + "/lib";
+  check::CheckResult together, alone;
+  ASSERT_TRUE(check::CheckPath(library, &together));
+  ASSERT_TRUE(check::CheckPath(library + "/b/b.ibl", &alone));
+  ASSERT_EQ(together.sets.size(), 2u);
+  ASSERT_EQ(alone.sets.size(), 1u);
+  const auto problems = [](const check::CheckedSet& set) {
+    std::vector<std::string> out;
+    for (const check::Finding& f : set.findings) out.push_back(f.key + ": " + f.problem);
+    return out;
+  };
+  EXPECT_EQ(together.sets[1].name, "");
+  EXPECT_EQ(problems(together.sets[1]), problems(alone.sets[0]));
+  EXPECT_EQ(problems(alone.sets[0]),
+            std::vector<std::string>{"name: is missing, so the set shows without a name"});
+}
+
 TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
   const std::string library = Collection();
   host::FailNext(Resource::Browser, 1);
