@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialog_view.h"
 #include "runtime/gadget_view.h"
@@ -398,38 +400,52 @@ class ListViewWidget final : public GadgetWidget {
     MinimumSize(list_, g);
     QObject::connect(list_, &QListWidget::itemSelectionChanged, list_, [this] {
       QListWidgetItem* item = list_->currentItem();
-      if (!item || !item->isSelected()) return;
-      Session::Get().SelectRow(view_.Dialog(), id_, item->data(Qt::UserRole).toInt());
+      const int at = list_->currentRow();
+      if (!item || !item->isSelected() || at < 0 || static_cast<size_t>(at) >= rowIds_.size())
+        return;
+      Session::Get().SelectRow(view_.Dialog(), id_, rowIds_[static_cast<size_t>(at)]);
     });
     widget_ = list_;
   }
   void Show(const GadgetState& g) override {
     QSignalBlocker block(list_);
-    std::vector<std::pair<int32_t, std::string>> rows;
-    for (const auto& [row, data] : g.rows)
-      rows.emplace_back(row, data.GetString(kListColumnName).ToUtf8());
-    if (rows != shown_) {
+    std::vector<int32_t> rowIds;
+    std::vector<std::string> names;
+    rowIds.reserve(g.rows.size());
+    names.reserve(g.rows.size());
+    for (const auto& [row, data] : g.rows) {
+      rowIds.push_back(row);
+      names.push_back(data.GetString(kListColumnName).ToUtf8());
+    }
+    if (rowIds != rowIds_ || names != names_) {
+      // All rows go in at once; each row's id stays beside the list.
       list_->clear();
-      for (const auto& [row, name] : rows) {
-        auto* item = new QListWidgetItem(QString::fromStdString(name), list_);
-        item->setData(Qt::UserRole, row);
-      }
-      shown_ = std::move(rows);
+      QStringList texts;
+      texts.reserve(static_cast<qsizetype>(names.size()));
+      for (const std::string& name : names) texts.append(QString::fromStdString(name));
+      list_->addItems(texts);
+      rowIds_ = std::move(rowIds);
+      names_ = std::move(names);
     }
     list_->clearSelection();
-    for (int i = 0; i < list_->count(); ++i) {
-      QListWidgetItem* item = list_->item(i);
-      int32_t row = item->data(Qt::UserRole).toInt();
-      if (std::find(g.selection.begin(), g.selection.end(), row) != g.selection.end()) {
-        item->setSelected(true);
-        list_->setCurrentItem(item);
-      }
+    // The selected rows in the list's order; the last becomes the current one.
+    std::vector<int> selected;
+    for (int32_t row : g.selection) {
+      const auto at = std::find(rowIds_.begin(), rowIds_.end(), row);
+      if (at != rowIds_.end()) selected.push_back(static_cast<int>(at - rowIds_.begin()));
+    }
+    std::sort(selected.begin(), selected.end());
+    for (int at : selected) {
+      QListWidgetItem* item = list_->item(at);
+      item->setSelected(true);
+      list_->setCurrentItem(item);
     }
   }
 
  private:
   QListWidget* list_;
-  std::vector<std::pair<int32_t, std::string>> shown_;
+  std::vector<int32_t> rowIds_;  // of each row shown, in the list's order
+  std::vector<std::string> names_;
 };
 
 class UserAreaWidget final : public GadgetWidget {
