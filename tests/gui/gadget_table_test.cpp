@@ -346,6 +346,31 @@ TEST_F(GadgetTable, ARefusedChangeIsToldAndLeavesTheModelAlone) {
   EXPECT_TRUE(dialog_->commands.empty());
 }
 
+// A list's rows are known by their ids, which need not count 0, 1, 2 ...:
+// the person's pick and the program's selection each name the same row.
+TEST_F(GadgetTable, AListRowIsKnownByItsIdNotItsPlace) {
+  SimpleListView list;
+  list.AttachListView(dialog_.get(), 3040);
+  for (int32_t row : {10, 7}) {
+    ParamContainer data;
+    data.SetString(kListColumnName, HostString("Row " + std::to_string(row)));
+    list.SetItem(row, data);
+  }
+  ListSelection ten;
+  ten.Select(10);
+  list.SetSelection(ten);
+  view_->Sync();
+  auto* widget = As<QListWidget>(view_->WidgetOf(3040));
+  ASSERT_NE(widget, nullptr);
+  ASSERT_EQ(widget->count(), 5);
+  EXPECT_EQ(widget->item(3)->text(), "Row 7");
+  EXPECT_EQ(widget->currentItem()->text(), "Row 10");
+
+  widget->setCurrentRow(3);
+  Settle();
+  EXPECT_EQ(Dump(3040)["selection"].dump(), "[7]");
+}
+
 TEST_F(GadgetTable, AGroupTheProgramRefillsGetsNewWidgets) {
   ASSERT_TRUE(dialog_->LayoutFlushGroup(3070));
   ParamContainer settings;
