@@ -1,7 +1,6 @@
 #include "environment_dock.h"
 
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include "dock_width.h"
 #include "runtime/environment_png.h"
@@ -80,13 +79,13 @@ void EnvironmentDock::SetPainter(EnvironmentPainter painter) {
 
 QImage HostEnvironmentPicture() {
   Document* doc = GetActiveDocument();
-  QTemporaryDir folder;
-  if (!doc || !folder.isValid()) return {};
-  // The renderer writes PNG files: the picture passes through one.
-  const std::string path = folder.filePath("environment.png").toStdString();
-  std::string error;
-  if (!host::WriteEnvironmentPng(doc, path, 512, &error)) return {};
-  return QImage(QString::fromStdString(path));
+  if (!doc) return {};
+  const host::picture::LatLongPicture picture =
+      host::EnvironmentPicture(doc, host::kEnvironmentPngDefaultWidth);
+  // In the format a PNG of it reads back as, so the dock scales it the same.
+  return QImage(picture.Rgb().data(), picture.Width(), picture.Height(), picture.Width() * 3,
+                QImage::Format_RGB888)
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 void EnvironmentDock::Refresh() {

@@ -33,6 +33,7 @@
 #include "run_host.h"
 #include "runtime/canonical_json.h"
 #include "runtime/dialog_control.h"
+#include "runtime/environment_png.h"
 #include "runtime/gadget_view.h"
 #include "runtime/host_control.h"
 #include "runtime/scene_json.h"
@@ -160,6 +161,12 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
   const QImage after = window_->Environment()->Shown();
   EXPECT_EQ(after.width(), 512) << "the environment dock draws the applied set";
   EXPECT_NE(after, before);
+  // The dock shows what the renderer's environment PNG holds, pixel for pixel.
+  const std::string environment = scratch_.str() + "/environment.png";
+  std::string notWritten;
+  ASSERT_TRUE(host::WriteEnvironmentPng(GetActiveDocument(), environment, 512, &notWritten))
+      << notWritten;
+  EXPECT_EQ(after, QImage(QString::fromStdString(environment)));
 
   // The same actions, headless, through the script runner.
   const std::string script =

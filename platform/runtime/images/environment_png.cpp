@@ -227,8 +227,7 @@ void MarkLights(Document* doc, picture::LatLongPicture* picture) {
 
 }  // namespace
 
-bool WriteEnvironmentPng(Document* doc, const std::string& path, int32_t width,
-                         std::string* error) {
+picture::LatLongPicture EnvironmentPicture(Document* doc, int32_t width) {
   picture::LatLongPicture picture(width);
   const RenderSettings* settings = doc->GetActiveRenderSettings();
   const bool vray =
@@ -239,7 +238,12 @@ bool WriteEnvironmentPng(Document* doc, const std::string& path, int32_t width,
     DrawInbuilt(doc, &picture);
   picture.MarkNorth(world::kNorthPictureU);
   MarkLights(doc, &picture);
-  if (!picture.WritePng(path)) {
+  return picture;
+}
+
+bool WriteEnvironmentPng(Document* doc, const std::string& path, int32_t width,
+                         std::string* error) {
+  if (!EnvironmentPicture(doc, width).WritePng(path)) {
     *error = "cannot write " + path;
     return false;
   }
