@@ -1,8 +1,7 @@
 # The two commands a person needs: `make demo` and `make test`.
 # Both install what is missing first, then configure and build.
 BUILD       ?= build
-ASAN_BUILD  ?= build-asan
-CLANG_BUILD ?= build-clang
+SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD  ?= build-fuzz
 M32_BUILD   ?= build-m32
 WIN64_BUILD ?= build-win64
@@ -16,38 +15,53 @@ LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_CO
 # worktree of the same sources reuses the objects.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Precompiled headers are cached too: ccache keys a file on the header's
+# contents, not on the macros and times inside it.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Six builds of the tree fill more than ccache's default 5 GB.
+export CCACHE_MAXSIZE ?= 20G
+# mold links the Linux builds in a fraction of the time ld takes.
+LINKER      := $(shell command -v mold >/dev/null 2>&1 && echo "-DELVORA_LINKER=mold")
+# How much debug information each build carries: build/ keeps line tables
+# (backtraces, profiles, a debugger's stepping) and the builds that only run
+# tests carry none, which cuts their compile and link times by about a third.
+LINE_TABLES := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+NO_DEBUG_INFO := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 
-.PHONY: deps configure build test test-asan test-clang m32 windows format-check demo gui bench fuzz clean
+.PHONY: deps configure build check test test-sanitize test-asan test-clang m32 windows format-check demo gui bench fuzz clean
 
 deps:
 	scripts/install-deps
 
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The whole suite, then the unit tests (and the fuzz seeds) again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and built with clang. The
-# last CTest summary closes the run. Then the 32-bit and Windows builds' tests.
-test: format-check build test-asan test-clang m32 windows
+# The whole suite: the g++ build with every test, then the sanitizer build
+# (clang, so it also keeps the tree compiling there), the 32-bit build and the
+# Windows builds. The g++ build's CTest summary closes the run.
+test: format-check build test-sanitize m32 windows
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The loop while working: the g++ build and all its tests.
+check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The sources follow .clang-format; scripts/format puts a file right.
 format-check: deps
 	scripts/format --check
 
-test-asan: deps
-	@test -f $(ASAN_BUILD)/CMakeCache.txt || cmake -S . -B $(ASAN_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_SANITIZE=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
-
-# The whole tree built with clang, so it keeps compiling there; its unit tests run.
-test-clang: deps
-	@test -f $(CLANG_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(CLANG_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
-	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+# The whole tree built with clang, with AddressSanitizer and
+# UndefinedBehaviorSanitizer; its unit tests and the fuzz seeds run, each
+# program once (a sanitized start is dear), line tables only.
+test-sanitize: deps
+	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DELVORA_SANITIZE=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF -DELVORA_TEST_PROCESSES=per-program
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+# The two duties it took over, under their old names.
+test-asan test-clang: test-sanitize
 
 # The 32-bit build (x86 with g++-multilib): the plug-in as Elvora_Loader.cdl,
 # the host and the tests, without the image library, its tools, the window,
@@ -56,7 +70,7 @@ test-clang: deps
 # from $(BUILD).
 m32: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
-	@test -f $(M32_BUILD)/CMakeCache.txt || cmake -S . -B $(M32_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/m32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
+	@test -f $(M32_BUILD)/CMakeCache.txt || cmake -S . -B $(M32_BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) --toolchain cmake/m32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo $(NO_DEBUG_INFO) -DELVORA_PCH=OFF -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
 	cmake --build $(M32_BUILD) -j $(JOBS)
 	cd $(M32_BUILD) && ctest --output-on-failure -j $(JOBS) -LE images
 
@@ -69,7 +83,7 @@ m32: configure
 # failed Windows test is run up to three times, and one that runs five
 # minutes (once seen spinning under wine) is stopped and run again. The sample
 # collection, the plug-in's images and the manual come from $(BUILD).
-WIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
+WIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(NO_DEBUG_INFO) -DELVORA_TEST_PROCESSES=per-program -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
 windows: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
 	@test -f $(WIN64_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN64_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw64.cmake $(WIN_OPTIONS)
@@ -92,10 +106,10 @@ bench: build
 	scripts/bench $(BUILD)
 
 fuzz:
-	scripts/install-deps --fuzz
+	scripts/install-deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DELVORA_FUZZ=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(M32_BUILD) $(WIN64_BUILD) $(WIN32_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(M32_BUILD) $(WIN64_BUILD) $(WIN32_BUILD)
