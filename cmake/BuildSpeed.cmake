@@ -19,6 +19,11 @@ set_property(CACHE ELVORA_TEST_PROCESSES PROPERTY STRINGS per-test per-program)
 function(elvora_precompile target)
   if(ELVORA_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
+    # clang stamps a precompiled header with its headers' times, which a
+    # compiler cache's copy of it would not match.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endif()
 endfunction()
 
