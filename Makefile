@@ -43,11 +43,11 @@ build: configure
 # (clang, so it also keeps the tree compiling there), the 32-bit build and the
 # Windows builds. The g++ build's CTest summary closes the run.
 test: format-check build test-sanitize m32 windows
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/run-tests $(BUILD) --output-on-failure -j $(JOBS)
 
 # The loop while working: the g++ build and all its tests.
 check: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/run-tests $(BUILD) --output-on-failure -j $(JOBS)
 
 # The sources follow .clang-format; scripts/format puts a file right.
 format-check: deps
@@ -59,7 +59,7 @@ format-check: deps
 test-sanitize: deps
 	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 -DELVORA_SANITIZE=ON -DELVORA_BENCH=OFF -DELVORA_GUI=OFF -DELVORA_TEST_PROCESSES=per-program
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) -L unit
+	scripts/run-tests $(SANITIZE_BUILD) --output-on-failure -j $(JOBS) -L unit
 # The two duties it took over, under their old names.
 test-asan test-clang: test-sanitize
 
@@ -72,7 +72,7 @@ m32: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
 	@test -f $(M32_BUILD)/CMakeCache.txt || cmake -S . -B $(M32_BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) --toolchain cmake/m32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo $(NO_DEBUG_INFO) -DELVORA_PCH=OFF -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
 	cmake --build $(M32_BUILD) -j $(JOBS)
-	cd $(M32_BUILD) && ctest --output-on-failure -j $(JOBS) -LE images
+	scripts/run-tests $(M32_BUILD) --output-on-failure -j $(JOBS) -LE images
 
 # The Windows builds, cross-compiled with mingw-w64 (posix threads): x86-64
 # with c4dhost.exe, the runtime DLL, the plug-ins (.cdl64) and the tests,
@@ -88,7 +88,7 @@ windows: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
 	@test -f $(WIN64_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN64_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw64.cmake $(WIN_OPTIONS)
 	scripts/wine $(WIN64_BUILD) cmake --build $(WIN64_BUILD) -j $(JOBS)
-	scripts/wine $(WIN64_BUILD) ctest --test-dir $(WIN64_BUILD) --output-on-failure -j $(JOBS) -LE "images|posix" --repeat until-pass:3 --timeout 300
+	scripts/wine $(WIN64_BUILD) scripts/run-tests $(WIN64_BUILD) --output-on-failure -j $(JOBS) -LE "images|posix" --repeat until-pass:3 --timeout 300
 	@test -f $(WIN32_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN32_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw32.cmake $(WIN_OPTIONS)
 	cmake --build $(WIN32_BUILD) -j $(JOBS) --target Elvora_Loader VrayStandIn
 
