@@ -132,8 +132,8 @@ void WriteLyingImages(const ScratchDir& dir) {
   // the library opens it.
   WriteImage(folder + "/small.exr", 64, 32, Sky(64, 32), OIIO::TypeDesc::HALF);
   std::string exr = ReadFile(folder + "/small.exr");
-  for (const std::string& key : {std::string("dataWindow\0box2i\0", 17),
-                                std::string("displayWindow\0box2i\0", 20)}) {
+  for (const std::string& key :
+       {std::string("dataWindow\0box2i\0", 17), std::string("displayWindow\0box2i\0", 20)}) {
     const size_t at = exr.find(key) + key.size() + 4;
     PutLittleEndian(exr, at + 8, 65535, 4);
     PutLittleEndian(exr, at + 12, 32767, 4);
@@ -155,18 +155,22 @@ void WriteLyingImages(const ScratchDir& dir) {
     return v;
   };
   const uint32_t ifd = read32(4);
-  const int entries = static_cast<unsigned char>(tif[ifd]) | static_cast<unsigned char>(tif[ifd + 1]) << 8;
+  const int entries =
+      static_cast<unsigned char>(tif[ifd]) | static_cast<unsigned char>(tif[ifd + 1]) << 8;
   for (int i = 0; i < entries; ++i) {
     const size_t entry = ifd + 2 + 12 * static_cast<size_t>(i);
-    const int tag = static_cast<unsigned char>(tif[entry]) | static_cast<unsigned char>(tif[entry + 1]) << 8;
+    const int tag =
+        static_cast<unsigned char>(tif[entry]) | static_cast<unsigned char>(tif[entry + 1]) << 8;
     const int type = static_cast<unsigned char>(tif[entry + 2]);
-    if (tag == 256 || tag == 257) PutLittleEndian(tif, entry + 8, tag == 256 ? 32768 : 16384, type == 3 ? 2 : 4);
+    if (tag == 256 || tag == 257)
+      PutLittleEndian(tif, entry + 8, tag == 256 ? 32768 : 16384, type == 3 ? 2 : 4);
   }
   dir.Write("lying_tif.tif", tif);
   dir.Write("lying_hdr.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 32768 +X 65536\n" +
                                  std::string("\x02\x02\x80\x00", 4) + std::string(60, '\x10'));
   dir.Write("lying_pfm.pfm", "PF\n65536 32768\n-1.0\n" + std::string(64, '\0'));
-  for (const char* small : {"small.exr", "small.png", "small.tif"}) fs::remove(folder + "/" + small);
+  for (const char* small : {"small.exr", "small.png", "small.tif"})
+    fs::remove(folder + "/" + small);
 }
 
 TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
@@ -179,8 +183,10 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
 
   WriteLyingImages(dir);
   // Cut short: an uncompressed TIFF and a compressed one, each half there.
-  ASSERT_TRUE(WriteImage(d + "/whole.tif", 256, 128, Sky(256, 128), OIIO::TypeDesc::FLOAT, 0, "none"));
-  ASSERT_TRUE(WriteImage(d + "/whole_zip.tif", 512, 256, Sky(512, 256), OIIO::TypeDesc::FLOAT, 0, "zip"));
+  ASSERT_TRUE(
+      WriteImage(d + "/whole.tif", 256, 128, Sky(256, 128), OIIO::TypeDesc::FLOAT, 0, "none"));
+  ASSERT_TRUE(
+      WriteImage(d + "/whole_zip.tif", 512, 256, Sky(512, 256), OIIO::TypeDesc::FLOAT, 0, "zip"));
   for (const char* name : {"whole.tif", "whole_zip.tif"}) {
     const std::string bytes = ReadFile(d + "/" + name);
     dir.Write(std::string("cut_") + name, bytes.substr(0, bytes.size() / 2));
@@ -248,7 +254,8 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
     EXPECT_NE(lines[0].find(h.line), std::string::npos) << lines[0];
   }
   // The image libraries' own lines are folded into the tool's.
-  for (const std::string& line : OutputLines(r.out)) EXPECT_EQ(line.rfind("lib", 0), std::string::npos) << line;
+  for (const std::string& line : OutputLines(r.out))
+    EXPECT_EQ(line.rfind("lib", 0), std::string::npos) << line;
   EXPECT_NE(r.out.find("made 2 of 18 sets"), std::string::npos) << r.out;
   EXPECT_EQ(Entries(d + "/collection"), (std::vector<std::string>{"Tiled Float", "Tiled Sky"}));
   ExpectOnlyWholeSets(d + "/collection");
@@ -307,7 +314,8 @@ TEST(IblMakeHostile, AnInterruptedRunLeavesOnlyWholeSetsAndTheNextRunFinishesThe
     SCOPED_TRACE(stop.name);
     ScratchDir dir;
     const std::string collection = dir.str() + "/collection";
-    const int status = RunAndStop(args + "--jobs 1 --into " + collection, stop.signal, stop.reported);
+    const int status =
+        RunAndStop(args + "--jobs 1 --into " + collection, stop.signal, stop.reported);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << status;
     int sets = 0;
     for (const std::string& entry : Entries(collection)) {
@@ -346,8 +354,8 @@ TEST(IblMakeHostile, AFullDiskFailsEachImageOnItsOwnAndLeavesNothing) {
   for (const char* file : {"reflection.hdr", "environment.hdr"}) {
     SCOPED_TRACE(file);
     const std::string collection = d + "/" + file;
-    const auto r = Make(images + " --into " + collection,
-                        std::string("IBL_MAKE_TEST_FAIL_WRITE=") + file);
+    const auto r =
+        Make(images + " --into " + collection, std::string("IBL_MAKE_TEST_FAIL_WRITE=") + file);
     EXPECT_EQ(r.status, 1) << r.out;
     for (const char* image : {"/dawn.exr", "/dusk.exr"})
       EXPECT_EQ(LinesAbout(r.out, d + image),

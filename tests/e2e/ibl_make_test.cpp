@@ -337,6 +337,13 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
        0,
        {"scan.tif: warning: holds no light above white (tiff with 32-bit whole-number steps)"},
        {"Scan"}},
+      {"an image that needs more memory than the run may use",
+       "DIR/good_sky.exr --into OUT --memory 0.0005",
+       "",
+       1,
+       {"good_sky.exr: needs 0.8 MiB of memory to be made, more than the 0.5 MiB this run may "
+        "use (--memory)"},
+       {}},
       {"a file that is no image",
        "DIR/notes.exr --into OUT",
        "",

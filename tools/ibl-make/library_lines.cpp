@@ -40,13 +40,16 @@ void WriteAll(int fd, const char* data, size_t size) {
 }
 
 pid_t forwarder = 0;
+int original = -1;  // standard error as it was
 
 }  // namespace
 
 void FinishLibraryLines() {
   if (forwarder <= 0) return;
+  // Standard error goes back to where it went; the pipe's last writer closes.
   std::fflush(stderr);
-  ::close(STDERR_FILENO);
+  ::dup2(original, STDERR_FILENO);
+  ::close(original);
   while (::waitpid(forwarder, nullptr, 0) < 0 && errno == EINTR) {
   }
   forwarder = 0;
@@ -55,14 +58,16 @@ void FinishLibraryLines() {
 void DropLibraryLines() {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return;
-  const pid_t child = ::fork();
+  original = ::dup(STDERR_FILENO);
+  const pid_t child = original < 0 ? -1 : ::fork();
   if (child < 0) {
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
+    for (int fd : {pipeEnds[0], pipeEnds[1], original})
+      if (fd >= 0) ::close(fd);
     return;
   }
   if (child == 0) {
     ::close(pipeEnds[1]);
+    ::close(original);
     Forward(pipeEnds[0], STDERR_FILENO);
   }
   forwarder = child;

@@ -12,8 +12,9 @@ namespace ibl_make {
 // when the last writer closes standard error.
 void DropLibraryLines();
 
-// Closes standard error and waits until the child has forwarded all of it,
-// so a shell's prompt comes after the run's last line.
+// Gives standard error back its own place and waits until the child has
+// forwarded all that came before, so a shell's prompt comes after the run's
+// last line.
 void FinishLibraryLines();
 
 }  // namespace ibl_make

@@ -164,7 +164,11 @@ class Driver {
 
   static std::string GiB(double bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f GiB", bytes / (1024.0 * 1024.0 * 1024.0));
+    const double mib = bytes / (1024.0 * 1024.0);
+    if (mib < 1024.0)
+      std::snprintf(text, sizeof text, "%.1f MiB", mib);
+    else
+      std::snprintf(text, sizeof text, "%.1f GiB", mib / 1024.0);
     return text;
   }
 
