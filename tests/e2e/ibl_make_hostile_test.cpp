@@ -139,6 +139,12 @@ void WriteLyingImages(const ScratchDir& dir) {
     PutLittleEndian(exr, at + 12, 32767, 4);
   }
   dir.Write("lying_exr.exr", exr + std::string(20000, '\0'));
+  // OpenEXR again, its first attribute 2 GB long: the library would
+  // allocate that before anyone saw the image's size.
+  std::string attribute = ReadFile(folder + "/small.exr");
+  const size_t type = attribute.find('\0', 8) + 1;
+  PutLittleEndian(attribute, attribute.find('\0', type) + 1, 0x7fffff00u, 4);
+  dir.Write("huge_attribute.exr", attribute);
   // PNG: its header chunk with the large size and a right checksum.
   WriteImage(folder + "/small.png", 64, 32, Sky(64, 32, 0.5f), OIIO::TypeDesc::UINT8);
   std::string png = ReadFile(folder + "/small.png");
@@ -227,6 +233,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
       {d + "/lying_tif.tif", "says it is 32768 x 16384, " + tooLarge},
       {d + "/lying_hdr.hdr", "says it is 65536 x 32768, " + tooLarge},
       {d + "/lying_pfm.pfm", "says it is 65536 x 32768, " + tooLarge},
+      {d + "/huge_attribute.exr", "has a header that declares more than its file holds"},
       {d + "/cut_whole.tif", "cut short or damaged"},
       {d + "/cut_whole_zip.tif", "cannot be read: it is cut short or damaged"},
       {d + "/bad.png", "cannot be read: it is cut short or damaged (PNG read error"},
@@ -256,7 +263,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
   // The image libraries' own lines are folded into the tool's.
   for (const std::string& line : OutputLines(r.out))
     EXPECT_EQ(line.rfind("lib", 0), std::string::npos) << line;
-  EXPECT_NE(r.out.find("made 2 of 18 sets"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("made 2 of 19 sets"), std::string::npos) << r.out;
   EXPECT_EQ(Entries(d + "/collection"), (std::vector<std::string>{"Tiled Float", "Tiled Sky"}));
   ExpectOnlyWholeSets(d + "/collection");
   // No header made it allocate what it declared (ru_maxrss is in KiB).

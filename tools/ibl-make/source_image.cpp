@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace ibl_make {
 namespace {
@@ -103,6 +106,67 @@ std::string Size(double bytes) {
   return text;
 }
 
+// OpenEXR allocates a header attribute at the size the header gives it (a
+// preview at the width and height it gives), before the image library can
+// look at the image's size: a few bytes can ask for gigabytes. This walks
+// the headers as OpenEXR reads them and answers false when some attribute
+// declares more bytes than the file has after it.
+bool ExrHeadersFit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char start[8] = {};
+  if (!in.read(reinterpret_cast<char*>(start), sizeof start)) return true;
+  if (!(start[0] == 0x76 && start[1] == 0x2f && start[2] == 0x31 && start[3] == 0x01))
+    return true;  // not OpenEXR
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(8);
+  const bool multipart = (start[5] & 0x10) != 0;
+  const auto text = [&in] {
+    std::string t;
+    for (char c; t.size() < 256 && in.get(c) && c != '\0';) t += c;
+    return t;
+  };
+  const auto number = [&in] {
+    unsigned char b[4] = {};
+    in.read(reinterpret_cast<char*>(b), 4);
+    return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
+  };
+  const auto left = [&] { return size - static_cast<std::streamoff>(in.tellg()); };
+  // Types OpenEXR reads as a fixed number of bytes, whatever size is given.
+  static const std::map<std::string, int> kFixed = {
+      {"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
+      {"compression", 1}, {"double", 8},   {"envmap", 1},
+      {"float", 4},       {"int", 4},      {"keycode", 28},
+      {"lineOrder", 1},   {"m33f", 36},    {"m44f", 64},
+      {"m33d", 72},       {"m44d", 128},   {"rational", 8},
+      {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
+      {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+      {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1}};
+  for (int headers = 0; in && headers < 1000; ++headers) {
+    std::string attribute = text();
+    if (attribute.empty()) return true;
+    for (; in && !attribute.empty(); attribute = text()) {
+      const std::string type = text();
+      const uint32_t length = number();
+      if (!in || static_cast<std::streamoff>(length) > left()) return false;
+      const auto fixed = kFixed.find(type);
+      if (fixed != kFixed.end()) {
+        in.seekg(fixed->second, std::ios::cur);
+      } else if (type == "chlist") {
+        while (in && !text().empty()) in.seekg(16, std::ios::cur);
+      } else if (type == "preview") {
+        const double width = number(), height = number();
+        if (!in || 4.0 * width * height > static_cast<double>(left())) return false;
+        in.seekg(static_cast<std::streamoff>(4.0 * width * height), std::ios::cur);
+      } else {
+        in.seekg(length, std::ios::cur);
+      }
+    }
+    if (!multipart) return true;
+  }
+  return true;
+}
+
 // How a file of whole-number steps stores them, for the warning.
 std::string Steps(OIIO::TypeDesc::BASETYPE base) {
   switch (base) {
@@ -123,6 +187,10 @@ std::string Steps(OIIO::TypeDesc::BASETYPE base) {
 }  // namespace
 
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) {
+  if (!ExrHeadersFit(path)) {
+    *why = "has a header that declares more than its file holds: it is cut short or damaged";
+    return false;
+  }
   auto in = OIIO::ImageInput::open(path);
   if (!in) {
     (void)OIIO::geterror();
