@@ -152,6 +152,14 @@ void WriteLyingImages(const ScratchDir& dir) {
   PutBigEndian(png, 20, 32768);
   PutBigEndian(png, 29, Crc32(png.substr(12, 17)));
   dir.Write("lying_png.png", png);
+  // PNG again, a text chunk after its header that says it is 1 GiB long:
+  // the PNG library would allocate and clear that much.
+  std::string chunk(8, '\0');
+  PutBigEndian(chunk, 0, 0x40000000u);
+  chunk.replace(4, 4, "tEXt");
+  std::string text = ReadFile(folder + "/small.png");
+  dir.Write("huge_chunk.png",
+            text.substr(0, 33) + chunk + std::string("Comment\0hello", 13) + text.substr(33));
   // TIFF without compression: its width and length tags.
   WriteImage(folder + "/small.tif", 64, 32, Sky(64, 32), OIIO::TypeDesc::FLOAT, 0, "none");
   std::string tif = ReadFile(folder + "/small.tif");
@@ -234,6 +242,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
       {d + "/lying_hdr.hdr", "says it is 65536 x 32768, " + tooLarge},
       {d + "/lying_pfm.pfm", "says it is 65536 x 32768, " + tooLarge},
       {d + "/huge_attribute.exr", "has a header that declares more than its file holds"},
+      {d + "/huge_chunk.png", "has a header that declares more than its file holds"},
       {d + "/cut_whole.tif", "cut short or damaged"},
       {d + "/cut_whole_zip.tif", "cannot be read: it is cut short or damaged"},
       {d + "/bad.png", "cannot be read: it is cut short or damaged (PNG read error"},
@@ -263,7 +272,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
   // The image libraries' own lines are folded into the tool's.
   for (const std::string& line : OutputLines(r.out))
     EXPECT_EQ(line.rfind("lib", 0), std::string::npos) << line;
-  EXPECT_NE(r.out.find("made 2 of 19 sets"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("made 2 of 20 sets"), std::string::npos) << r.out;
   EXPECT_EQ(Entries(d + "/collection"), (std::vector<std::string>{"Tiled Float", "Tiled Sky"}));
   ExpectOnlyWholeSets(d + "/collection");
   // No header made it allocate what it declared (ru_maxrss is in KiB).

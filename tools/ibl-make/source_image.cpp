@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -167,6 +168,32 @@ bool ExrHeadersFit(const std::string& path) {
   return true;
 }
 
+// The PNG library allocates each chunk (a text, a profile) at the length
+// its header gives, and zeroes it: a file of a few hundred bytes can take a
+// gigabyte. Answers false when some chunk of a PNG file is longer than the
+// bytes after it.
+bool PngChunksFit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  unsigned char start[8] = {};
+  if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
+      std::memcmp(start, kSignature, sizeof start) != 0)
+    return true;  // not PNG
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  for (std::streamoff at = 8; at + 8 <= size;) {
+    in.seekg(at);
+    unsigned char head[8] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
+    const std::streamoff length =
+        static_cast<std::streamoff>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+    if (length > size - at - 8) return false;
+    if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+    at += 8 + length + 4;  // the chunk's data and its checksum
+  }
+  return true;
+}
+
 // How a file of whole-number steps stores them, for the warning.
 std::string Steps(OIIO::TypeDesc::BASETYPE base) {
   switch (base) {
@@ -187,7 +214,7 @@ std::string Steps(OIIO::TypeDesc::BASETYPE base) {
 }  // namespace
 
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) {
-  if (!ExrHeadersFit(path)) {
+  if (!ExrHeadersFit(path) || !PngChunksFit(path)) {
     *why = "has a header that declares more than its file holds: it is cut short or damaged";
     return false;
   }
