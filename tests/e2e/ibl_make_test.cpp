@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imageio.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cmath>
@@ -286,6 +289,18 @@ void MakeInputs(const ScratchDir& dir) {
   testing_support::WriteGradient(dir.str() + "/holiday.jpg", 256, 128);
   dir.Write("notes.exr", "these are notes, not an image\n");
   testing_support::WriteGradient(dir.str() + "/caf\xe9.exr", 64, 32);
+  dir.MakeDir("pair");
+  testing_support::WriteGradient(dir.str() + "/pair/one.exr", 64, 32);
+  testing_support::WriteGradient(dir.str() + "/pair/two.exr", 64, 32);
+  {
+    // Whole numbers of 32 bits, as some scanners write them.
+    const std::string path = dir.str() + "/scan.tif";
+    auto out = OIIO::ImageOutput::create(path);
+    std::vector<float> rgb(64 * 32 * 3, 0.5f);
+    out->open(path, OIIO::ImageSpec(64, 32, 3, OIIO::TypeDesc::UINT32));
+    out->write_image(OIIO::TypeDesc::FLOAT, rgb.data());
+    out->close();
+  }
 }
 
 TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
@@ -314,20 +329,33 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
        "DIR/holiday.jpg --into OUT",
        "",
        0,
-       {"holiday.jpg: warning: holds no light above white (jpeg with 8 or 16 bits)"},
+       {"holiday.jpg: warning: holds no light above white (jpeg with 8-bit steps)"},
        {"Holiday"}},
+      {"a TIFF of 32-bit whole numbers is made, with its warning",
+       "DIR/scan.tif --into OUT",
+       "",
+       0,
+       {"scan.tif: warning: holds no light above white (tiff with 32-bit whole-number steps)"},
+       {"Scan"}},
+      {"an image that needs more memory than the run may use",
+       "DIR/good_sky.exr --into OUT --memory 0.0005",
+       "",
+       1,
+       {"good_sky.exr: needs 0.8 MiB of memory to be made, more than the 0.5 MiB this run may "
+        "use (--memory)"},
+       {}},
       {"a file that is no image",
        "DIR/notes.exr --into OUT",
        "",
        1,
        {"notes.exr: is not an image this tool reads"},
        {}},
-      {"a missing folder",
+      {"a missing folder: a wrong command line, and no collection folder is made",
        "DIR/no-such-folder DIR/good_sky.exr --into OUT",
        "",
-       1,
-       {"no-such-folder: no such file or folder", "made 1 of 2 sets"},
-       {"Good Sky"}},
+       2,
+       {"no-such-folder: no such file or folder"},
+       {}},
       {"a file name that is not UTF-8",
        "DIR/caf\xe9.exr --into OUT",
        "",
@@ -352,12 +380,47 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
        1,
        {"good_sky.exr: preview.jpg cannot be written: No space left on device"},
        {"Good Sky"}},
-      {"no --into", "DIR/good_sky.exr", "", 2, {"--into COLLECTION is missing", "usage:"}, {}},
+      {"no --into",
+       "DIR/good_sky.exr",
+       "",
+       2,
+       {"ibl-make: --into COLLECTION is missing (see ibl-make --help)\n"},
+       {}},
       {"--name for two images",
        "DIR/good_sky.exr DIR/cut.exr --into OUT --name Sky",
        "",
        2,
        {"--name names a single image's set, and 2 were given"},
+       {}},
+      {"--name for a folder of two images",
+       "DIR/pair --into OUT --name Sky",
+       "",
+       2,
+       {"--name names a single image's set, and DIR/pair holds 2 images"},
+       {}},
+      {"a text with a light section's header in it",
+       "DIR/good_sky.exr --into OUT --comment \"see [Light1] below\"",
+       "",
+       2,
+       {"--comment cannot hold \"[Light\": a set file's line with it starts a light section"},
+       {}},
+      {"a text in double quotes",
+       "DIR/good_sky.exr --into OUT --author '\"Ann\"'",
+       "",
+       2,
+       {"--author cannot start or end with a double quote: the set file would lose it"},
+       {}},
+      {"a comment longer than a set file holds",
+       "DIR/good_sky.exr --into OUT --comment " + std::string(5001, 'x'),
+       "",
+       2,
+       {"--comment is 5001 bytes long; at most 5000 fit in a set file"},
+       {}},
+      {"a collection folder where a file is",
+       "DIR/good_sky.exr --into DIR/notes.exr",
+       "",
+       2,
+       {"the collection folder DIR/notes.exr cannot be made: a file of that name is there"},
        {}},
       {"a size out of range",
        "DIR/good_sky.exr --into OUT --preview-width 8",
@@ -383,7 +446,14 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
     for (size_t at; (at = args.find("OUT")) != std::string::npos;) args.replace(at, 3, out);
     const auto r = Make(args, c.environment);
     EXPECT_EQ(r.status, c.status) << r.out;
-    for (const std::string& line : c.lines) EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    for (std::string line : c.lines) {
+      for (size_t at; (at = line.find("DIR")) != std::string::npos;) line.replace(at, 3, dir.str());
+      EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    }
+    // A wrong command line makes nothing, not even the collection folder.
+    if (c.status == 2) {
+      EXPECT_FALSE(fs::exists(out));
+    }
     // Only whole sets: no hidden folder or file half made.
     EXPECT_EQ(Entries(out), c.collection);
     for (const std::string& set : c.collection)
@@ -391,27 +461,149 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
   }
 }
 
-TEST(IblMake, AnExistingSetIsKeptUnlessForced) {
+TEST(IblMake, AnExistingSetIsKeptAndForceKeepsTheUsersOwnFiles) {
   ScratchDir dir;
   const std::string image = dir.str() + "/good_sky.exr";
   ASSERT_TRUE(testing_support::WriteGradient(image, 256, 128));
   const std::string out = dir.str() + "/collection";
-  const std::string mine = ScratchDir::Write(out, "Good Sky/mine.ibl", "Name = \"Mine\"\n");
+  const std::string set = out + "/Good Sky";
+  ScratchDir::Write(out, "Good Sky/mine.ibl", "Name = \"Mine\"\n");
+  ScratchDir::Write(out, "Good Sky/notes.txt", "where I took it\n");
 
+  // Run again over a collection that has it: kept, and that is no failure.
   auto r = Make(image + " --into " + out);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("good_sky.exr: a set folder \"Good Sky\" is already in " + out +
-                       " (--force replaces it)"),
-            std::string::npos)
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Making sets: 1 of 1 \u2014 good_sky.exr (kept)"), std::string::npos)
       << r.out;
-  EXPECT_EQ(Entries(out + "/Good Sky"), std::vector<std::string>{"mine.ibl"});
+  EXPECT_NE(r.out.find("made 0, kept 1 of 1 sets in " + out), std::string::npos) << r.out;
+  EXPECT_EQ(Entries(set), (std::vector<std::string>{"mine.ibl", "notes.txt"}));
 
+  // --force replaces what ibl-make makes and keeps the rest; the user's set
+  // file steps aside so the folder holds one set file.
+  const std::vector<std::string> made = {
+      "background.jpg", "environment.hdr", "good_sky.ibl",   "mine.ibl.before-ibl-make",
+      "notes.txt",      "preview.jpg",     "reflection.hdr", "thumb.jpg"};
   r = Make(image + " --into " + out + " --force");
   EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("good_sky.exr: your set file mine.ibl in \"Good Sky\" is kept as "
+                       "mine.ibl.before-ibl-make"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(Entries(out), std::vector<std::string>{"Good Sky"});
-  EXPECT_EQ(Entries(out + "/Good Sky"),
-            (std::vector<std::string>{"background.jpg", "environment.hdr", "good_sky.ibl",
-                                      "preview.jpg", "reflection.hdr", "thumb.jpg"}));
+  EXPECT_EQ(Entries(set), made);
+  EXPECT_EQ(ReadFile(set + "/notes.txt"), "where I took it\n");
+  EXPECT_EQ(ReadFile(set + "/mine.ibl.before-ibl-make"), "Name = \"Mine\"\n");
+
+  // Its own set file, unchanged, is simply replaced.
+  r = Make(image + " --into " + out + " --force");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("is kept as"), std::string::npos) << r.out;
+  EXPECT_EQ(Entries(set), made);
+
+  // Edited by hand, it is kept.
+  const std::string edited = ReadFile(set + "/good_sky.ibl") + "Comment = \"my edit\"\n";
+  ScratchDir::Write(set, "good_sky.ibl", edited);
+  r = Make(image + " --into " + out + " --force");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("is kept as good_sky.ibl.before-ibl-make"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFile(set + "/good_sky.ibl.before-ibl-make"), edited);
+  EXPECT_EQ(ReadFile(set + "/good_sky.ibl").find("my edit"), std::string::npos);
+}
+
+// A set folder the user may not change (another user's, or read-only): the
+// old set stays as it was, the run says so, and no hidden copy is left that
+// the manager would list as a second set.
+TEST(IblMake, ASetFolderThatCannotBeReplacedStaysWholeAndNothingHiddenIsLeft) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/good_sky.exr";
+  ASSERT_TRUE(testing_support::WriteGradient(image, 256, 128));
+  const std::string out = dir.str() + "/collection";
+  fs::create_directories(out);
+  // An administrator may change any folder: the runs are then another user's.
+  std::string asUser;
+  if (geteuid() == 0) {
+    asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(out, fs::perms::all);
+  }
+  auto r = Make(image + " --into " + out, asUser);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string set = out + "/Good Sky";
+  const std::string before = ReadFile(set + "/good_sky.ibl");
+  fs::permissions(set, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+  r = Make(image + " --into " + out + " --force", asUser);
+  fs::permissions(set, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("good_sky.exr: the set folder \"Good Sky\" cannot be replaced: its set file "
+                       "good_sky.ibl cannot be removed (Permission denied)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Entries(out), std::vector<std::string>{"Good Sky"});
+  EXPECT_EQ(ReadFile(set + "/good_sky.ibl"), before);
+}
+
+// Texts that would read otherwise in a set file: a file name with "[Light"
+// in it, characters beyond ASCII, a long comment. The loader's own reader
+// (ibl-inspect SET.ibl) reads each as given, and the check finds nothing.
+TEST(IblMake, EveryTextReadsBackAsGivenAndAMadeSetChecksClean) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/[Lightroom] export.exr";
+  ASSERT_TRUE(testing_support::WriteGradient(image, 256, 128));
+  const std::string comment = "A long note. " + std::string(4980, 'n');
+  const std::string out = dir.str() + "/collection";
+  auto r = Make("'" + image + "' --into " + out +
+                " --location Z\u00fcrich --author 'Zo\u00eb Bront\u00eb' --comment '" + comment +
+                "' --north 0.25");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("export.exr: warning: its set is named \"(Lightroom) Export\""),
+            std::string::npos)
+      << r.out;
+  const std::string setFile = out + "/(Lightroom) Export/[Lightroom] export.ibl";
+  // Every character fits in Latin-1, so the file is Latin-1, which the
+  // reader takes byte for byte.
+  EXPECT_NE(ReadFile(setFile).find("Location = \"Z\xfcrich\""), std::string::npos);
+
+  r = RunCommand(std::string(IBL_INSPECT) + " --check " + out);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("checked 1 set in 1 collection: 0 problems"), std::string::npos) << r.out;
+
+  r = RunCommand(std::string(IBL_INSPECT) + " '" + setFile + "' 2>/dev/null");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto read = nlohmann::json::parse(r.out);
+  EXPECT_EQ(read["name"], "(Lightroom) Export");
+  EXPECT_EQ(read["location"], "Z\u00fcrich");
+  EXPECT_EQ(read["author"], "Zo\u00eb Bront\u00eb");
+  EXPECT_EQ(read["comment"], comment);
+  EXPECT_EQ(read["north"], 0.25);
+  EXPECT_EQ(read["lightCount"], 0);
+  EXPECT_EQ(read["lightsmithCount"], 0);
+  EXPECT_EQ(read["evFile"], "environment.hdr");
+
+  // A character beyond Latin-1: the file is UTF-8, which reads as given too.
+  const std::string other = dir.str() + "/old_town.exr";
+  ASSERT_TRUE(testing_support::WriteGradient(other, 256, 128));
+  ASSERT_EQ(Make(other + " --into " + out + " --location \u0141\u00f3d\u017a").status, 0);
+  r = RunCommand(std::string(IBL_INSPECT) + " '" + out + "/Old Town/old_town.ibl' 2>/dev/null");
+  EXPECT_EQ(nlohmann::json::parse(r.out)["location"], "\u0141\u00f3d\u017a");
+}
+
+TEST(IblMake, TheCommandLineSpeaksAsTheOtherProgramsDo) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/good_sky.exr";
+  ASSERT_TRUE(testing_support::WriteGradient(image, 64, 32));
+  auto r = Make("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("ibl-make ", 0), 0u) << r.out;
+  // "--opt=value" as well as "--opt value".
+  r = Make(image + " --into=" + dir.str() + "/c --jobs=1 --north=0.5");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Keys(dir.str() + "/c/Good Sky/good_sky.ibl").at("North"), "0.5000");
+  // A usage error is its one line, not the whole help.
+  r = Make(image + " --into " + dir.str() + "/c --fast");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "ibl-make: unknown option --fast (see ibl-make --help)\n");
 }
 
 }  // namespace

@@ -39,8 +39,14 @@ Writer HdrWriter(const Picture& p) {
 
 Writer JpegWriter(const Picture& p, double exposure) {
   return [&p, exposure](const std::string& path, std::string* why) {
-    return latlong::WriteDisplayed(p, exposure, path, "jpeg", why);
+    return latlong::WriteDisplayedJpeg(p, exposure, path, why);
   };
+}
+
+bool Finite(const Picture& p) {
+  for (const float v : p.rgb)
+    if (!std::isfinite(v)) return false;
+  return true;
 }
 
 // The thumbnail: the middle half of the view around the horizon, 4:3.
@@ -76,16 +82,20 @@ class SetMaker {
 
   MadeSet Make() {
     MadeSet made;
-    if (!info_.highDynamicRange)
-      made.warnings.push_back("holds no light above white (" + info_.format +
-                              " with 8 or 16 bits): its sun and its light are clipped");
     const std::string name = SetNameFor(image_, o_);
     std::error_code e;
-    if (!o_.imagesOnly && !o_.force && std::filesystem::exists(o_.into + "/" + name, e)) {
-      made.problem =
-          "a set folder \"" + name + "\" is already in " + o_.into + " (--force replaces it)";
+    if (!o_.imagesOnly && !o_.force &&
+        std::filesystem::exists(std::filesystem::symlink_status(o_.into + "/" + name, e))) {
+      made.kept = true;
       return made;
     }
+    if (!info_.highDynamicRange)
+      made.warnings.push_back("holds no light above white (" + info_.format + " with " +
+                              info_.steps + " steps): its sun and its light are clipped");
+    if (o_.name.empty() && name != SetNameFromFile(image_))
+      made.warnings.push_back("its set is named \"" + name +
+                              "\": a name with \"[Light\" or a double quote at either end "
+                              "would not read back as written");
     Picture src;
     if (!ReadSource(image_, &src, &made.problem)) return made;
     std::string why;
@@ -95,15 +105,29 @@ class SetMaker {
       made.ok = WriteImages(src, folder, &why);
     } else {
       SetFolder set(o_.into, name);
+      const std::string setFile = SetFileNameFor(image_);
+      std::string leftover;
       made.ok = set.Create(&why) && WriteImages(src, set.Path(), &why) &&
-                WriteSafely(set.Path(), SetFileNameFor(image_), SetFileWriter(name), &why) &&
-                set.Commit(o_.force, &why);
+                WriteSafely(set.Path(), SetFolder::UnreadName(setFile), SetFileWriter(name), &why,
+                            setFile) &&
+                set.Commit(setFile, o_.force, OwnSetFile, &made.notes, &why, &leftover);
+      if (made.ok) why = leftover;
     }
-    if (!made.ok) made.problem = why;
+    made.problem = why;
     return made;
   }
 
  private:
+  static bool OwnSetFile(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      char chunk[4096];
+      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+      std::fclose(f);
+    }
+    return IsUnchangedSetFile(bytes);
+  }
+
   // The background, the largest file, is written on a thread of its own while
   // the rest is made; the sun is only taken out of the source once it is done.
   bool WriteImages(Picture& src, const std::string& folder, std::string* why) {
@@ -127,6 +151,10 @@ class SetMaker {
     }
     if (!ok) return false;
     if (o_.extractSun) environment = Environment(src, region);
+    if (!Finite(environment) || (sun_ && !std::isfinite(sun_->multi))) {
+      *why = "its light is too strong to be written as a number";
+      return false;
+    }
     return WriteSafely(folder, "environment.hdr", HdrWriter(environment), why);
   }
 
@@ -178,7 +206,7 @@ class SetMaker {
 }  // namespace
 
 std::string SetNameFor(const std::string& image, const Options& options) {
-  return options.name.empty() ? SetNameFromFile(image) : options.name;
+  return options.name.empty() ? SafeSetName(SetNameFromFile(image)) : options.name;
 }
 
 MadeSet MakeSet(const std::string& image, const SourceInfo& info, const Options& options) {

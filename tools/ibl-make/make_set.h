@@ -11,11 +11,14 @@ namespace ibl_make {
 
 struct MadeSet {
   bool ok = false;
-  std::string problem;                // why it was not made, one line
+  bool kept = false;                  // a set of its name is there already, and stays
+  std::string problem;                // why it was not made, or what went wrong after; one line
   std::vector<std::string> warnings;  // made, but worth knowing
+  std::vector<std::string> notes;     // what became of the user's files
 };
 
-// The name of the set an image gives: --name, or from the file name.
+// The name of the set an image gives: --name, or from the file name, made
+// safe to write (SafeSetName).
 std::string SetNameFor(const std::string& image, const Options& options);
 
 // Makes the set of `image` (whose header is `info`) in options.into.

@@ -38,9 +38,16 @@ const char* const kUsage =
     "  --jobs N               images made at once (default: one per core)\n"
     "  --memory GIB           memory the images in flight may use (default: what is free)\n"
     "\n"
-    "An existing set folder is kept unless --force; every file is written under a temporary\n"
-    "name first. An image that cannot be made gives one line and the others go on.\n"
-    "Exit code: 0 every set made, 1 some image failed, 2 a wrong command line.\n";
+    "  --version              the version of ibl-make\n"
+    "Options take their value as the next word or after \"=\" (--jobs=2).\n"
+    "\n"
+    "An existing set folder is kept (and counted as kept) unless --force; --force replaces\n"
+    "the files ibl-make makes and keeps every other file of the folder, a set file edited\n"
+    "by hand as NAME.ibl.before-ibl-make. Every file is written under a temporary name\n"
+    "first and a set appears whole or not at all, also when the run is interrupted.\n"
+    "An image that cannot be made gives one line and the others go on. Texts are at most\n"
+    "200 (--name), 500 (--author, --location), 2000 (--link) and 5000 (--comment) bytes.\n"
+    "Exit code: 0 every set made or kept, 1 some image failed, 2 a wrong command line.\n";
 
 namespace {
 
@@ -58,17 +65,37 @@ bool Real(const std::string& word, double* out) {
   return !word.empty() && *end == '\0' && std::isfinite(*out);
 }
 
-// A set file holds one line per text.
-bool OneLine(const std::string& text) {
-  return text.find_first_of("\r\n") == std::string::npos;
-}
+// The longest texts, so that every key and text of a set file stays well
+// within the bytes the loader reads, even with each character in two bytes.
+struct TextOption {
+  const char* option;
+  size_t longest;
+};
+constexpr TextOption kTexts[] = {{"--name", 200},     {"--author", 500}, {"--location", 500},
+                                 {"--comment", 5000}, {"--link", 2000},  {"--into", 0}};
 
 }  // namespace
 
-ParseResult ParseOptions(int argc, char** argv, Options* o, std::string* why) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+std::string TextProblem(const std::string& option, const std::string& text, size_t longest) {
+  // A set file holds one line per text.
+  if (text.find_first_of("\r\n") != std::string::npos) return option + " must be one line";
+  // The loader takes a line holding "[Light" (or "[Lightsmith") for a section.
+  if (text.find("[Light") != std::string::npos)
+    return option + " cannot hold \"[Light\": a set file's line with it starts a light section";
+  // It drops every double quote at a value's start and end.
+  if (!text.empty() && (text.front() == '"' || text.back() == '"'))
+    return option + " cannot start or end with a double quote: the set file would lose it";
+  if (longest > 0 && text.size() > longest)
+    return option + " is " + std::to_string(text.size()) + " bytes long; at most " +
+           std::to_string(longest) + " fit in a set file";
+  return "";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std::string* why) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& arg = words[i];
     if (arg == "--help" || arg == "-h") return ParseResult::Help;
+    if (arg == "--version") return ParseResult::Version;
     if (arg == "--force") {
       o->force = true;
       continue;
@@ -107,11 +134,11 @@ ParseResult ParseOptions(int argc, char** argv, Options* o, std::string* why) {
       *why = "unknown option " + arg;
       return ParseResult::Usage;
     }
-    if (i + 1 >= argc) {
+    if (i + 1 >= words.size()) {
       *why = arg + " needs a value";
       return ParseResult::Usage;
     }
-    const std::string value = argv[++i];
+    const std::string& value = words[++i];
     std::string* text = arg == "--into"       ? &o->into
                         : arg == "--name"     ? &o->name
                         : arg == "--author"   ? &o->author
@@ -120,10 +147,9 @@ ParseResult ParseOptions(int argc, char** argv, Options* o, std::string* why) {
                         : arg == "--link"     ? &o->link
                                               : nullptr;
     if (text) {
-      if (!OneLine(value)) {
-        *why = arg + " must be one line";
-        return ParseResult::Usage;
-      }
+      for (const TextOption& t : kTexts)
+        if (arg == t.option && t.longest > 0) *why = TextProblem(arg, value, t.longest);
+      if (!why->empty()) return ParseResult::Usage;
       *text = value;
       continue;
     }
@@ -180,7 +206,8 @@ ParseResult ParseOptions(int argc, char** argv, Options* o, std::string* why) {
            " were given";
     return ParseResult::Usage;
   }
-  if (o->name.find('/') != std::string::npos || o->name == "." || o->name == "..") {
+  if (o->name.find('/') != std::string::npos || o->name == "." || o->name == ".." ||
+      (!o->name.empty() && o->name[0] == '.')) {
     *why = "--name must be usable as a folder name, not " + o->name;
     return ParseResult::Usage;
   }

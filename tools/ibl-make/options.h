@@ -25,10 +25,15 @@ struct Options {
   double memoryGiB = 0.0;  // memory the images in flight may use; 0: what is free
 };
 
-enum class ParseResult { Run, Help, Usage };
+enum class ParseResult { Run, Help, Version, Usage };
 
-// Reads argv into `options`; on Usage, `why` says what is wrong.
-ParseResult ParseOptions(int argc, char** argv, Options* options, std::string* why);
+// Reads the command line's words (after the program's name, "--opt=value"
+// split) into `options`; on Usage, `why` says what is wrong.
+ParseResult ParseOptions(const std::vector<std::string>& words, Options* options, std::string* why);
+
+// Why a text given for the set file cannot be written so the loader reads
+// it as given, or empty when it can. `option` names it in the answer.
+std::string TextProblem(const std::string& option, const std::string& text, size_t longest);
 
 extern const char* const kUsage;
 

@@ -7,15 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "library_lines.h"
 #include "make_set.h"
+#include "safe_files.h"
 #include "source_image.h"
 
 namespace ibl_make {
@@ -37,9 +41,34 @@ bool ImageSuffix(const fs::path& p) {
   return kSuffixes.count(s) > 0;
 }
 
+// Why a file named as an image is none this tool opens, or empty when it
+// is a regular file (or a link to one). A FIFO or a device would never end.
+std::string NotAnImageFile(const std::string& path) {
+  std::error_code e;
+  const fs::file_status status = fs::status(path, e);
+  if (e.value() == ELOOP) return "a link that points back at itself";
+  if (fs::is_symlink(fs::symlink_status(path)) && !fs::exists(status))
+    return "a link to a file that is not there";
+  if (e) return "cannot be read: " + e.message();
+  switch (status.type()) {
+    case fs::file_type::regular:
+      return "";
+    case fs::file_type::fifo:
+      return "is a pipe (FIFO), not an image file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "is a device, not an image file";
+    case fs::file_type::socket:
+      return "is a socket, not an image file";
+    default:
+      return "is not a regular file";
+  }
+}
+
 // The images of the command line: files as given, folders as the image files
-// directly in them, sorted by name.
-std::vector<Job> Jobs(const std::vector<std::string>& inputs) {
+// directly in them, sorted by name. A path that is not there at all is a
+// wrong command line: `missing` names it.
+std::vector<Job> Jobs(const std::vector<std::string>& inputs, std::string* missing) {
   std::vector<Job> jobs;
   for (const std::string& input : inputs) {
     std::error_code e;
@@ -52,10 +81,10 @@ std::vector<Job> Jobs(const std::vector<std::string>& inputs) {
       if (found.empty())
         jobs.push_back({input, {}, e ? "cannot be read: " + e.message() : "holds no images"});
       for (const std::string& f : found) jobs.push_back({f, {}, ""});
-    } else if (fs::exists(input, e)) {
-      jobs.push_back({input, {}, ""});
-    } else {
-      jobs.push_back({input, {}, "no such file or folder"});
+    } else if (fs::exists(fs::symlink_status(input, e))) {
+      jobs.push_back({input, {}, NotAnImageFile(input)});
+    } else if (missing->empty()) {
+      *missing = input;
     }
   }
   return jobs;
@@ -84,9 +113,14 @@ class Driver {
     std::vector<std::thread> threads;
     for (size_t i = 0; i < workers; ++i) threads.emplace_back([this] { Work(); });
     for (std::thread& t : threads) t.join();
-    std::fprintf(stderr, "ibl-make: made %zu of %zu sets in %s\n", made_, jobs_.size(),
-                 o_.into.c_str());
-    return made_ == jobs_.size() ? 0 : 1;
+    if (kept_ == 0)
+      std::fprintf(stderr, "ibl-make: made %zu of %zu sets in %s\n", made_, jobs_.size(),
+                   o_.into.c_str());
+    else
+      std::fprintf(stderr,
+                   "ibl-make: made %zu, kept %zu of %zu sets in %s (--force replaces them)\n",
+                   made_, kept_, jobs_.size(), o_.into.c_str());
+    return failed_ == 0 ? 0 : 1;
   }
 
  private:
@@ -102,14 +136,40 @@ class Driver {
       MadeSet made;
       if (job.problem.empty() && InspectSource(job.path, &job.info, &job.problem)) {
         const double cost = Cost(job.info);
-        Reserve(cost);
-        made = MakeSet(job.path, job.info, o_);
-        Release(cost);
+        if (cost > budget_) {
+          made.problem = "needs " + GiB(cost) + " of memory to be made, more than the " +
+                         GiB(budget_) + " this run may use (--memory)";
+        } else {
+          Reserve(cost);
+          made = MakeSafely(job);
+          Release(cost);
+        }
       } else {
         made.problem = job.problem;
       }
       Report(job, made);
     }
+  }
+
+  // Memory that runs out is one image's problem, not the run's.
+  MadeSet MakeSafely(const Job& job) {
+    try {
+      return MakeSet(job.path, job.info, o_);
+    } catch (const std::bad_alloc&) {
+      MadeSet made;
+      made.problem = "there is not enough memory to make it";
+      return made;
+    }
+  }
+
+  static std::string GiB(double bytes) {
+    char text[32];
+    const double mib = bytes / (1024.0 * 1024.0);
+    if (mib < 1024.0)
+      std::snprintf(text, sizeof text, "%.1f MiB", mib);
+    else
+      std::snprintf(text, sizeof text, "%.1f GiB", mib / 1024.0);
+    return text;
   }
 
   void Reserve(double cost) {
@@ -131,12 +191,17 @@ class Driver {
     std::lock_guard<std::mutex> lock(mutex_);
     ++done_;
     if (made.ok) ++made_;
-    for (const std::string& w : made.warnings)
+    if (made.kept) ++kept_;
+    if (!made.kept && (!made.ok || !made.problem.empty())) ++failed_;
+    // A bad image has its one line; its warnings would only add to it.
+    for (const std::string& w : made.ok ? made.warnings : std::vector<std::string>{})
       std::fprintf(stderr, "ibl-make: %s: warning: %s\n", job.path.c_str(), w.c_str());
-    if (!made.ok)
+    for (const std::string& n : made.notes)
+      std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), n.c_str());
+    if (!made.problem.empty())
       std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), made.problem.c_str());
-    std::printf("Making sets: %zu of %zu \u2014 %s\n", done_, jobs_.size(),
-                fs::path(job.path).filename().c_str());
+    std::printf("Making sets: %zu of %zu \u2014 %s%s\n", done_, jobs_.size(),
+                fs::path(job.path).filename().c_str(), made.kept ? " (kept)" : "");
     std::fflush(stdout);
   }
 
@@ -145,7 +210,7 @@ class Driver {
   const double budget_;
   std::mutex mutex_;
   std::condition_variable room_;
-  size_t next_ = 0, done_ = 0, made_ = 0;
+  size_t next_ = 0, done_ = 0, made_ = 0, kept_ = 0, failed_ = 0;
   double inFlight_ = 0.0;
 };
 
@@ -161,15 +226,35 @@ void RefuseSameNames(std::vector<Job>& jobs, const Options& o) {
 }  // namespace
 
 int MakeAll(const Options& o) {
+  std::string missing;
+  std::vector<Job> jobs = Jobs(o.inputs, &missing);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "ibl-make: %s: no such file or folder\n", missing.c_str());
+    return 2;
+  }
+  if (!o.name.empty() && jobs.size() > 1) {
+    std::fprintf(stderr, "ibl-make: --name names a single image's set, and %s holds %zu images\n",
+                 o.inputs[0].c_str(), jobs.size());
+    return 2;
+  }
   std::error_code e;
   fs::create_directories(o.into, e);
-  if (!fs::is_directory(o.into, e)) {
-    std::fprintf(stderr, "ibl-make: the collection folder %s cannot be made\n", o.into.c_str());
-    return 1;
+  if (!fs::is_directory(o.into)) {
+    std::error_code exists;
+    const std::string why = fs::exists(o.into, exists) ? "a file of that name is there"
+                            : e                        ? e.message()
+                                                       : "it is not a folder";
+    std::fprintf(stderr, "ibl-make: the collection folder %s cannot be made: %s\n", o.into.c_str(),
+                 why.c_str());
+    return 2;
   }
-  std::vector<Job> jobs = Jobs(o.inputs);
+  DropLibraryLines();
+  RemoveStagingOnSignals();
+  RemoveLeftovers(o.into);
   RefuseSameNames(jobs, o);
-  return Driver(o, std::move(jobs)).Run();
+  const int status = Driver(o, std::move(jobs)).Run();
+  FinishLibraryLines();
+  return status;
 }
 
 }  // namespace ibl_make

@@ -1,25 +1,94 @@
+// Staging folders and temporary files are named ".NAME.partial-PID-N", so
+// a later run can tell whose they were; while they exist they are listed
+// here, for the signal thread to remove.
 #include "safe_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <system_error>
+#include <thread>
 
 namespace ibl_make {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kPartial = ".partial-";
+constexpr const char* kBefore = ".before-ibl-make";
+
+// What this run is building: removed when a signal ends it. Renames that
+// put a set in place hold the lock, so a signal finds a set either whole in
+// its place or still in its staging folder.
+class InProgress {
+ public:
+  static InProgress& Get() {
+    static InProgress list;
+    return list;
+  }
+  std::mutex& Lock() { return mutex_; }
+  bool Add(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_) return false;
+    paths_.insert(path);
+    return true;
+  }
+  void Remove(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paths_.erase(path);
+  }
+  void RemoveLocked(const std::string& path) { paths_.erase(path); }
+  // Called with the lock held, the run about to end.
+  void RemoveAll() {
+    stopping_ = true;
+    for (const std::string& path : paths_) {
+      // A worker may add a file while its folder goes; a second pass takes it.
+      std::error_code ignored;
+      for (int pass = 0; pass < 3 && fs::exists(fs::symlink_status(path, ignored)); ++pass)
+        fs::remove_all(path, ignored);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> paths_;
+  bool stopping_ = false;
+};
+
 // Temporary names are unique within the process and across processes.
 std::string UniqueSuffix() {
   static std::atomic<unsigned> counter{0};
   return std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// The process of a name ".X.partial-PID-N", or 0 when the name is not one.
+long ProcessOf(const std::string& name) {
+  const size_t at = name.rfind(kPartial);
+  if (name.empty() || name[0] != '.' || at == std::string::npos) return 0;
+  const char* first = name.data() + at + std::strlen(kPartial);
+  const char* last = name.data() + name.size();
+  long pid = 0;
+  auto [end, ec] = std::from_chars(first, last, pid);
+  if (ec != std::errc() || end == last || *end != '-' || pid <= 0) return 0;
+  for (const char* c = end + 1; c < last; ++c)
+    if (*c < '0' || *c > '9') return 0;
+  return end + 1 < last ? pid : 0;
+}
+
+bool Running(long pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // The test-only write failure: part of the file is there, then the disk is full.
@@ -34,18 +103,82 @@ bool InjectedFailure(const std::string& name, const std::string& path, std::stri
   return true;
 }
 
-std::string ErrorText(const std::error_code& e) {
-  return e.message();
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A name in `folder` that nothing has yet: `name`, else `name-2`, `name-3`...
+std::string FreeName(const std::string& folder, const std::string& name) {
+  std::error_code e;
+  std::string candidate = name;
+  for (int n = 2; fs::exists(fs::symlink_status(folder + "/" + candidate, e)); ++n)
+    candidate = name + "-" + std::to_string(n);
+  return candidate;
+}
+
+// `from` into `to` as hard links (no copy of a large file), or copied where
+// the file system has none.
+bool Keep(const std::string& from, const std::string& to, std::string* why) {
+  std::error_code e;
+  const auto options = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+  fs::copy(from, to, options | fs::copy_options::create_hard_links, e);
+  if (e) {
+    fs::remove_all(to, e);
+    fs::copy(from, to, options, e);
+  }
+  if (e) *why = e.message();
+  return !e;
 }
 
 }  // namespace
 
+void RemoveStagingOnSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals] {
+    int signal = 0;
+    if (sigwait(&signals, &signal) != 0) return;
+    InProgress& list = InProgress::Get();
+    list.Lock().lock();
+    list.RemoveAll();
+    // The signal then ends the process as it would have.
+    std::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(signal);
+    _exit(128 + signal);
+  }).detach();
+}
+
+void RemoveLeftovers(const std::string& collection) {
+  std::error_code e;
+  for (const auto& entry : fs::directory_iterator(collection, e)) {
+    const long pid = ProcessOf(entry.path().filename().string());
+    if (pid > 0 && !Running(pid)) {
+      std::error_code ignored;
+      fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+bool IsSetFileName(const std::string& name) {
+  return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".ibl";
+}
+
 bool WriteSafely(const std::string& folder, const std::string& name,
                  const std::function<bool(const std::string& path, std::string* why)>& write,
-                 std::string* why) {
-  const std::string temporary = folder + "/." + name + ".partial-" + UniqueSuffix();
+                 std::string* why, const std::string& shown) {
+  const std::string& known = shown.empty() ? name : shown;
+  const std::string temporary = folder + "/." + name + kPartial + UniqueSuffix();
   std::string detail;
-  bool ok = !InjectedFailure(name, temporary, &detail) && write(temporary, &detail);
+  bool ok = InProgress::Get().Add(temporary);
+  if (!ok) detail = "the run is stopping";
+  ok = ok && !InjectedFailure(known, temporary, &detail) && write(temporary, &detail);
   if (ok && std::rename(temporary.c_str(), (folder + "/" + name).c_str()) != 0) {
     detail = std::strerror(errno);
     ok = false;
@@ -53,53 +186,133 @@ bool WriteSafely(const std::string& folder, const std::string& name,
   if (!ok) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
-    *why = name + " cannot be written" + (detail.empty() ? "" : ": " + detail);
+    *why = known + " cannot be written" + (detail.empty() ? "" : ": " + detail);
   }
+  InProgress::Get().Remove(temporary);
   return ok;
 }
 
 SetFolder::SetFolder(std::string collection, std::string name)
     : collection_(std::move(collection)), name_(std::move(name)) {
-  staging_ = collection_ + "/." + name_ + ".partial-" + UniqueSuffix();
+  staging_ = collection_ + "/." + name_ + kPartial + UniqueSuffix();
 }
 
 SetFolder::~SetFolder() {
   if (!created_) return;
   std::error_code ignored;
   fs::remove_all(staging_, ignored);
+  InProgress::Get().Remove(staging_);
+}
+
+std::string SetFolder::UnreadName(const std::string& setFile) {
+  return "." + setFile + ".unplaced";
 }
 
 bool SetFolder::Create(std::string* why) {
   std::error_code e;
+  if (!InProgress::Get().Add(staging_)) {
+    *why = "the run is stopping";
+    return false;
+  }
   if (!fs::create_directory(staging_, e)) {
+    InProgress::Get().Remove(staging_);
     *why =
-        "the set folder cannot be made in " + collection_ + ": " + (e ? ErrorText(e) : "it exists");
+        "the set folder cannot be made in " + collection_ + ": " + (e ? e.message() : "it exists");
     return false;
   }
   created_ = true;
   return true;
 }
 
-bool SetFolder::Commit(bool replace, std::string* why) {
+bool SetFolder::KeepUsersFiles(const std::string& place, const std::string& setFile,
+                               const std::function<bool(const std::string& path)>& isOwnSetFile,
+                               std::vector<std::string>* notes, std::string* why) {
+  std::error_code e;
+  for (const auto& entry : fs::directory_iterator(place, e)) {
+    const std::string name = entry.path().filename().string();
+    std::string keptAs = name;
+    std::error_code ignored;
+    if (IsSetFileName(name)) {
+      if (name == setFile && isOwnSetFile(entry.path().string())) continue;
+      keptAs = FreeName(staging_, name + kBefore);
+    } else if (fs::exists(fs::symlink_status(staging_ + "/" + name, ignored))) {
+      continue;  // made anew
+    }
+    std::string detail;
+    if (!Keep(entry.path().string(), staging_ + "/" + keptAs, &detail)) {
+      *why = "the set folder \"" + name_ + "\" is not replaced: your file " + name +
+             " cannot be kept (" + detail + ")";
+      return false;
+    }
+    if (keptAs != name)
+      notes->push_back("your set file " + name + " in \"" + name_ + "\" is kept as " + keptAs);
+  }
+  if (e) *why = "the set folder \"" + name_ + "\" cannot be read: " + e.message();
+  return !e;
+}
+
+bool SetFolder::Commit(const std::string& setFile, bool replace,
+                       const std::function<bool(const std::string& path)>& isOwnSetFile,
+                       std::vector<std::string>* notes, std::string* why, std::string* leftover) {
   const std::string place = collection_ + "/" + name_;
+  const std::string unread = UnreadName(setFile);
+  std::error_code e;
+  const bool replacing = replace && fs::exists(fs::symlink_status(place, e));
+  if (replacing && !KeepUsersFiles(place, setFile, isOwnSetFile, notes, why)) return false;
+
+  std::lock_guard<std::mutex> lock(InProgress::Get().Lock());
+  const auto nameTheSetFile = [&] {
+    return std::rename((place + "/" + unread).c_str(), (place + "/" + setFile).c_str()) == 0;
+  };
   // Never onto an existing folder, even one made a moment ago by another run.
   if (renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_NOREPLACE) == 0) {
     created_ = false;
+    InProgress::Get().RemoveLocked(staging_);
+    if (!nameTheSetFile()) {
+      *why = "the set file cannot be named " + setFile + ": " + std::strerror(errno);
+      return false;
+    }
     return true;
   }
-  if (errno != EEXIST || !replace) {
+  if (errno != EEXIST || !replacing) {
     *why = errno == EEXIST
                ? "a set folder \"" + name_ + "\" is already in " + collection_ +
                      " (--force replaces it)"
                : "the set folder cannot be put in place: " + std::string(std::strerror(errno));
     return false;
   }
-  // The old folder and the new one change places in one step; then the old one goes.
+  // The old folder and the new one change places in one step. The old one
+  // must stop being a set before anything else: when its set files cannot
+  // be removed, it goes back.
   if (renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) != 0) {
     *why = "the set folder \"" + name_ + "\" cannot be replaced: " + std::strerror(errno);
     return false;
   }
-  return true;  // the staging name now holds the old set, removed by the destructor
+  for (const auto& entry : fs::directory_iterator(staging_, e)) {
+    if (!IsSetFileName(entry.path().filename().string())) continue;
+    std::error_code removed;
+    fs::remove(entry.path(), removed);
+    if (!removed) continue;
+    const std::string detail = removed.message();
+    renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE);
+    *why = "the set folder \"" + name_ + "\" cannot be replaced: its set file " +
+           entry.path().filename().string() + " cannot be removed (" + detail + ")";
+    return false;
+  }
+  if (!nameTheSetFile()) {
+    *why = "the set file cannot be named " + setFile + ": " + std::strerror(errno);
+    return false;
+  }
+  fs::remove_all(staging_, e);
+  if (e) {
+    // No longer a set; the next run removes it once this process is gone.
+    *leftover = "the old set folder's files are left in " + staging_ +
+                " and cannot be removed: " + e.message();
+    return true;
+  }
+  created_ = false;
+  InProgress::Get().RemoveLocked(staging_);
+  return true;
 }
 
 }  // namespace ibl_make

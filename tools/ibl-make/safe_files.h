@@ -1,22 +1,37 @@
 // Writing into a user's collection without ever leaving half a file or half
 // a set: a new set is built in a hidden folder beside the others and renamed
 // into place when complete; every file is written under a temporary name
-// and renamed.
+// and renamed. While a set is built its set file has a name the loader does
+// not read, so a folder left behind never lists as a set.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ibl_make {
+
+// Makes SIGINT, SIGTERM and SIGHUP remove every staging folder and
+// temporary file of this run before they end it. Call before any other
+// thread starts, so all of them leave those signals to one thread.
+void RemoveStagingOnSignals();
+
+// Removes what runs whose process is gone left in `collection`: their
+// staging folders and temporary files.
+void RemoveLeftovers(const std::string& collection);
 
 // Writes `name` in `folder`: `write` gets a temporary path in the same
 // folder, which is renamed to `name` when it succeeds and removed when it
 // does not. The test-only environment variable IBL_MAKE_TEST_FAIL_WRITE,
 // set to a file name, makes every write of that name fail as a full disk
-// would, after part of it is written.
+// would, after part of it is written. `shown` names the file in `why` and
+// for that switch when it is not `name`.
 bool WriteSafely(const std::string& folder, const std::string& name,
                  const std::function<bool(const std::string& path, std::string* why)>& write,
-                 std::string* why);
+                 std::string* why, const std::string& shown = "");
+
+// True when `name` is a set file's (ends in .ibl in any letter case).
+bool IsSetFileName(const std::string& name);
 
 // A set folder under construction. Removed with everything in it unless
 // Commit moves it into place.
@@ -31,11 +46,24 @@ class SetFolder {
 
   bool Create(std::string* why);
   const std::string& Path() const { return staging_; }
-  // Renames the folder to its place; an existing folder of that name stays
-  // unless `replace`, then it goes once the new one stands.
-  bool Commit(bool replace, std::string* why);
+  // The name the set file `setFile` has in the staging folder.
+  static std::string UnreadName(const std::string& setFile);
+
+  // Puts the folder in its place and gives the set file its name. An
+  // existing folder of that name stays unless `replace`; then the files this
+  // tool makes are replaced and every other file is kept, a set file that is
+  // not as this tool wrote it (`isOwnSetFile` says) as NAME.before-ibl-make,
+  // with a line in `notes`. A set put in place answers true; when the old
+  // folder (no longer a set) cannot be removed, `leftover` says so.
+  bool Commit(const std::string& setFile, bool replace,
+              const std::function<bool(const std::string& path)>& isOwnSetFile,
+              std::vector<std::string>* notes, std::string* why, std::string* leftover);
 
  private:
+  bool KeepUsersFiles(const std::string& place, const std::string& setFile,
+                      const std::function<bool(const std::string& path)>& isOwnSetFile,
+                      std::vector<std::string>* notes, std::string* why);
+
   std::string collection_, name_, staging_;
   bool created_ = false;
 };

@@ -1,9 +1,15 @@
 #include "set_file.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace ibl_make {
 namespace {
+
+constexpr const char* kMadeBy = "; Made by ibl-make (";
 
 std::string Number(double v, int decimals) {
   char text[64];
@@ -11,48 +17,145 @@ std::string Number(double v, int decimals) {
   return text;
 }
 
-std::string Significant(double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
+// The characters of a text: UTF-8 decoded, or each byte one character when
+// the text is not valid UTF-8.
+std::vector<uint32_t> Characters(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int extra = b < 0x80         ? 0
+                      : (b >> 5) == 6  ? 1
+                      : (b >> 4) == 14 ? 2
+                      : (b >> 3) == 30 ? 3
+                                       : -1;
+    uint32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1f) : extra == 2 ? (b & 0x0f) : (b & 0x07);
+    bool valid = extra >= 0 && i + extra < text.size() + (extra == 0 ? 1 : 0);
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto n = static_cast<unsigned char>(text[i + k]);
+      valid = (n & 0xc0) == 0x80;
+      c = (c << 6) | (n & 0x3f);
+    }
+    static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    valid = valid && c >= kLeast[extra < 0 ? 0 : extra] && c <= 0x10ffff &&
+            !(c >= 0xd800 && c <= 0xdfff);
+    if (!valid) {
+      out.clear();
+      for (const char byte : text) out.push_back(static_cast<unsigned char>(byte));
+      return out;
+    }
+    out.push_back(c);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
 }
 
-void Text(std::string& out, const char* key, const std::string& value) {
-  if (!value.empty()) out += std::string(key) + " = \"" + value + "\"\n";
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
 }
 
-void Plain(std::string& out, const char* key, const std::string& value) {
-  if (!value.empty()) out += std::string(key) + " = " + value + "\n";
+// The loader reads a file as UTF-8 when it is valid UTF-8 with a character
+// of several bytes, else byte for byte.
+bool ReadsAsUtf8(const std::string& bytes) {
+  bool several = false;
+  for (const unsigned char b : bytes) several = several || b >= 0x80;
+  if (!several) return false;
+  const std::vector<uint32_t> c = Characters(bytes);
+  // Valid UTF-8 decodes to fewer characters than it has bytes.
+  return c.size() < bytes.size();
 }
 
-}  // namespace
+uint32_t Checksum(const std::string& bytes) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const unsigned char b : bytes) h = (h ^ b) * 16777619u;
+  return h;
+}
 
-std::string SetFileText(const SetFileContents& s) {
-  std::string out = "; Made by ibl-make.\n[Header]\n";
-  Text(out, "ICOfile", "thumb.jpg");
-  Text(out, "PREVIEWfile", "preview.jpg");
-  Text(out, "Name", s.name);
-  Text(out, "Author", s.author);
-  Text(out, "Location", s.location);
-  Text(out, "Comment", s.comment);
-  Plain(out, "GEOlat", s.latitude);
-  Plain(out, "GEOlong", s.longitude);
-  Text(out, "Link", s.link);
-  Plain(out, "Date", s.date);
-  Plain(out, "Time", s.time);
-  Plain(out, "North", Number(s.north, 4));
+std::string Lines(const SetFileContents& s, bool latin1) {
+  const auto text = [latin1](std::string& out, const char* key, const std::string& value) {
+    if (value.empty()) return;
+    out += std::string(key) + " = \"";
+    for (const uint32_t c : Characters(value)) {
+      if (latin1)
+        out += static_cast<char>(c);
+      else
+        AppendUtf8(out, c);
+    }
+    out += "\"\n";
+  };
+  const auto plain = [](std::string& out, const char* key, const std::string& value) {
+    if (!value.empty()) out += std::string(key) + " = " + value + "\n";
+  };
   // The images are linear light: gamma 1 shows them as they are.
-  out +=
-      "\n[Background]\nBGfile = \"background.jpg\"\n"
+  std::string out =
+      "[Background]\nBGfile = \"background.jpg\"\n"
       "\n[Environment]\nEVfile = \"environment.hdr\"\nEVmulti = 1.0\nEVgamma = 1.0\n"
       "\n[Reflection]\nREFfile = \"reflection.hdr\"\nREFmulti = 1.0\nREFgamma = 1.0\n";
   if (s.sun) {
     const SunEntry& sun = *s.sun;
     out += "\n[Sun]\nSUNcolor = " + std::to_string(sun.red) + "," + std::to_string(sun.green) +
-           "," + std::to_string(sun.blue) + "\nSUNmulti = " + Significant(sun.multi) +
+           "," + std::to_string(sun.blue) + "\nSUNmulti = " + PlainDecimal(sun.multi, 6) +
            "\nSUNu = " + Number(sun.u, 4) + "\nSUNv = " + Number(sun.v, 4) + "\n";
   }
+  out += "\n[Header]\nICOfile = \"thumb.jpg\"\nPREVIEWfile = \"preview.jpg\"\n";
+  plain(out, "North", Number(s.north, 4));
+  plain(out, "GEOlat", s.latitude);
+  plain(out, "GEOlong", s.longitude);
+  plain(out, "Date", s.date);
+  plain(out, "Time", s.time);
+  text(out, "Name", s.name);
+  text(out, "Author", s.author);
+  text(out, "Location", s.location);
+  text(out, "Comment", s.comment);
+  text(out, "Link", s.link);
   return out;
+}
+
+}  // namespace
+
+std::string PlainDecimal(double v, int significant) {
+  if (!std::isfinite(v) || v == 0.0) return "0";
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  const int decimals = std::clamp(significant - 1 - magnitude, 0, 30);
+  std::string text = Number(v, decimals);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+std::string SetFileText(const SetFileContents& s) {
+  bool fits = true;
+  for (const std::string* t : {&s.name, &s.author, &s.location, &s.comment, &s.link})
+    for (const uint32_t c : Characters(*t)) fits = fits && c <= 0xff;
+  std::string body = Lines(s, fits);
+  // Latin-1 bytes that happen to be valid UTF-8 would read as UTF-8.
+  if (fits && ReadsAsUtf8(body)) body = Lines(s, false);
+  char first[64];
+  std::snprintf(first, sizeof first, "%s%08x).\n", kMadeBy, Checksum(body));
+  return first + body;
+}
+
+bool IsUnchangedSetFile(const std::string& bytes) {
+  const size_t end = bytes.find('\n');
+  if (bytes.rfind(kMadeBy, 0) != 0 || end == std::string::npos) return false;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%s%08x).", kMadeBy, Checksum(bytes.substr(end + 1)));
+  return bytes.compare(0, end, expected) == 0;
 }
 
 }  // namespace ibl_make

@@ -1,4 +1,8 @@
-// The text of a made set's `.ibl` file.
+// The text of a made set's `.ibl` file, written so the loader reads every
+// line as meant: the keys before the texts, so no text can push a key past
+// the bytes the loader reads; numbers as plain decimals; texts in Latin-1
+// when every character fits (the loader then reads the file byte for byte)
+// and in UTF-8 only when one does not.
 #pragma once
 
 #include <optional>
@@ -12,6 +16,8 @@ struct SunEntry {
   double u = 0.0, v = 0.0;
 };
 
+// Texts are UTF-8, or bytes that are not UTF-8, which are taken as Latin-1
+// (a file name's own bytes).
 struct SetFileContents {
   std::string name, author, location, comment, link;
   std::string latitude, longitude;  // decimal degrees, empty when unknown
@@ -20,6 +26,15 @@ struct SetFileContents {
   std::optional<SunEntry> sun;
 };
 
+// The file's bytes. Its first line carries a checksum of the rest, so a
+// later run can tell a hand-edited file from its own.
 std::string SetFileText(const SetFileContents& set);
+
+// True when `bytes` are a set file as this tool wrote it, unchanged.
+bool IsUnchangedSetFile(const std::string& bytes);
+
+// A number as the loader reads numbers: plain decimal digits, never an
+// exponent, `significant` digits kept.
+std::string PlainDecimal(double v, int significant);
 
 }  // namespace ibl_make

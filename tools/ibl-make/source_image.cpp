@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace ibl_make {
 namespace {
@@ -58,9 +63,161 @@ std::string FirstLine(std::string text) {
   return text;
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// How many bytes of pixels one byte of the file can give at most: 1 for a
+// format that stores its pixels as they are, the most a compression can
+// reach (deflate 1032:1) for the others; 0 when there is no such bound.
+double MostPixelBytesPerByte(const std::string& format, const std::string& compression) {
+  if (format == "pfm" || format == "bmp") return 1.0;
+  if (compression.empty() || compression == "none") return format == "png" ? 1100.0 : 1.0;
+  if (compression == "rle" || compression == "packbits") return 130.0;
+  if (compression == "zip" || compression == "zips" || compression == "deflate" ||
+      compression == "adobe_deflate" || compression == "lzw" || compression == "pxr24")
+    return 4100.0;  // LZW's longest codes, beyond deflate's 1032:1
+  return 0.0;
+}
+
+// The fewest bytes the file of a header must have for all its pixels.
+double FewestFileBytes(const OIIO::ImageSpec& spec, const std::string& format) {
+  if (format == "hdr") {
+    // Run-length scanlines: each component's runs of at most 127 in 2 bytes.
+    const double runs = std::ceil(spec.width / 127.0);
+    return static_cast<double>(spec.height) * 4.0 * 2.0 * runs;
+  }
+  if (format == "jpeg") {
+    // At the very least two bits for each 8 x 8 block of the brightness.
+    return std::ceil(spec.width / 8.0) * std::ceil(spec.height / 8.0) / 4.0;
+  }
+  const double ratio =
+      MostPixelBytesPerByte(format, Lower(spec.get_string_attribute("compression")));
+  if (ratio <= 0.0) return 0.0;
+  return static_cast<double>(spec.image_bytes(true)) / ratio;
+}
+
+std::string Size(double bytes) {
+  char text[32];
+  if (bytes < 1024.0 * 1024.0)
+    std::snprintf(text, sizeof text, "%.0f KB", std::ceil(bytes / 1024.0));
+  else
+    std::snprintf(text, sizeof text, "%.1f MB", bytes / (1024.0 * 1024.0));
+  return text;
+}
+
+// OpenEXR allocates a header attribute at the size the header gives it (a
+// preview at the width and height it gives), before the image library can
+// look at the image's size: a few bytes can ask for gigabytes. This walks
+// the headers as OpenEXR reads them and answers false when some attribute
+// declares more bytes than the file has after it.
+bool ExrHeadersFit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char start[8] = {};
+  if (!in.read(reinterpret_cast<char*>(start), sizeof start)) return true;
+  if (!(start[0] == 0x76 && start[1] == 0x2f && start[2] == 0x31 && start[3] == 0x01))
+    return true;  // not OpenEXR
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(8);
+  const bool multipart = (start[5] & 0x10) != 0;
+  const auto text = [&in] {
+    std::string t;
+    for (char c; t.size() < 256 && in.get(c) && c != '\0';) t += c;
+    return t;
+  };
+  const auto number = [&in] {
+    unsigned char b[4] = {};
+    in.read(reinterpret_cast<char*>(b), 4);
+    return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
+  };
+  const auto left = [&] { return size - static_cast<std::streamoff>(in.tellg()); };
+  // Types OpenEXR reads as a fixed number of bytes, whatever size is given.
+  static const std::map<std::string, int> kFixed = {
+      {"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
+      {"compression", 1}, {"double", 8},   {"envmap", 1},
+      {"float", 4},       {"int", 4},      {"keycode", 28},
+      {"lineOrder", 1},   {"m33f", 36},    {"m44f", 64},
+      {"m33d", 72},       {"m44d", 128},   {"rational", 8},
+      {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
+      {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
+      {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1}};
+  for (int headers = 0; in && headers < 1000; ++headers) {
+    std::string attribute = text();
+    if (attribute.empty()) return true;
+    for (; in && !attribute.empty(); attribute = text()) {
+      const std::string type = text();
+      const uint32_t length = number();
+      if (!in || static_cast<std::streamoff>(length) > left()) return false;
+      const auto fixed = kFixed.find(type);
+      if (fixed != kFixed.end()) {
+        in.seekg(fixed->second, std::ios::cur);
+      } else if (type == "chlist") {
+        while (in && !text().empty()) in.seekg(16, std::ios::cur);
+      } else if (type == "preview") {
+        const double width = number(), height = number();
+        if (!in || 4.0 * width * height > static_cast<double>(left())) return false;
+        in.seekg(static_cast<std::streamoff>(4.0 * width * height), std::ios::cur);
+      } else {
+        in.seekg(length, std::ios::cur);
+      }
+    }
+    if (!multipart) return true;
+  }
+  return true;
+}
+
+// The PNG library allocates each chunk (a text, a profile) at the length
+// its header gives, and zeroes it: a file of a few hundred bytes can take a
+// gigabyte. Answers false when some chunk of a PNG file is longer than the
+// bytes after it.
+bool PngChunksFit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+  unsigned char start[8] = {};
+  if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
+      std::memcmp(start, kSignature, sizeof start) != 0)
+    return true;  // not PNG
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  for (std::streamoff at = 8; at + 8 <= size;) {
+    in.seekg(at);
+    unsigned char head[8] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
+    const std::streamoff length =
+        static_cast<std::streamoff>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+    if (length > size - at - 8) return false;
+    if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
+    at += 8 + length + 4;  // the chunk's data and its checksum
+  }
+  return true;
+}
+
+// How a file of whole-number steps stores them, for the warning.
+std::string Steps(OIIO::TypeDesc::BASETYPE base) {
+  switch (base) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8:
+      return "8-bit";
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16:
+      return "16-bit";
+    case OIIO::TypeDesc::UINT32:
+    case OIIO::TypeDesc::INT32:
+      return "32-bit whole-number";
+    default:
+      return "whole-number";
+  }
+}
+
 }  // namespace
 
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) {
+  if (!ExrHeadersFit(path) || !PngChunksFit(path)) {
+    *why = "has a header that declares more than its file holds: it is cut short or damaged";
+    return false;
+  }
   auto in = OIIO::ImageInput::open(path);
   if (!in) {
     (void)OIIO::geterror();
@@ -71,6 +228,14 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
   info->width = spec.width;
   info->height = spec.height;
   info->format = in->format_name();
+  if (spec.deep) {
+    *why = "deep images are not supported";
+    return false;
+  }
+  if (spec.depth > 1) {
+    *why = "is a volume of " + std::to_string(spec.depth) + " slices, not a flat image";
+    return false;
+  }
   if (spec.nchannels < 3) {
     *why = "has " + std::to_string(spec.nchannels) + " colour channel" +
            (spec.nchannels == 1 ? "" : "s") + "; an RGB image is needed";
@@ -85,14 +250,47 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
     *why = "is wider than " + std::to_string(kMaxWidth) + " pixels";
     return false;
   }
+  std::error_code e;
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(path, e));
+  const double fewest = FewestFileBytes(spec, info->format);
+  if (!e && fileBytes < fewest) {
+    *why = "says it is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
+           ", more than its " + Size(fileBytes) + " can hold: it is cut short or damaged";
+    return false;
+  }
   const auto base = spec.format.basetype;
   info->highDynamicRange = base == OIIO::TypeDesc::FLOAT || base == OIIO::TypeDesc::HALF ||
                            base == OIIO::TypeDesc::DOUBLE;
+  if (!info->highDynamicRange) info->steps = Steps(static_cast<OIIO::TypeDesc::BASETYPE>(base));
   info->latitude = Coordinate(spec, "GPS:Latitude", "GPS:LatitudeRef", "S");
   info->longitude = Coordinate(spec, "GPS:Longitude", "GPS:LongitudeRef", "W");
   DateAndTime(spec, info);
   return true;
 }
+
+namespace {
+
+// A band of rows at a time, straight into place: the image library then
+// needs no buffer of its own as large as the image. A tiled file is read a
+// row of tiles at a time.
+bool ReadPixels(OIIO::ImageInput& in, latlong::Picture* p) {
+  const OIIO::ImageSpec& spec = in.spec();
+  const int tileHeight = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 0;
+  const int band =
+      tileHeight > 0 ? tileHeight * std::max(1, kRowsPerRead / tileHeight) : kRowsPerRead;
+  for (int y = 0; y < p->h; y += band) {
+    const int end = std::min(p->h, y + band);
+    const bool ok =
+        tileHeight > 0 ? in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + end,
+                                       spec.z, spec.z + 1, 0, 3, OIIO::TypeDesc::FLOAT, p->At(0, y))
+                       : in.read_scanlines(0, 0, spec.y + y, spec.y + end, spec.z, 0, 3,
+                                           OIIO::TypeDesc::FLOAT, p->At(0, y));
+    if (!ok) return false;
+  }
+  return !in.has_error();
+}
+
+}  // namespace
 
 bool ReadSource(const std::string& path, latlong::Picture* p, std::string* why) {
   auto in = OIIO::ImageInput::open(path);
@@ -105,22 +303,28 @@ bool ReadSource(const std::string& path, latlong::Picture* p, std::string* why) 
   p->w = spec.width;
   p->h = spec.height;
   p->rgb.assign(static_cast<size_t>(p->w) * p->h * 3, 0.0f);
-  // A band of rows at a time, straight into place: the image library then
-  // needs no buffer of its own as large as the image.
-  bool ok = true;
-  for (int y = 0; ok && y < p->h; y += kRowsPerRead)
-    ok = in->read_scanlines(0, 0, y, std::min(p->h, y + kRowsPerRead), 0, 0, 3,
-                            OIIO::TypeDesc::FLOAT, p->At(0, y));
-  if (!ok) {
+  if (!ReadPixels(*in, p)) {
     const std::string detail = FirstLine(in->geterror());
     *why =
         "cannot be read: it is cut short or damaged" + (detail.empty() ? "" : " (" + detail + ")");
     p->rgb = {};
     return false;
   }
-  // Compression leaves tiny negative values; light is never below 0.
-  for (float& v : p->rgb)
+  // Compression leaves tiny negative values; light is never below 0. A few
+  // NaN pixels (a renderer's) read as 0; infinite light has no set.
+  size_t numbers = 0, infinite = 0;
+  for (float& v : p->rgb) {
+    if (std::isinf(v) && v > 0.0f) ++infinite;
+    if (!std::isnan(v)) ++numbers;
     if (!(std::isfinite(v) && v > 0.0f)) v = 0.0f;
+  }
+  if (numbers == 0 || infinite > 0) {
+    *why = numbers == 0 ? "holds no pixel that is a number (all are NaN)"
+                        : "has " + std::to_string(infinite) +
+                              " pixel values of infinite light, which no set can hold";
+    p->rgb = {};
+    return false;
+  }
   return true;
 }
 

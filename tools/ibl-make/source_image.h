@@ -11,16 +11,21 @@ namespace ibl_make {
 struct SourceInfo {
   int width = 0, height = 0;
   bool highDynamicRange = false;    // stored as floats, not 8- or 16-bit steps
+  std::string steps;                // for the others, how they are stored ("16-bit")
   std::string latitude, longitude;  // decimal degrees, from its GPS attributes
   std::string date, time;           // from its date attribute
   std::string format;               // the image library's name for the file format
 };
 
-// Opens the header and checks that it is an RGB lat-long image of 2:1.
-// Answers false with one line of why.
+// Opens the header and checks that it is an RGB lat-long image of 2:1 that
+// the file can hold: a header declaring more pixels than the file's bytes can
+// carry in its format is refused before anything is allocated. Answers false
+// with one line of why.
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why);
 
-// Reads the pixels as RGB floats; light below zero, NaN and infinity read as 0.
+// Reads the pixels as RGB floats, scanline and tiled files alike; light
+// below zero and NaN read as 0. An image that cannot be read whole, that
+// holds no pixel that is a number, or whose light is infinite is refused.
 bool ReadSource(const std::string& path, latlong::Picture* picture, std::string* why);
 
 }  // namespace ibl_make

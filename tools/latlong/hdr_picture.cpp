@@ -4,6 +4,8 @@
 // gamma 2.2.
 #include "hdr_picture.h"
 
+#include "jpeg_file.h"
+
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -145,20 +147,15 @@ bool WritePicture(const Picture& p, const std::string& path, const std::string& 
   return ok;
 }
 
-bool WriteDisplayed(const Picture& p, double exposure, const std::string& path,
-                    const std::string& format, std::string* error) {
-  auto out = Open(p.w, p.h, path, format, error);
-  if (!out) return false;
-  bool ok = true;
-  std::vector<float> row(static_cast<size_t>(p.w) * 3);
-  for (int y = 0; ok && y < p.h; ++y) {
+bool WriteDisplayedJpeg(const Picture& p, double exposure, const std::string& path,
+                        std::string* error) {
+  constexpr int kQuality = 90;
+  const auto row = [&](int y, uint8_t* rgb) {
     const float* src = p.At(0, y);
-    for (size_t i = 0; i < row.size(); ++i) row[i] = Display(src[i], exposure);
-    ok = out->write_scanline(y, 0, OIIO::TypeDesc::FLOAT, row.data());
-  }
-  ok = out->close() && ok;
-  if (!ok) *error = LastError(out.get());
-  return ok;
+    for (size_t i = 0; i < static_cast<size_t>(p.w) * 3; ++i)
+      rgb[i] = static_cast<uint8_t>(std::lround(Display(src[i], exposure) * 255.0f));
+  };
+  return WriteJpeg(p.w, p.h, kQuality, row, path, error);
 }
 
 }  // namespace latlong

@@ -40,9 +40,9 @@ Picture Displayed(Picture p, double exposure);
 bool WritePicture(const Picture& p, const std::string& path, const std::string& format,
                   std::string* error);
 
-// Writes `p` through the display curve, a row at a time, so a picture as
-// large as the source needs no second copy in memory.
-bool WriteDisplayed(const Picture& p, double exposure, const std::string& path,
-                    const std::string& format, std::string* error);
+// Writes `p` through the display curve as a JPEG of quality 90, a row at a
+// time, so a picture as large as the source needs no second copy in memory.
+bool WriteDisplayedJpeg(const Picture& p, double exposure, const std::string& path,
+                        std::string* error);
 
 }  // namespace latlong

@@ -1,11 +1,14 @@
 // ibl-make's parts in-process: the diffuse light against answers worked by
-// hand, the sun's light, and the names a set gets from its file.
+// hand, the sun's light, the names a set gets from its file, and the set
+// file's text as the loader will read it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "irradiance.h"
 #include "naming.h"
+#include "options.h"
+#include "set_file.h"
 #include "sun_finder.h"
 #include "sun_light.h"
 
@@ -126,6 +129,90 @@ TEST(SetNames, TheFileNameGivesTheSetName) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(ibl_make::SetNameFromFile(c.file), c.name);
     EXPECT_EQ(ibl_make::SetFileNameFor(c.file), c.setFile);
+  }
+}
+
+TEST(SetNames, ANameThatWouldReadOtherwiseIsMadeSafe) {
+  EXPECT_EQ(ibl_make::SafeSetName("[Lightroom] Export"), "(Lightroom) Export");
+  EXPECT_EQ(ibl_make::SafeSetName("\"Best\" Sky\""), "'Best\" Sky'");
+  EXPECT_EQ(ibl_make::SafeSetName("[Dawn] Sky"), "[Dawn] Sky");  // no section, left alone
+}
+
+TEST(SetFile, NumbersArePlainDecimals) {
+  struct Case {
+    double v;
+    const char* text;
+  };
+  const Case cases[] = {{5e-05, "0.00005"}, {0.000123456789, "0.000123457"},
+                        {12.5, "12.5"},     {1234567.0, "1234567"},
+                        {1.0, "1"},         {0.0, "0"}};
+  for (const Case& c : cases) EXPECT_EQ(ibl_make::PlainDecimal(c.v, 6), c.text) << c.v;
+  ibl_make::SetFileContents set;
+  set.sun = ibl_make::SunEntry{255, 240, 200, 4.2e-5, 0.25, 0.3};
+  EXPECT_NE(ibl_make::SetFileText(set).find("SUNmulti = 0.000042\n"), std::string::npos);
+}
+
+TEST(SetFile, TextsAreLatin1WhenTheyFitAndComeAfterEveryKey) {
+  ibl_make::SetFileContents set;
+  set.name = "Caf\xc3\xa9 Noon";   // UTF-8
+  set.author = "Ren\xe9";          // a file name's Latin-1 bytes
+  set.location = "Z\xc3\xbcrich";  // UTF-8
+  set.comment = std::string(3000, 'c');
+  std::string text = ibl_make::SetFileText(set);
+  EXPECT_NE(text.find("Name = \"Caf\xe9 Noon\"\n"), std::string::npos);
+  EXPECT_NE(text.find("Author = \"Ren\xe9\"\n"), std::string::npos);
+  EXPECT_NE(text.find("Location = \"Z\xfcrich\"\n"), std::string::npos);
+  // Every key stands before the first text.
+  const size_t firstText = text.find("Name = ");
+  for (const char* key : {"BGfile", "EVfile", "REFfile", "ICOfile", "PREVIEWfile", "North"})
+    EXPECT_LT(text.find(key), firstText) << key;
+
+  // A character beyond Latin-1 makes the whole file UTF-8.
+  set.location =
+      "\xc5\x81\xc3\xb3"
+      "d\xc5\xba";  // Lodz with its accents
+  text = ibl_make::SetFileText(set);
+  EXPECT_NE(text.find("Name = \"Caf\xc3\xa9 Noon\"\n"), std::string::npos);
+  EXPECT_NE(text.find("Author = \"Ren\xc3\xa9\"\n"), std::string::npos);
+  // Latin-1 bytes that happen to form UTF-8 would read as UTF-8: UTF-8 then.
+  ibl_make::SetFileContents tricky;
+  tricky.name = "\xc3\x83\xc2\xa9";  // A-tilde and the copyright sign
+  EXPECT_NE(ibl_make::SetFileText(tricky).find("Name = \"\xc3\x83\xc2\xa9\"\n"), std::string::npos);
+}
+
+TEST(SetFile, ItsOwnUnchangedFileIsToldFromAnEditedOne) {
+  ibl_make::SetFileContents set;
+  set.name = "Sky";
+  const std::string text = ibl_make::SetFileText(set);
+  EXPECT_TRUE(ibl_make::IsUnchangedSetFile(text));
+  EXPECT_FALSE(ibl_make::IsUnchangedSetFile(text + "Author = \"me\"\n"));
+  std::string edited = text;
+  edited[edited.find("Sky")] = 's';
+  EXPECT_FALSE(ibl_make::IsUnchangedSetFile(edited));
+  EXPECT_FALSE(ibl_make::IsUnchangedSetFile("Name = \"Sky\"\n"));
+}
+
+TEST(Options, TextsTheLoaderWouldReadOtherwiseAreRefused) {
+  struct Case {
+    std::string text;
+    const char* problem;  // empty: accepted
+  };
+  const Case cases[] = {{"Low sun over the harbour", ""},
+                        {"  spaces kept  ", ""},
+                        {"a \"quoted\" word", ""},
+                        {"see [Light2]", "cannot hold \"[Light\""},
+                        {"[Lightsmith1]", "cannot hold \"[Light\""},
+                        {"\"quoted\"", "cannot start or end with a double quote"},
+                        {"ends in a quote\"", "cannot start or end with a double quote"},
+                        {"two\nlines", "must be one line"},
+                        {std::string(101, 'x'), "is 101 bytes long; at most 100 fit"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string problem = ibl_make::TextProblem("--comment", c.text, 100);
+    if (*c.problem == '\0')
+      EXPECT_EQ(problem, "");
+    else
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
   }
 }
 
