@@ -70,7 +70,7 @@ test-asan test-clang: test-sanitize
 # from $(BUILD).
 m32: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
-	@test -f $(M32_BUILD)/CMakeCache.txt || cmake -S . -B $(M32_BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) --toolchain cmake/m32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo $(NO_DEBUG_INFO) -DELVORA_PCH=OFF -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
+	@test -f $(M32_BUILD)/CMakeCache.txt || cmake -S . -B $(M32_BUILD) $(GENERATOR) $(LAUNCHER) $(LINKER) --toolchain cmake/m32.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo $(NO_DEBUG_INFO) -DELVORA_BUILD_SHORTCUTS=OFF -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
 	cmake --build $(M32_BUILD) -j $(JOBS)
 	scripts/run-tests $(M32_BUILD) --output-on-failure -j $(JOBS) -LE images
 

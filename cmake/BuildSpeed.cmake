@@ -1,10 +1,13 @@
 # What keeps the test builds quick.
 #
-# Precompiled headers: the JSON library, GoogleTest and Qt take seconds to
-# parse and most files of the runtime, the tests and the window include one of
-# them. One build (make m32) turns them off, so a file that forgets an include
-# still fails there.
-option(ELVORA_PCH "Precompile the headers that many files include" ON)
+# Two shortcuts for the compiler, both for the targets that name them:
+# precompiled headers (the JSON library, GoogleTest and Qt take seconds to
+# parse, and most files of the runtime, the tests and the window include one
+# of them), and unity builds (a target's files compiled a few at a time as
+# one, so the JSON library's templates are made once per batch, not per file).
+# One build (make m32) goes without both, so a file that forgets an include,
+# or that clashes with another's names, still fails there.
+option(ELVORA_BUILD_SHORTCUTS "Precompiled headers and unity builds" ON)
 
 # How CTest runs the GoogleTest programs: per-test gives every test its own
 # process (and its own CTest line and timeout); per-program runs each program
@@ -15,9 +18,9 @@ set(ELVORA_TEST_PROCESSES per-test CACHE STRING "per-test or per-program")
 set_property(CACHE ELVORA_TEST_PROCESSES PROPERTY STRINGS per-test per-program)
 
 # elvora_precompile(TARGET HEADER...): TARGET's sources are compiled with the
-# HEADERs precompiled (when ELVORA_PCH is on).
+# HEADERs precompiled.
 function(elvora_precompile target)
-  if(ELVORA_PCH)
+  if(ELVORA_BUILD_SHORTCUTS)
     target_precompile_headers(${target} PRIVATE ${ARGN})
     # clang stamps a precompiled header with its headers' times, which a
     # compiler cache's copy of it would not match.
@@ -32,3 +35,11 @@ set(ELVORA_LINKER "" CACHE STRING "Linker for -fuse-ld, e.g. mold; empty for the
 if(ELVORA_LINKER)
   add_link_options(-fuse-ld=${ELVORA_LINKER})
 endif()
+
+# elvora_unity(TARGET...): each TARGET's files are compiled in batches of
+# eight as one file each.
+function(elvora_unity)
+  if(ELVORA_BUILD_SHORTCUTS)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()

@@ -22,10 +22,6 @@
 namespace gui {
 namespace {
 
-QString Text(const HostString& s) {
-  return QString::fromStdString(s.ToUtf8());
-}
-
 class FileNameWidget final : public GadgetWidget {
  public:
   FileNameWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
@@ -101,7 +97,7 @@ class BitmapButtonWidget final : public GadgetWidget {
   }
   void Show(const GadgetState& g) override {
     widget_->setToolTip(g.settings.Has(kBitmapButtonTooltip)
-                            ? Text(g.settings.GetString(kBitmapButtonTooltip))
+                            ? HostText(g.settings.GetString(kBitmapButtonTooltip))
                             : QString());
     // The picture may have changed; it is decoded when painted.
     widget_->update();
@@ -121,7 +117,7 @@ class HyperlinkWidget final : public GadgetWidget {
   // Only web pages open: a set from anywhere may name its link, and a file:,
   // smb: or custom-handler link would open something on this machine.
   void Show(const GadgetState& g) override {
-    const QString target = Text(g.linkTarget), text = Text(g.linkLabel);
+    const QString target = HostText(g.linkTarget), text = HostText(g.linkLabel);
     const QString shown = (text.isEmpty() ? target : text).toHtmlEscaped();
     if (target.isEmpty()) {
       label_->setText(shown);

@@ -44,11 +44,11 @@ GadgetWidget::~GadgetWidget() {
   }
 }
 
-namespace {
-
-QString Text(const HostString& s) {
+QString HostText(const HostString& s) {
   return QString::fromStdString(s.ToUtf8());
 }
+
+namespace {
 
 template <typename T>
 T ValueOr(const GadgetState& g, T fallback) {
@@ -65,7 +65,7 @@ void MinimumSize(QWidget* w, const GadgetState& g) {
 class GroupWidget final : public GadgetWidget {
  public:
   GroupWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
-    QWidget* frame = g.label.IsEmpty() ? new QWidget() : new QGroupBox(Text(g.label));
+    QWidget* frame = g.label.IsEmpty() ? new QWidget() : new QGroupBox(HostText(g.label));
     auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
     if (g.layout == "columns") {
@@ -96,7 +96,7 @@ class GroupWidget final : public GadgetWidget {
       layout_->addWidget(child);
   }
   void Show(const GadgetState& g) override {
-    status_->setText(Text(g.status));
+    status_->setText(HostText(g.status));
     status_->setVisible(!g.status.IsEmpty());
   }
 
@@ -171,7 +171,7 @@ class TabsWidget final : public GadgetWidget {
   }
   void Place(QWidget* child, const GadgetState& page, int index) override {
     QSignalBlocker block(tabs_);
-    tabs_->insertTab(index, child, Text(page.label));
+    tabs_->insertTab(index, child, HostText(page.label));
   }
   void Show(const GadgetState& g) override {
     auto it = std::find(builtChildren.begin(), builtChildren.end(), ValueOr<int32_t>(g, 0));
@@ -193,7 +193,7 @@ class StaticWidget final : public GadgetWidget {
     widget_ = label_;
   }
   void Show(const GadgetState& g) override {
-    label_->setText(Text(ValueOr<HostString>(g, g.label)));
+    label_->setText(HostText(ValueOr<HostString>(g, g.label)));
   }
 
  private:
@@ -203,7 +203,7 @@ class StaticWidget final : public GadgetWidget {
 class ButtonWidget final : public GadgetWidget {
  public:
   ButtonWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
-    auto* button = new QPushButton(Text(g.label));
+    auto* button = new QPushButton(HostText(g.label));
     // Return in a field only ends the edit; no button is pressed for it.
     button->setAutoDefault(false);
     MinimumSize(button, g);
@@ -217,7 +217,7 @@ class ButtonWidget final : public GadgetWidget {
 class CheckBoxWidget final : public GadgetWidget {
  public:
   CheckBoxWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
-    box_ = new QCheckBox(Text(g.label));
+    box_ = new QCheckBox(HostText(g.label));
     QObject::connect(box_, &QCheckBox::toggled, box_, [this](bool on) {
       Session::Get().SetValue(view_.Dialog(), id_, on ? "true" : "false");
     });
@@ -248,7 +248,7 @@ class ComboBoxWidget final : public GadgetWidget {
     QSignalBlocker block(combo_);
     if (g.entries != shown_) {
       combo_->clear();
-      for (const auto& [value, label] : g.entries) combo_->addItem(Text(label), value);
+      for (const auto& [value, label] : g.entries) combo_->addItem(HostText(label), value);
       shown_ = g.entries;
     }
     combo_->setCurrentIndex(combo_->findData(ValueOr<int32_t>(g, 0)));
@@ -276,7 +276,7 @@ class RadioGroupWidget final : public GadgetWidget {
       for (QAbstractButton* b : buttons_->buttons()) delete b;
       for (int32_t child : g.children) {
         const GadgetState* c = view_.Gadget(child);
-        auto* button = new QRadioButton(c ? Text(c->label) : QString());
+        auto* button = new QRadioButton(c ? HostText(c->label) : QString());
         button->setObjectName(QString("gadget-%1").arg(child));
         buttons_->addButton(button, child);
         layout_->addWidget(button);
@@ -311,7 +311,7 @@ class TextFieldWidget final : public GadgetWidget {
     widget_ = edit_;
   }
   void Show(const GadgetState& g) override {
-    QString text = Text(ValueOr<HostString>(g, HostString()));
+    QString text = HostText(ValueOr<HostString>(g, HostString()));
     if (edit_->text() != text) edit_->setText(text);
   }
 

@@ -9,8 +9,12 @@
 #include <vector>
 
 struct GadgetState;
+class HostString;
 
 namespace gui {
+
+// A host text as the window shows it.
+QString HostText(const HostString& s);
 
 class DialogView;
 

@@ -13,7 +13,7 @@
 namespace gui {
 namespace {
 
-constexpr int kGap = 16;  // desktop between and around the windows
+constexpr int kDesktopGap = 16;  // desktop between and around the windows
 const QColor kDesktop(0x6b, 0x6b, 0x6b);
 const QColor kTitleBar(0x30, 0x30, 0x30);
 const QColor kTitleText(0xf0, 0xf0, 0xf0);
@@ -31,19 +31,19 @@ QImage PictureOfWindows(const MainWindow& window) {
   // The main window in the first row, the dialogs' windows side by side below.
   std::vector<Shot> shots = {{window.windowTitle(), const_cast<MainWindow&>(window).grab(), {}}};
   for (DialogWindow* w : window.DialogWindows()) shots.push_back({w->windowTitle(), w->grab(), {}});
-  int width = 0, height = kGap, x = kGap, rowHeight = 0;
+  int width = 0, height = kDesktopGap, x = kDesktopGap, rowHeight = 0;
   for (size_t i = 0; i < shots.size(); ++i) {
     if (i == 1) {
-      height += rowHeight + kGap;
-      x = kGap;
+      height += rowHeight + kDesktopGap;
+      x = kDesktopGap;
       rowHeight = 0;
     }
     shots[i].at = QPoint(x, height);
-    x += shots[i].pixmap.width() + kGap;
+    x += shots[i].pixmap.width() + kDesktopGap;
     width = std::max(width, x);
     rowHeight = std::max(rowHeight, titleHeight + shots[i].pixmap.height());
   }
-  height += rowHeight + kGap;
+  height += rowHeight + kDesktopGap;
 
   QImage picture(width, height, QImage::Format_RGB888);
   picture.fill(kDesktop);

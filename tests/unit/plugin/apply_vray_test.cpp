@@ -2,6 +2,7 @@
 // background filter, missing and empty images, and the editor background.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "scene/light_angles.h"
 #include "vray_fixture.h"
@@ -11,7 +12,6 @@ namespace {
 using testing_support::VrayTest;
 using ApplyVray = VrayTest;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kUntouched = 9.0;
 
 // Marks every slot value, so a test sees which ones an apply wrote.
@@ -41,9 +41,9 @@ TEST_F(ApplyVray, EachSlotTakesItsImageRotationAndMultiplier) {
   };
   const Case cases[] = {{false, 0.25, 0.0},
                         {false, 0.5, 0.0},
-                        {true, 0.25, -kPi},
+                        {true, 0.25, -std::numbers::pi},
                         {true, 0.75, 0.0},
-                        {true, 0.5, -kPi / 2.0}};
+                        {true, 0.5, -std::numbers::pi / 2.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rotateToNorth " << c.toNorth << ", north " << c.north);
     host::NewDocument();
