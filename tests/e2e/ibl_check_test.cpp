@@ -217,6 +217,29 @@ TEST(CheckFolders, ALibraryIsCheckedByItsCollectionsAndNoSetIsAFinding) {
   }
 }
 
+// A path through a symbolic link is read where the file system leads, as
+// the plug-in would look: "link/../x" is the x beside the link's target, not
+// the x beside the link.
+TEST(CheckFolders, APathThroughALinkIsReadWhereThePluginLooks) {
+  testing_support::ScratchDir scratch;
+  scratch.Write("x/Set/set.ibl", "Name = Beside the link\n");
+  scratch.Write("far/x/Set/set.ibl", "Name = Beside its target\nAutor = Someone\n");
+  fs::create_directory_symlink(scratch.MakeDir("far/inner"), scratch.str() + "/link");
+  const std::string here = "cd " + scratch.str() + " && ";
+  auto check = RunCommand(here + Check("link/../x"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out,
+            "Set: Autor: unknown key, skipped (nearest known key: Author) (line 2)\n"
+            "checked 1 set in 1 collection: 1 problem\n");
+  auto set = RunCommand(here + Check("link/../x/Set"));
+  EXPECT_EQ(set.out.substr(0, set.out.find(':')), "Set") << set.out;
+  auto read = RunCommand(here + IBL_INSPECT + " link/../x/Set/set.ibl");
+  ASSERT_EQ(read.status, 0) << read.out;
+  const auto record = nlohmann::json::parse(read.out);
+  EXPECT_EQ(record["name"], "Beside its target");
+  EXPECT_EQ(record["setFolder"], scratch.str() + "/link/../x/Set");
+}
+
 TEST(CheckSummary, CountsAreGroupedAndTheirWordsAgree) {
   testing_support::ScratchDir scratch;
   for (int i = 0; i < 1001; ++i)

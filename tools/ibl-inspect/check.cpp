@@ -225,6 +225,16 @@ void AddUnreadable(const FilePath& folder, const std::vector<FilePath>& unreadab
   }
 }
 
+// The name a folder is shown by: its own, also when the path ends in "." or
+// "..", where the file system tells which folder that is.
+std::string FolderName(const std::string& path, const FilePath& full) {
+  const std::string name = full.GetFileName().Path();
+  if (name != "." && name != "..") return name;
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(path, ec);
+  return ec ? name : canonical.filename().string();
+}
+
 bool NotEnoughMemory(const std::string& path, CheckResult* result) {
   result->error = "not enough memory to read the sets of " + path;
   return false;
@@ -306,7 +316,10 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     result->error = path + " cannot be read (permission denied)";
     return false;
   }
-  const FilePath full(fs::absolute(path).lexically_normal().string());
+  // Made absolute as the host makes a folder a person typed: "link/.." is
+  // where the file system leads, as for the plug-in, not where the text
+  // seems to point.
+  const FilePath full = AbsolutePath(FilePath(path));
   if (!folder) {
     // A set file is shown as given.
     if (!CheckSets({{full.GetDirectory(), full.GetFileName(), {}}}, path, "", result))
@@ -317,7 +330,8 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   if (!FirstSetFile(path, full, &setFile, &result->error)) return false;
   if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, result);
   // A set of a folder is shown by its folder's name.
-  if (!CheckSets({{full, setFile, {}}}, "", "", result)) return NotEnoughMemory(path, result);
+  if (!CheckSets({{full, setFile, {}}}, FolderName(path, full), "", result))
+    return NotEnoughMemory(path, result);
   return true;
 }
 

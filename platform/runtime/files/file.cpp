@@ -69,9 +69,10 @@ bool FileExists(const FilePath& path, bool wantFolder) {
 }
 
 FilePath AbsolutePath(const FilePath& path) {
-  if (path.IsEmpty() || host::os::IsAbsolutePath(path.Path())) return path;
-  const std::string current = host::os::CurrentFolder();
-  return current.empty() ? path : FilePath(current) + path;
+  if (path.IsEmpty()) return path;
+  std::string rest;
+  const std::string start = host::os::StartFolder(path.Path(), &rest);
+  return start.empty() ? path : FilePath(start) + FilePath(rest);
 }
 
 BaseFile* BaseFile::Alloc() {
