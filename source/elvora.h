@@ -217,8 +217,7 @@ class ElvoraDialog final : public GeDialog {
   // `key`, is one the scene can hold: not infinite, not NaN. When it is not,
   // the console says once per apply which set and key, and what is left out
   // (`leftOut`: "the sun is not made").
-  bool SceneCanUse(const PresetData& set, const HostString& key, double value,
-                   const char* leftOut);
+  bool SceneCanUse(const PresetData& set, const HostString& key, double value, const char* leftOut);
   bool SceneCanUse(const PresetData& set, const HostString& key, const Vec3& colour,
                    const char* leftOut);
   // A sun's or a light's numbers, with the keys that give them (u, v,

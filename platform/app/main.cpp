@@ -32,8 +32,8 @@ class WindowLibrary final {
  public:
   bool Start(const char* programName) {
     std::string why;
-    start_ = reinterpret_cast<StartEntry>(
-        host::EntryBesideRuntime(kLibrary, "c4dhost_gui_start", &why));
+    start_ =
+        reinterpret_cast<StartEntry>(host::EntryBesideRuntime(kLibrary, "c4dhost_gui_start", &why));
     run_ = reinterpret_cast<RunEntry>(host::EntryBesideRuntime(kLibrary, "c4dhost_gui_run", &why));
     end_ = reinterpret_cast<EndEntry>(host::EntryBesideRuntime(kLibrary, "c4dhost_gui_end", &why));
     if (!start_ || !run_ || !end_) {

@@ -138,9 +138,10 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
          "\"huge.hdr\" is 4096 x 4096 pixels for a 128 x 96 button, and the manager decodes all "
          "of it each time it shows the set: 512 x 384 or less shows the same"}}},
       {"too-long", {{"file", "only the first 25,000 are read"}}},
-      {"light-in-value", {{"Comment", "this line counts as a light section: its value holds [Light"},
-                          {"[Light1]", "a second section numbered 1"},
-                          {"[Light2]", "no section is numbered 2"}}},
+      {"light-in-value",
+       {{"Comment", "this line counts as a light section: its value holds [Light"},
+        {"[Light1]", "a second section numbered 1"},
+        {"[Light2]", "no section is numbered 2"}}},
       {"second-set-file",
        {{"file",
          "\"b.ibl\" is another set file in the set's folder: the plug-in reads only \"a.ibl\""}}},
@@ -162,17 +163,19 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
   }
   // A finding about a key names the line the key stands on.
   const std::tuple<const char*, const char*, int> lines[] = {
-      {"missing-image", "BGfile", 4}, {"missing-scene-file", "[Lightsmith1] LSobjectfile", 8},
-      {"twin-a", "Name", 1},          {"sun-far", "SUNu", 8},
-      {"light-in-value", "Comment", 4}, {"image-too-large", "REFfile", 6},
+      {"missing-image", "BGfile", 4},
+      {"missing-scene-file", "[Lightsmith1] LSobjectfile", 8},
+      {"twin-a", "Name", 1},
+      {"sun-far", "SUNu", 8},
+      {"light-in-value", "Comment", 4},
+      {"image-too-large", "REFfile", 6},
   };
   for (const auto& [name, key, line] : lines) {
     const auto set = std::find_if(report["sets"].begin(), report["sets"].end(),
                                   [&](const auto& s) { return s["set"] == name; });
     ASSERT_NE(set, report["sets"].end()) << name;
-    const auto finding =
-        std::find_if((*set)["findings"].begin(), (*set)["findings"].end(),
-                     [&](const auto& f) { return f["key"] == key; });
+    const auto finding = std::find_if((*set)["findings"].begin(), (*set)["findings"].end(),
+                                      [&](const auto& f) { return f["key"] == key; });
     ASSERT_NE(finding, (*set)["findings"].end()) << name << " " << key;
     EXPECT_EQ(finding->value("line", 0), line) << name << " " << key;
   }

@@ -388,10 +388,9 @@ TEST_F(ManagerWindow, AMessageBoxIsARealBoxAndItsAnswerGoesBack) {
 TEST_F(ManagerWindow, AScriptBeforeTheWindowDrawsInTheWindowsColours) {
   window_.reset();
   const std::string area = scratch_.str() + "/sun.png";
-  const std::string script =
-      scratch_.Write("colours.script", "execute " + std::to_string(ids::kLoaderPlugin) +
-                                           "\npng area " + std::to_string(gadget::kSunColour) +
-                                           " " + area + "\n");
+  const std::string script = scratch_.Write(
+      "colours.script", "execute " + std::to_string(ids::kLoaderPlugin) + "\npng area " +
+                            std::to_string(gadget::kSunColour) + " " + area + "\n");
   auto run = testing_support::RunHost("--plugins " PLUGINS " --script " + script +
                                       " --gui --screenshot " + scratch_.str() + "/shot.png");
   ASSERT_EQ(run.status, 0) << run.out;

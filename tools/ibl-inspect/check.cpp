@@ -15,8 +15,8 @@
 
 #include "check_set.h"
 #include "collections/set_discovery.h"
-#include "set_spellings.h"
 #include "runtime/image_library.h"
+#include "set_spellings.h"
 #include "sets/set_reader.h"
 
 namespace check {

@@ -216,8 +216,10 @@ void CheckOtherSetFiles(const PresetData& set, const std::vector<ListedName>& fo
   for (const ListedName& entry : folderEntries)
     if (!entry.folder && entry.name != read && FilePath(entry.name).CheckSuffix("ibl"))
       out.push_back({"file",
-                     "\"" + entry.name + "\" is another set file in the set's folder: the plug-in "
-                     "reads only \"" + read + "\", the first the folder lists",
+                     "\"" + entry.name +
+                         "\" is another set file in the set's folder: the plug-in "
+                         "reads only \"" +
+                         read + "\", the first the folder lists",
                      0,
                      {}});
 }

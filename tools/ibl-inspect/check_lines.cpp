@@ -476,14 +476,13 @@ class LineChecker {
     const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(l.text);
     const SetKey* known =
         keyAndValue && !keyAndValue->key.empty() ? FindSetKey(keyAndValue->key) : nullptr;
-    const std::string key = known ? std::string(DocumentedKey(known->name))
+    const std::string key = known         ? std::string(DocumentedKey(known->name))
                             : keyAndValue ? std::string(keyAndValue->key)
                                           : "\"" + Shown(l.text) + "\"";
     const bool card = headers.OpensLightsmith();
     Add(key,
-        std::string("this line counts as a ") + (card ? "Lightsmith" : "light") +
-            " section: its " + (keyAndValue ? "value" : "text") + " holds " +
-            (card ? "[Lightsmith" : "[Light"),
+        std::string("this line counts as a ") + (card ? "Lightsmith" : "light") + " section: its " +
+            (keyAndValue ? "value" : "text") + " holds " + (card ? "[Lightsmith" : "[Light"),
         l.number);
     if (known && known->section == SetKeySection::Header) {
       result.seenKeys.push_back({known->name, l.number});

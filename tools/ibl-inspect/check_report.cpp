@@ -14,9 +14,11 @@ namespace {
 // there (a stray byte, an overlong form, a surrogate, past U+10FFFF).
 size_t Utf8Length(std::string_view text, size_t i) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
-  const size_t length = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
-                                     : c >= 0xF0 && c < 0xF5 ? 4
-                                                             : 0;
+  const size_t length = c < 0x80                ? 1
+                        : c >= 0xC2 && c < 0xE0 ? 2
+                        : c >= 0xE0 && c < 0xF0 ? 3
+                        : c >= 0xF0 && c < 0xF5 ? 4
+                                                : 0;
   if (length == 0 || i + length > text.size()) return 0;
   for (size_t k = 1; k < length; ++k)
     if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;

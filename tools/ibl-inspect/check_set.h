@@ -24,8 +24,8 @@ int LineOf(const SeenKeys& keys, std::string_view name);
 
 // What the line scan learnt that the other checks need.
 struct SetText {
-  SeenKeys seenKeys;                   // header keys stored
-  std::vector<SeenKeys> lightKeys;     // per light element, keys stored
+  SeenKeys seenKeys;                // header keys stored
+  std::vector<SeenKeys> lightKeys;  // per light element, keys stored
   std::vector<SeenKeys> lightsmithKeys;
 };
 

@@ -3,8 +3,8 @@
 
 #include "dialogs/dialog_model.h"
 #include "ge_dialog.h"
-#include "node_data.h"
 #include "host_fixture.h"
+#include "node_data.h"
 #include "runtime/dialog_control.h"
 #include "runtime/host_control.h"
 #include "test_images.h"
@@ -69,8 +69,7 @@ TEST_F(DialogResources, ALayoutNestedTooDeeplyIsRefusedWithAClearLine) {
     for (int i = 0; i < levels; ++i) text += close;
     return text;
   };
-  const std::string groups =
-      nested(100000, R"({"kind": "group", "children": [)", "]}");
+  const std::string groups = nested(100000, R"({"kind": "group", "children": [)", "]}");
   const std::vector<std::string> deep = {
       R"({"id": 7, "note": )" + nested(1001, "[", "]") + R"(, "layout": []})",
       R"({"id": 7, "layout": [)" + groups + "]}",

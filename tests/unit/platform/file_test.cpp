@@ -66,7 +66,7 @@ TEST(FilePath, WindowsPathsSplitAtEitherSeparatorAndKeepTheirRoot) {
       {"C:\\sky.ibl", "C:\\", "sky.ibl", true},
       {"//server/share/sky.ibl", "//server/share", "sky.ibl", true},
       {"/sets/sky.ibl", "/sets", "sky.ibl", false},  // at the root of the current drive
-      {"C:sky.ibl", "", "C:sky.ibl", false},        // relative to drive C's current folder
+      {"C:sky.ibl", "", "C:sky.ibl", false},         // relative to drive C's current folder
       {"sets\\sky.ibl", "sets", "sky.ibl", false},
   };
 #else
@@ -121,15 +121,13 @@ TEST(FilePath, AbsolutePathStartsWhereTheSystemWould) {
   };
 #else
   const Case cases[] = {
-      {"sets", current + "/sets"},
-      {"./sets/../x", current + "/./sets/../x"},
-      {"link/..", current + "/link/.."},
-      {"C:sets", current + "/C:sets"},
-      {"\\sets", current + "/\\sets"},
-      {"/sets/../x", "/sets/../x"},
+      {"sets", current + "/sets"},       {"./sets/../x", current + "/./sets/../x"},
+      {"link/..", current + "/link/.."}, {"C:sets", current + "/C:sets"},
+      {"\\sets", current + "/\\sets"},   {"/sets/../x", "/sets/../x"},
   };
 #endif
-  for (const Case& c : cases) EXPECT_EQ(AbsolutePath(FilePath(c.typed)).Path(), c.absolute) << c.typed;
+  for (const Case& c : cases)
+    EXPECT_EQ(AbsolutePath(FilePath(c.typed)).Path(), c.absolute) << c.typed;
   EXPECT_TRUE(AbsolutePath(FilePath()).IsEmpty());
 #ifdef _WIN32
   ::SetEnvironmentVariableW(otherVariable.c_str(), nullptr);

@@ -173,8 +173,8 @@ TEST_F(Apply, ANumberTheSceneCannotHoldIsLeftOutAndSaidOnce) {
     double north;
     double heading;  // NAN: not turned
   };
-  for (const North& n : {North{inf, NAN}, North{-inf, NAN}, North{1e308, NAN},
-                         North{1.25, kPi}, North{-3.75, NorthHeading(-3.75)}}) {
+  for (const North& n : {North{inf, NAN}, North{-inf, NAN}, North{1e308, NAN}, North{1.25, kPi},
+                         North{-3.75, NorthHeading(-3.75)}}) {
     SCOPED_TRACE(n.north);
     harbour.north = n.north;
     host::ClearConsoleLog();

@@ -153,7 +153,8 @@ TEST_F(Check, TheTextReportWritesControlCharactersEscaped) {
   check::CheckResult result;
   check::CheckedSet set;
   set.label = "two\nlines\x1B[2J";
-  set.findings.push_back({"Name", "\"Z\xC3\xBCrich\x9B\xC2\x9B\tbell\x07\" is also the name of x", 3, {}});
+  set.findings.push_back(
+      {"Name", "\"Z\xC3\xBCrich\x9B\xC2\x9B\tbell\x07\" is also the name of x", 3, {}});
   result.sets.push_back(set);
   EXPECT_EQ(check::TextReport(result),
             "two\\nlines\\x1B[2J: Name: \"Z\xC3\xBCrich\\x9B\\xC2\\x9B\\tbell\\x07\" is also the "
@@ -171,16 +172,17 @@ TEST_F(Check, WhatTheReaderTakesUnlikeItsAuthorIsNamed) {
   scratch_.MakeDir("lib/empty/Notes");
   check::CheckResult result;
   ASSERT_TRUE(check::CheckPath(scratch_.str() + "/lib", &result));
-  EXPECT_EQ(check::TextReport(result),
-            "c/Dune: Comment: this line counts as a light section: its value holds [Light (line 2)\n"
-            "c/Dune: [Light2]: numbered 2, but the file has 1 light section(s): its keys are "
-            "dropped (line 2)\n"
-            "c/Dune: [Light1]: no section is numbered 1: light 1 stays empty (no name, black, "
-            "brightness 0)\n"
-            "c/Dune: file: \"old.ibl\" is another set file in the set's folder: the plug-in reads "
-            "only \"dune.ibl\", the first the folder lists\n"
-            "empty: folder: is a collection without a set: no .ibl file in its folders, so the "
-            "plug-in shows no set from it\n");
+  EXPECT_EQ(
+      check::TextReport(result),
+      "c/Dune: Comment: this line counts as a light section: its value holds [Light (line 2)\n"
+      "c/Dune: [Light2]: numbered 2, but the file has 1 light section(s): its keys are "
+      "dropped (line 2)\n"
+      "c/Dune: [Light1]: no section is numbered 1: light 1 stays empty (no name, black, "
+      "brightness 0)\n"
+      "c/Dune: file: \"old.ibl\" is another set file in the set's folder: the plug-in reads "
+      "only \"dune.ibl\", the first the folder lists\n"
+      "empty: folder: is a collection without a set: no .ibl file in its folders, so the "
+      "plug-in shows no set from it\n");
   EXPECT_EQ(result.collectionCount, 1);
 }
 
