@@ -36,11 +36,9 @@ bool FileExists(const FilePath& path, bool wantFolder = false);
 
 // `path` made absolute without rewriting it: a relative path gets the
 // current folder in front, and its "." and ".." parts stay, since only the
-// file system knows where "link/.." leads when link is a symbolic link. On
-// Windows the system's rules say where the two other relative forms start:
-// "C:sets" in drive C's current folder, "\sets" at the current drive's root.
-// An empty path stays empty; so does any path when the current folder cannot
-// be had.
+// file system knows where "link/.." leads when link is a symbolic link. An
+// empty path stays empty; so does any path when the current folder cannot be
+// had.
 FilePath AbsolutePath(const FilePath& path);
 
 // File open arguments that plug-ins pass; the host accepts and ignores what

@@ -68,6 +68,9 @@ bool FileExists(const FilePath& path, bool wantFolder) {
          (wantFolder ? host::os::EntryType::Folder : host::os::EntryType::File);
 }
 
+// The system says where a relative path starts: the current folder, or on
+// Windows, for "C:sets", drive C's current folder and for "\sets" the
+// current drive's root (docs/host.md, "file names").
 FilePath AbsolutePath(const FilePath& path) {
   if (path.IsEmpty()) return path;
   std::string rest;
