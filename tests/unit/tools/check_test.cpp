@@ -93,7 +93,7 @@ TEST_F(Check, ASetIsCheckedAsIfReadAlone) {
   EXPECT_EQ(together.sets[1].name, "");
   EXPECT_EQ(problems(together.sets[1]), problems(alone.sets[0]));
   EXPECT_EQ(problems(alone.sets[0]),
-            std::vector<std::string>{"name: is missing, so the set shows without a name"});
+            std::vector<std::string>{"Name: is missing, so the set shows without a name"});
 }
 
 TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
