@@ -265,6 +265,8 @@ std::string FullPath(const std::wstring& path) {
   const DWORD n = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
   if (n == 0 || n >= size) return {};
   full.resize(n);
+  // "C:" may come back with a separator at its end; only a root keeps one.
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
   return WithForwardSlashes(Bytes(full));
 }
 }  // namespace
