@@ -213,6 +213,22 @@ class ElvoraDialog final : public GeDialog {
   // Whether the image the set names is there; a missing one is reported on
   // the console, once per apply. An empty name is no image and no report.
   bool ImageThere(const PresetData& set, const HostString& name);
+  // Whether a number of the set (or each part of a colour), read from its
+  // `key`, is one the scene can hold: not infinite, not NaN. When it is not,
+  // the console says once per apply which set and key, and what is left out
+  // (`leftOut`: "the sun is not made").
+  bool SceneCanUse(const PresetData& set, const HostString& key, double value, const char* leftOut);
+  bool SceneCanUse(const PresetData& set, const HostString& key, const Vec3& colour,
+                   const char* leftOut);
+  // A sun's or a light's numbers, with the keys that give them (u, v,
+  // multiplier, colour); `turned` when its u turns it (a sun or a spot).
+  struct LightNumbers {
+    double u, v, multi;
+    Vec3 colour;
+    bool turned;
+    HostString keys[4];
+  };
+  bool LightCanBeMade(const PresetData& set, const LightNumbers& light, const char* leftOut);
   // Reports, once per apply, a scene file the set names that did not load.
   void ReportSceneFileNotLoaded(const PresetData& set, const HostString& name);
   std::vector<std::string> reportedMissing_;  // what this apply reported

@@ -5,6 +5,7 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "command_line.h"
 #include "elvora_version.h"
 #include "file_path.h"
+#include "runtime/dialog_control.h"
 #include "runtime/exact_numbers.h"
 #include "runtime/host_control.h"
 #include "runtime/native_names.h"
@@ -22,19 +24,44 @@
 namespace {
 
 #ifdef ELVORA_GUI
-// Opens the window library, which sits beside the runtime's library, and
-// runs the window; headless runs never load it (nor Qt).
-int RunWindow(const char* programName, const std::string& screenshotFile) {
-  std::string why;
-  using Run = int (*)(const char*, const char*);
-  auto run =
-      reinterpret_cast<Run>(host::EntryBesideRuntime("libc4dhost_gui.so", "c4dhost_gui_run", &why));
-  if (!run) {
-    std::fprintf(stderr, "c4dhost: the window cannot be opened: %s\n", why.c_str());
-    return 1;
+// The window library, which sits beside the runtime's library; headless runs
+// never load it (nor Qt). It starts before the plug-ins load, so the host
+// answers the window's interface colours and font from the start, to the
+// dialogs a script opens before the window shows too.
+class WindowLibrary final {
+ public:
+  bool Start(const char* programName) {
+    std::string why;
+    start_ =
+        reinterpret_cast<StartEntry>(host::EntryBesideRuntime(kLibrary, "c4dhost_gui_start", &why));
+    run_ = reinterpret_cast<RunEntry>(host::EntryBesideRuntime(kLibrary, "c4dhost_gui_run", &why));
+    end_ = reinterpret_cast<EndEntry>(host::EntryBesideRuntime(kLibrary, "c4dhost_gui_end", &why));
+    if (!start_ || !run_ || !end_) {
+      std::fprintf(stderr, "c4dhost: the window cannot be opened: %s\n", why.c_str());
+      end_ = nullptr;
+      return false;
+    }
+    start_(programName);
+    return true;
   }
-  return run(programName, screenshotFile.c_str());
-}
+  int Run(const char* programName, const std::string& screenshotFile) {
+    return run_(programName, screenshotFile.c_str());
+  }
+  // Before the host shuts down: the host's own look comes back.
+  void End() {
+    if (end_) end_();
+    end_ = nullptr;
+  }
+
+ private:
+  static constexpr const char* kLibrary = "libc4dhost_gui.so";
+  using StartEntry = void (*)(const char*);
+  using RunEntry = int (*)(const char*, const char*);
+  using EndEntry = void (*)();
+  StartEntry start_ = nullptr;
+  RunEntry run_ = nullptr;
+  EndEntry end_ = nullptr;
+};
 #endif
 
 const char* kUsage =
@@ -182,13 +209,36 @@ int main(int argc, char** argv) {
   }
 
   host::Start(options);
+#ifdef ELVORA_GUI
+  WindowLibrary window;
+  if (gui && !window.Start(argv[0])) {
+    host::Shutdown();
+    return 1;
+  }
+#endif
   for (const Fault& f : faults) host::FailNext(f.kind, f.count, f.after);
   host::LoadPlugins();
   int status = 0;
   if (!script.empty())
     status = script == "-" ? RunScript(std::cin, "standard input") : RunScript(file, script);
 #ifdef ELVORA_GUI
-  if (gui && status == 0) status = RunWindow(argv[0], screenshot);
+  if (gui && status == 0) status = window.Run(argv[0], screenshot);
+#endif
+  // The end of a run is the host quitting, as a person quits the window:
+  // the dialogs left open close as their close buttons would (ask close
+  // runs, so the manager keeps its preferences), newest first, and then the
+  // plug-ins end.
+  // A dialog that stays open ends with its plug-in.
+  std::vector<GeDialog*> stayed;
+  for (;;) {
+    GeDialog* newest = nullptr;
+    for (GeDialog* dialog : host::OpenDialogs())
+      if (std::find(stayed.begin(), stayed.end(), dialog) == stayed.end()) newest = dialog;
+    if (!newest) break;
+    if (!host::UserClose(newest)) stayed.push_back(newest);
+  }
+#ifdef ELVORA_GUI
+  window.End();
 #endif
   host::Shutdown();
   return status;

@@ -60,9 +60,16 @@ void WindowTextFace::Draw(BaseBitmap& raster, const std::string& utf8, int32_t x
       raster.SetPixel(box.x() + px, box.y() + py, VecOf(patch.pixel(px, py)));
 }
 
+namespace {
+// Looks live nested (the run's, then each main window's): the outermost one
+// puts the window's look into the host and takes it out again.
+int g_looks = 0;
+}  // namespace
+
 WindowAreaLook::WindowAreaLook()
     : face_(QApplication::font(),
             QApplication::style()->pixelMetric(QStyle::PM_LayoutLeftMargin) / 2) {
+  if (g_looks++ > 0) return;
   const QPalette palette = QApplication::palette();
   host::SetInterfaceColours(VecOf(palette.color(QPalette::Window).rgb()),
                             VecOf(palette.color(QPalette::WindowText).rgb()));
@@ -70,6 +77,7 @@ WindowAreaLook::WindowAreaLook()
 }
 
 WindowAreaLook::~WindowAreaLook() {
+  if (--g_looks > 0) return;
   host::SetAreaTextFace(nullptr);
   host::ResetInterfaceColours();
 }

@@ -30,7 +30,8 @@ class WindowTextFace final : public host::AreaTextFace {
 };
 
 // Puts the window's face and the palette's colours into the host while it
-// lives; the host's own come back after it.
+// lives; the host's own come back after it. Looks may nest: the outermost
+// one's face is used.
 class WindowAreaLook final {
  public:
   WindowAreaLook();

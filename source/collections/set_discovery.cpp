@@ -368,6 +368,12 @@ void ElvoraDialog::ReloadList() {
     ClearFilter(false);
     LoadPresets(false);
     ApplyFilter();
+    // What the load's walk saw of the thumbnails served the filtered list
+    // just shown; the full list, shown when the filter is cleared, looks
+    // them up again, as the folders may have changed by then.
+    PresetData* full = filterOn ? savedPresetArray : presetArray;
+    for (int64_t i = 0; full && i < HostArrayCount(full); ++i)
+      full[i].thumbnailSeen = ThumbnailSeen::Unknown;
   } else {
     LoadPresets(true);
   }

@@ -145,8 +145,12 @@ Material* ElvoraDialog::MakeSkyMaterial(Document* doc, HostString file, const Ho
   }
   const FilePath image = set->setFolder + FilePath(file);
   if (ImageThere(*set, file)) bitmap->GetDataContainer()->SetFile(1000, image);
-  if (kind == kSkyEnvironment) bitmap->SetParameter(2011, set->evGamma);
-  if (kind == kSkyReflection) bitmap->SetParameter(2011, set->refGamma);
+  if (kind == kSkyEnvironment &&
+      SceneCanUse(*set, "EVgamma", set->evGamma, "the environment sky keeps its own gamma"))
+    bitmap->SetParameter(2011, set->evGamma);
+  if (kind == kSkyReflection &&
+      SceneCanUse(*set, "REFgamma", set->refGamma, "the reflection sky keeps its own gamma"))
+    bitmap->SetParameter(2011, set->refGamma);
   bitmap->Message(kMsgUpdate);
   material->GetDataContainer()->SetLink(environment ? 8002 : 8000, bitmap->GetLink());
   if (kind == kSkyBackground) material->SetParameter(500, PreviewCode(previewSize));
@@ -216,7 +220,9 @@ void ElvoraDialog::SwitchOffLights(Document* doc, SceneObject* first) {
 void ElvoraDialog::RotateSetToNorth(Document* doc, SceneObject* group) {
   const PresetData* set = Record(currentPreset);
   if (!set || set->lightsmithCount > 0) return;
+  const double heading = NorthHeading(set->north);
+  if (!SceneCanUse(*set, "North", heading, "the set is not turned")) return;
   doc->AddUndo(kUndoChange, group);
-  group->SetRelRot(Vec3{NorthHeading(set->north), 0.0, 0.0});
+  group->SetRelRot(Vec3{heading, 0.0, 0.0});
   group->Message(kMsgUpdate);
 }

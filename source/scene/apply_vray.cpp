@@ -1,5 +1,7 @@
 // Applying a set for Vray for C4D: the engine's environment slots take the
 // set's images, each mirrored through the Bitmap Transform shader.
+#include <cmath>
+
 #include "elvora.h"
 #include "ids.h"
 #include "scene/light_angles.h"
@@ -117,9 +119,14 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
     if (exists) s->GetDataContainer()->SetFile(1000, path);
     s->GetDataContainer()->SetInt(2017, 2);
   };
+  // A north the scene cannot use turns nothing (the set's turn says so).
   auto rotate = [&](int32_t id) {
     change(id, 0.0);
-    if (rotateToNorth) change(id, angle);
+    if (rotateToNorth && std::isfinite(angle)) change(id, angle);
+  };
+  auto multiply = [&](int32_t id, double multi, const char* key) {
+    if (SceneCanUse(*set, key, multi, "its Vray slots keep their own multiplier"))
+      change(id, multi);
   };
   auto mirror = [&](Shader* into, Shader* child, int32_t slot) {
     into->GetDataContainer()->SetLink(ids::kFlipTexture, child->GetLink());
@@ -141,7 +148,7 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
     if (exists) {
       giveFile(bitmap);
       rotate(1312);
-      change(1313, set->refMulti);
+      multiply(1313, set->refMulti, "REFmulti");
     }
     mirror(flip, bitmap, 1188);
     if (vrayRefraction) {
@@ -155,7 +162,7 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
         if (exists) {
           giveFile(secondBitmap);
           rotate(1317);
-          change(1318, set->refMulti);
+          multiply(1318, set->refMulti, "REFmulti");
         }
         mirror(secondFlip, secondBitmap, 1189);
       }
@@ -167,7 +174,7 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
     if (exists) {
       giveFile(bitmap);
       rotate(1307);
-      change(1308, set->evMulti);
+      multiply(1308, set->evMulti, "EVmulti");
     }
     mirror(flip, bitmap, 1187);
   }

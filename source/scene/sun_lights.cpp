@@ -19,8 +19,28 @@ void Place(Document* doc, SceneObject* light, double u, double v, bool turn) {
 
 }  // namespace
 
+// Whether a light's numbers are all ones the scene can hold; `turned` when
+// its u counts (a sun or a spot). The first that is not is said.
+bool ElvoraDialog::LightCanBeMade(const PresetData& set, const LightNumbers& light,
+                                  const char* leftOut) {
+  const LightPlacement p = PlaceFromImage(light.u, light.v);
+  return (!light.turned || SceneCanUse(set, light.keys[0], p.heading, leftOut)) &&
+         SceneCanUse(set, light.keys[1], p.pitch, leftOut) &&
+         SceneCanUse(set, light.keys[2], light.multi, leftOut) &&
+         SceneCanUse(set, light.keys[3], light.colour, leftOut);
+}
+
 bool ElvoraDialog::AddSun(Document* doc, SceneObject* parent, SceneObject* pred) {
   const PresetData* set = Record(currentPreset);
+  if (set && !LightCanBeMade(*set,
+                             {set->sunU,
+                              set->sunV,
+                              set->sunMulti,
+                              set->sunColor,
+                              true,
+                              {"SUNu", "SUNv", "SUNmulti", "SUNcolor"}},
+                             "the sun is not made"))
+    return false;
   SceneObject* sun = set ? SceneObject::Alloc(kTypeLight) : nullptr;
   if (!sun) return false;
   sun->SetName(scene_name::kSun);
@@ -57,6 +77,17 @@ bool ElvoraDialog::AddSetLights(Document* doc, SceneObject* parent, SceneObject*
   bool made = false;
   for (int32_t i = 0; i < set->lightCount && i < set->lights.capacity(); ++i) {
     const LightData& data = set->lights[i];
+    const HostString which = HostString(" of light ") + HostString::FromInt(i + 1);
+    if (!LightCanBeMade(*set,
+                        {data.u,
+                         data.v,
+                         data.multi,
+                         data.color,
+                         lightKind == 0,
+                         {HostString("LIGHTu") + which, HostString("LIGHTv") + which,
+                          HostString("LIGHTmulti") + which, HostString("LIGHTcolor") + which}},
+                        "the light is not made"))
+      continue;
     SceneObject* light = SceneObject::Alloc(kTypeLight);
     if (!light) continue;
     light->SetName(data.name);
@@ -82,6 +113,11 @@ bool ElvoraDialog::AddSetLights(Document* doc, SceneObject* parent, SceneObject*
 bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, SceneObject* pred) {
   const PresetData* set = Record(currentPreset);
   if (!set || set->lightsmithCount > 0) return true;
+  const char* notMade = "the environment light is not made";
+  if (!SceneCanUse(*set, vraySunMulti ? "SUNmulti" : "EVmulti",
+                   vraySunMulti ? set->sunMulti : set->evMulti, notMade) ||
+      !SceneCanUse(*set, "SUNcolor", set->sunColor, notMade))
+    return true;
   SceneObject* light = SceneObject::Alloc(kTypeLight);
   if (!light) return true;
   light->SetName(scene_name::kEnvironmentLight);

@@ -2,11 +2,13 @@
 // one set per problem, each found under its key, and nothing in the clean set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host_fixture.h"
@@ -95,9 +97,9 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
   };
   const Planted planted[] = {
       {"clean", {}},
-      {"missing-image", {{"bgfile", "\"gone.jpg\" is missing"}}},
-      {"not-an-image", {{"bgfile", "\"notes.jpg\" is not an image"}}},
-      {"missing-scene-file", {{"[Lightsmith1] lsobjectfile", "\"card.obj\" is missing"}}},
+      {"missing-image", {{"BGfile", "\"gone.jpg\" is missing"}}},
+      {"not-an-image", {{"BGfile", "\"notes.jpg\" is not an image"}}},
+      {"missing-scene-file", {{"[Lightsmith1] LSobjectfile", "\"card.obj\" is missing"}}},
       {"misspelt-key", {{"Autor", "nearest known key: Author"}}},
       {"section-gap",
        {{"[Light3]", "numbered 3, but the file has 2 light section(s)"},
@@ -108,34 +110,41 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
       {"not-finite",
        {{"North", "1e400 is too large for a number; it reads as infinite"},
         {"[Light1] LIGHTu", "1e400 is too large for a number; it reads as infinite"},
-        {"[Lightsmith1] lsmulti",
+        {"[Lightsmith1] LSmulti",
          "1e+308 times the Lightsmith scale (50) is too large for a number: the card would be "
          "infinitely large"}}},
       {"image-too-large",
-       {{"previewfile",
+       {{"PREVIEWfile",
          "\"panorama.hdr\" is 16384 x 8192 pixels, more than the host reads (16384 a side, 33 "
          "megapixels); it is not read"},
-        {"reffile",
+        {"REFfile",
          "\"wide.hdr\" is 70000 x 2 pixels, more than the host reads (65536 a side, 134 "
          "megapixels); it is not read"}}},
       {"set-key-in-section",
-       {{"Name", "stands in a section but is a key of the whole set: it sets the set's name"}}},
+       {{"Name", "stands in a section but is a key of the whole set: it sets the set's Name"}}},
       {"colour-out-of-range", {{"SUNcolor", "colour component 300 is outside 0..255"}}},
-      {"multiplier-missing", {{"[Light1] lightmulti", "brightness stays 0"}}},
+      {"multiplier-missing", {{"[Light1] LIGHTmulti", "brightness stays 0"}}},
       {"utf8", {{"file", "reads as UTF-8, line 1 as \"Name = \"Z\xC3\xBCrich\"\""}}},
-      {"twin-a", {{"name", "\"Twin\" is also the name of twin-b"}}},
-      {"twin-b", {{"name", "\"Twin\" is also the name of twin-a"}}},
-      {"sun-missing", {{"sun", "no sun, but the environment image has a clear sun"}}},
-      {"sun-far", {{"sun", "from the environment image's clear sun at u 0.60"}}},
+      {"twin-a", {{"Name", "\"Twin\" is also the name of twin-b"}}},
+      {"twin-b", {{"Name", "\"Twin\" is also the name of twin-a"}}},
+      {"sun-missing", {{"SUNcolor", "no sun, but the environment image has a clear sun"}}},
+      {"sun-far", {{"SUNu", "from the environment image's clear sun at u 0.60"}}},
       {"misspelt-header",
        {{"[Ligth2]",
          "is no section header the loader knows (nearest known header: [Light2]), so the keys "
          "below it stay with [Light1]"}}},
       {"thumbnail-too-large",
-       {{"icofile",
+       {{"ICOfile",
          "\"huge.hdr\" is 4096 x 4096 pixels for a 128 x 96 button, and the manager decodes all "
          "of it each time it shows the set: 512 x 384 or less shows the same"}}},
       {"too-long", {{"file", "only the first 25,000 are read"}}},
+      {"light-in-value",
+       {{"Comment", "this line counts as a light section: its value holds [Light"},
+        {"[Light1]", "a second section numbered 1"},
+        {"[Light2]", "no section is numbered 2"}}},
+      {"second-set-file",
+       {{"file",
+         "\"b.ibl\" is another set file in the set's folder: the plug-in reads only \"a.ibl\""}}},
   };
   ASSERT_EQ(report["sets"].size(), std::size(planted));
   for (const Planted& p : planted) {
@@ -151,6 +160,24 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
                 std::string::npos)
           << findings[i]["problem"];
     }
+  }
+  // A finding about a key names the line the key stands on.
+  const std::tuple<const char*, const char*, int> lines[] = {
+      {"missing-image", "BGfile", 4},
+      {"missing-scene-file", "[Lightsmith1] LSobjectfile", 8},
+      {"twin-a", "Name", 1},
+      {"sun-far", "SUNu", 8},
+      {"light-in-value", "Comment", 4},
+      {"image-too-large", "REFfile", 6},
+  };
+  for (const auto& [name, key, line] : lines) {
+    const auto set = std::find_if(report["sets"].begin(), report["sets"].end(),
+                                  [&](const auto& s) { return s["set"] == name; });
+    ASSERT_NE(set, report["sets"].end()) << name;
+    const auto finding = std::find_if((*set)["findings"].begin(), (*set)["findings"].end(),
+                                      [&](const auto& f) { return f["key"] == key; });
+    ASSERT_NE(finding, (*set)["findings"].end()) << name << " " << key;
+    EXPECT_EQ(finding->value("line", 0), line) << name << " " << key;
   }
 }
 
@@ -185,7 +212,7 @@ TEST_F(CheckLibrary, ExitCodesAndTheTextForm) {
                           "/not-a-number/number.ibl: North: \"0,5\" is not a number; it reads as 0 "
                           "(line 4)\nchecked 1 set: 1 problem\n");
   auto library = RunCommand(Check(root() + " 2>&1 >/dev/null"));
-  EXPECT_EQ(library.out, "checked 22 sets in 1 collection: 25 problems\n");
+  EXPECT_EQ(library.out, "checked 24 sets in 1 collection: 29 problems\n");
   auto missing = RunCommand(Check(root() + "/none"));
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "ibl-inspect: " + root() + "/none does not exist\n");
@@ -203,8 +230,10 @@ TEST(CheckFolders, ALibraryIsCheckedByItsCollectionsAndNoSetIsAFinding) {
   EXPECT_EQ(library.status, 1);
   EXPECT_EQ(library.out,
             "Outdoor/Dune: Autor: unknown key, skipped (nearest known key: Author) (line 2)\n"
-            "Studio/Box: bgfile: \"gone.jpg\" is missing\n"
-            "checked 3 sets in 2 collections: 2 problems\n");
+            "Studio/Box: BGfile: \"gone.jpg\" is missing (line 2)\n"
+            "Notes: folder: is a collection without a set: no .ibl file in its folders, so the "
+            "plug-in shows no set from it\n"
+            "checked 3 sets in 2 collections: 3 problems\n");
 
   for (const std::string& folder : {scratch.MakeDir("empty"), scratch.str() + "/library/Notes"}) {
     SCOPED_TRACE(folder);
@@ -215,6 +244,29 @@ TEST(CheckFolders, ALibraryIsCheckedByItsCollectionsAndNoSetIsAFinding) {
                              "the plug-in shows no set from it\n"
                              "checked 0 sets in 1 collection: 1 problem\n");
   }
+}
+
+// A path through a symbolic link is read where the file system leads, as
+// the plug-in would look: "link/../x" is the x beside the link's target, not
+// the x beside the link.
+TEST(CheckFolders, APathThroughALinkIsReadWhereThePluginLooks) {
+  testing_support::ScratchDir scratch;
+  scratch.Write("x/Set/set.ibl", "Name = Beside the link\n");
+  scratch.Write("far/x/Set/set.ibl", "Name = Beside its target\nAutor = Someone\n");
+  fs::create_directory_symlink(scratch.MakeDir("far/inner"), scratch.str() + "/link");
+  const std::string here = "cd " + scratch.str() + " && ";
+  auto check = RunCommand(here + Check("link/../x"));
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out,
+            "Set: Autor: unknown key, skipped (nearest known key: Author) (line 2)\n"
+            "checked 1 set in 1 collection: 1 problem\n");
+  auto set = RunCommand(here + Check("link/../x/Set"));
+  EXPECT_EQ(set.out.substr(0, set.out.find(':')), "Set") << set.out;
+  auto read = RunCommand(here + IBL_INSPECT + " link/../x/Set/set.ibl");
+  ASSERT_EQ(read.status, 0) << read.out;
+  const auto record = nlohmann::json::parse(read.out);
+  EXPECT_EQ(record["name"], "Beside its target");
+  EXPECT_EQ(record["setFolder"], scratch.str() + "/link/../x/Set");
 }
 
 TEST(CheckSummary, CountsAreGroupedAndTheirWordsAgree) {

@@ -52,6 +52,23 @@ TEST(PrefsRestart, SavedOptionsAndCollectionsAreThereAtTheNextRun) {
   EXPECT_NE(out.find("[0, \"One\"]"), std::string::npos) << "the collection and its set are back";
 }
 
+// A run ends as the host quitting: the manager a script leaves open closes
+// as its close button would, so a new preferences file holds the collection
+// the run registered (the README's first script).
+TEST(PrefsRestart, ARunThatEndsWithTheManagerOpenKeepsItsCollection) {
+  Session run;
+  run.prefs = run.dir.str() + "/new/first.json";
+  std::filesystem::create_directories(run.dir.str() + "/new");
+  run.Host("execute 1025128\nmodal set 10088 \"Sample sets\"\nmodal set 10089 " +
+           std::string(SAMPLE_COLLECTION) + "\nmodal press 1\npress 10064\n");
+  ASSERT_TRUE(std::filesystem::exists(run.prefs)) << "nothing was saved";
+  const auto stored =
+      nlohmann::json::parse(testing_support::ReadFile(run.prefs))["plugins"]["1025128"];
+  EXPECT_EQ(stored["1251"]["value"], "Sample sets");
+  std::string out = run.Host("execute 1025128\ndump gadget 10010\n");
+  EXPECT_NE(out.find("[0, \"City Building Site\"]"), std::string::npos) << out;
+}
+
 TEST(PrefsRestart, SaveOnCloseStoresTheOptionsWithoutAsking) {
   Session run;
   run.Host("execute 1025128\nset 10074 true\nset 10072 false\nclose\n");

@@ -46,21 +46,32 @@ TEST(SceneSafety, ClearTakesOnlyTheSetGroupsNotObjectsWithALongerName) {
       << out;
 }
 
-// A set may turn its group by an infinite angle and place a light at an
-// infinite u: the scene still saves, and loads again with the same values
-// (every save of a test is loaded back and compared, docs/host.md).
-TEST(SceneSafety, ASceneWithInfiniteValuesSavesAndLoadsAgain) {
+// A set whose North and a light's u read as infinite (1e400): neither the
+// turn nor the light reaches the scene, the console names the set and the
+// keys, and what was made saves and loads again (every save of a test is
+// loaded back and compared, docs/host.md).
+TEST(SceneSafety, NumbersTheSceneCannotHoldStayOutAndTheSceneSavesAndLoads) {
   testing_support::ScratchDir dir;
   dir.Write("sets/Wild/wild.ibl",
-            "Name=Wild\nNorth=1e400\n[Light1]\nLIGHTname=key\nLIGHTmulti=1\nLIGHTu=1e400\n");
+            "Name=Wild\nNorth=1e400\n[Light1]\nLIGHTname=key\nLIGHTmulti=1\nLIGHTu=1e400\n"
+            "[Light2]\nLIGHTname=fill\nLIGHTmulti=1\nLIGHTu=0.5\n");
   const std::string scene = dir.str() + "/scene.json";
   std::string out = RunScript(dir, "execute 1025128\nmodal set 10088 Wild\nmodal set 10089 " +
                                        dir.str() + "/sets\nmodal press 1\npress 10064\n" +
                                        "select 10010 0\npress 10026\nsave " + scene +
-                                       "\nnew\nload " + scene + "\ndump document\n");
-  EXPECT_NE(out.find("\"rotation\": [\"inf\", 0.0, 0.0]"), std::string::npos)
-      << "the set group" << out;
-  EXPECT_NE(out.find("\"rotation\": [\"-inf\", "), std::string::npos) << "the light" << out;
+                                       "\nnew\nload " + scene + "\ndump outline\n");
+  EXPECT_NE(out.find("Elvora Loader: North of \"Wild\" is not a number the scene can use; the set "
+                     "is not turned.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Elvora Loader: LIGHTu of light 1 of \"Wild\" is not a number the scene can "
+                     "use; the light is not made.\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("    fill  (Light)\n"), std::string::npos) << "the other light is made" << out;
+  EXPECT_EQ(out.find("    key  (Light)"), std::string::npos) << out;
+  EXPECT_EQ(testing_support::ReadFile(scene).find("inf"), std::string::npos)
+      << testing_support::ReadFile(scene);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/image_limits.h"
 #include "runtime/json_bytes.h"
 #include "runtime/latlong_picture.h"
+#include "runtime/native_names.h"
 #include "runtime/scene_json.h"
 
 int main() {

@@ -381,6 +381,27 @@ TEST_F(ManagerWindow, AMessageBoxIsARealBoxAndItsAnswerGoesBack) {
   EXPECT_EQ(host::MessageBoxes()[0].answer, kBoxAnswerYes);
 }
 
+// A host with the window answers interface colours from the window's
+// palette from its start: the sun colour area of a manager opened by the
+// script, with no set to show, blends with the dialog instead of painting
+// the headless host's dark grey.
+TEST_F(ManagerWindow, AScriptBeforeTheWindowDrawsInTheWindowsColours) {
+  window_.reset();
+  const std::string area = scratch_.str() + "/sun.png";
+  const std::string script = scratch_.Write(
+      "colours.script", "execute " + std::to_string(ids::kLoaderPlugin) + "\npng area " +
+                            std::to_string(gadget::kSunColour) + " " + area + "\n");
+  auto run = testing_support::RunHost("--plugins " PLUGINS " --script " + script +
+                                      " --gui --screenshot " + scratch_.str() + "/shot.png");
+  ASSERT_EQ(run.status, 0) << run.out;
+  testing_support::Picture picture;
+  ASSERT_TRUE(testing_support::ReadPicture(area, &picture));
+  const QColor window = QApplication::palette().color(QPalette::Window);
+  const uint8_t* middle = picture.At(picture.width / 2, picture.height / 2);
+  EXPECT_EQ((std::vector<int>{middle[0], middle[1], middle[2]}),
+            (std::vector<int>{window.red(), window.green(), window.blue()}));
+}
+
 // c4dhost --gui --screenshot pictures the windows after the script, as the
 // tests picture them, and closes them without waiting for anybody.
 TEST_F(ManagerWindow, TheScreenshotOptionPicturesTheWindowsAfterTheScript) {

@@ -16,6 +16,7 @@
 #include "check_set.h"
 #include "collections/set_discovery.h"
 #include "runtime/image_library.h"
+#include "set_spellings.h"
 #include "sets/set_reader.h"
 
 namespace check {
@@ -24,10 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first file of `folder` with the suffix "ibl", as the collection walk
-// takes it; empty when the folder holds none. False with the reason when the
-// folder cannot be walked.
+// takes it; empty when the folder holds none; and every name the folder
+// holds. False with the reason when the folder cannot be walked.
 bool FirstSetFile(const std::string& path, const FilePath& folder, FilePath* found,
-                  std::string* error) {
+                  std::vector<ListedName>* entries, std::string* error) {
   FolderBrowser* browser = FolderBrowser::Alloc();
   if (!browser) {
     *error = "the host could not walk " + path;
@@ -38,11 +39,11 @@ bool FirstSetFile(const std::string& path, const FilePath& folder, FilePath* fou
     *error = path + " cannot be read";
     return false;
   }
-  while (browser->GetNext())
-    if (!browser->IsDir() && browser->GetFilename().CheckSuffix("ibl")) {
+  while (browser->GetNext()) {
+    entries->push_back({browser->GetFilename().Path(), browser->IsDir()});
+    if (found->IsEmpty() && !browser->IsDir() && browser->GetFilename().CheckSuffix("ibl"))
       *found = browser->GetFilename();
-      break;
-    }
+  }
   FolderBrowser::Free(browser);
   return true;
 }
@@ -114,10 +115,12 @@ CheckedSet CheckRecord(const PresetData& set, const SetLines& read,
   CheckLines(room.bytes, read, found, room.text);
   const SetText& text = room.text;
   if (set.name.GetLength() == 0)
-    found.push_back({"name", "is missing, so the set shows without a name", 0, {}});
-  CheckFiles(set, folderEntries, found, toLook);
+    found.push_back({"Name", "is missing, so the set shows without a name", 0, {}});
+  checked.nameLine = LineOf(text.seenKeys, "name");
+  if (folderEntries) CheckOtherSetFiles(set, *folderEntries, found);
+  CheckFiles(set, text, folderEntries, found, toLook);
   CheckMissingMultipliers(set, text, found);
-  CheckCardSizes(set, lightsmithScale, found);
+  CheckCardSizes(set, text, lightsmithScale, found);
   // A library's findings are held until the report: they are gathered in
   // the thread's own list, and each set keeps exactly its own.
   checked.findings.assign(std::make_move_iterator(found.begin()),
@@ -136,7 +139,8 @@ void CheckDuplicateNames(std::vector<CheckedSet>& sets) {
       std::string others;
       for (size_t j : indices)
         if (j != i) others += (others.empty() ? "" : ", ") + sets[j].label;
-      sets[i].findings.push_back({"name", "\"" + name + "\" is also the name of " + others, 0, {}});
+      sets[i].findings.push_back(
+          {"Name", "\"" + name + "\" is also the name of " + others, sets[i].nameLine, {}});
     }
   }
 }
@@ -178,6 +182,7 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
   std::vector<std::vector<FileToLook>> toLook(count);
   std::vector<std::unique_ptr<PresetData>> forTheSun(count);
   std::vector<char> environmentReads(count, 0);
+  std::vector<int> sunLines(count, 0);
   auto checkSet = [&](int32_t i, int32_t worker) {
     const SetToCheck& toCheck = files[static_cast<size_t>(i)];
     PresetData& set = records[worker];
@@ -191,8 +196,10 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
         CheckRecord(set, read, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
                     fileLabel.empty() ? prefix + toCheck.folder.GetFileName().Path() : fileLabel,
                     kLightsmithScale, room, toLook[static_cast<size_t>(i)]);
-    if (LooksAtEnvironment(toLook[static_cast<size_t>(i)]))
+    if (LooksAtEnvironment(toLook[static_cast<size_t>(i)])) {
       forTheSun[static_cast<size_t>(i)] = std::make_unique<PresetData>(set);
+      sunLines[static_cast<size_t>(i)] = SunLine(room.text);
+    }
   };
   auto readHeaders = [&](int32_t i, int32_t) {
     environmentReads[static_cast<size_t>(i)] = ReadImageHeaders(toLook[static_cast<size_t>(i)]);
@@ -203,7 +210,7 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
     std::vector<Finding>& findings = sets[i].findings;
     LoadSceneFiles(toLook[i]);
     PlaceLooks(toLook[i], findings);
-    if (environmentReads[i]) CheckSun(*forTheSun[i], findings);
+    if (environmentReads[i]) CheckSun(*forTheSun[i], sunLines[i], findings);
   }
   CheckDuplicateNames(sets);
   result->setCount += static_cast<int64_t>(count);
@@ -223,6 +230,16 @@ void AddUnreadable(const FilePath& folder, const std::vector<FilePath>& unreadab
         {"folder", "cannot be read, so the plug-in leaves out any set in it", 0, {}});
     result->sets.push_back(std::move(entry));
   }
+}
+
+// The name a folder is shown by: its own, also when the path ends in "." or
+// "..", where the file system tells which folder that is.
+std::string FolderName(const std::string& path, const FilePath& full) {
+  const std::string name = full.GetFileName().Path();
+  if (name != "." && name != "..") return name;
+  std::error_code ec;
+  const fs::path canonical = fs::canonical(path, ec);
+  return ec ? name : canonical.filename().string();
 }
 
 bool NotEnoughMemory(const std::string& path, CheckResult* result) {
@@ -249,18 +266,37 @@ bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, Che
     result->error = path + " cannot be read";
     return false;
   }
+  std::vector<FilePath> empty;
   for (const FilePath& subfolder : subfolders) {
     const FilePath collection = full + subfolder;
     std::vector<FilePath> unreadableSets;
     const SetFiles files = ListCollection(collection, &unreadableSets);
-    if (files.empty() && unreadableSets.empty()) continue;
+    if (files.empty() && unreadableSets.empty()) {
+      empty.push_back(subfolder);
+      continue;
+    }
     ++result->collectionCount;
     const std::string prefix = subfolder.Path() + "/";
     if (!CheckSets(files, "", prefix, result)) return NotEnoughMemory(path, result);
     AddUnreadable(collection, unreadableSets, prefix, result);
   }
   AddUnreadable(full, unreadable, "", result);
-  if (result->collectionCount > 0) return true;
+  if (result->collectionCount > 0) {
+    // Beside collections, a folder without a set is most likely one that
+    // lost its sets, or was never filled: registered, it shows none.
+    for (const FilePath& subfolder : empty) {
+      CheckedSet entry;
+      entry.label = subfolder.Path();
+      entry.file = (full + subfolder).Path();
+      entry.findings.push_back({"folder",
+                                "is a collection without a set: no .ibl file in its folders, so "
+                                "the plug-in shows no set from it",
+                                0,
+                                {}});
+      result->sets.push_back(std::move(entry));
+    }
+    return true;
+  }
   // Nothing checked is no clean answer: the folder is most likely not the
   // one meant.
   result->collectionCount = 1;
@@ -306,7 +342,10 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     result->error = path + " cannot be read (permission denied)";
     return false;
   }
-  const FilePath full(fs::absolute(path).lexically_normal().string());
+  // Made absolute as the host makes a folder a person typed: "link/.." is
+  // where the file system leads, as for the plug-in, not where the text
+  // seems to point.
+  const FilePath full = AbsolutePath(FilePath(path));
   if (!folder) {
     // A set file is shown as given.
     if (!CheckSets({{full.GetDirectory(), full.GetFileName(), {}}}, path, "", result))
@@ -314,10 +353,12 @@ bool CheckPath(const std::string& path, CheckResult* result) {
     return true;
   }
   FilePath setFile;
-  if (!FirstSetFile(path, full, &setFile, &result->error)) return false;
+  std::vector<ListedName> entries;
+  if (!FirstSetFile(path, full, &setFile, &entries, &result->error)) return false;
   if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, result);
   // A set of a folder is shown by its folder's name.
-  if (!CheckSets({{full, setFile, {}}}, "", "", result)) return NotEnoughMemory(path, result);
+  if (!CheckSets({{full, setFile, std::move(entries)}}, FolderName(path, full), "", result))
+    return NotEnoughMemory(path, result);
   return true;
 }
 

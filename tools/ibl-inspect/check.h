@@ -28,6 +28,7 @@ struct CheckedSet {
   std::string label;  // the set's folder name, or the file as given
   std::string file;   // the set file's full path
   std::string name;   // the set's name as read
+  int nameLine = 0;   // the line of its Name key
   std::vector<Finding> findings;
 };
 

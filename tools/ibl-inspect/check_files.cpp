@@ -12,6 +12,7 @@
 
 #include "check_set.h"
 #include "runtime/image_library.h"
+#include "set_spellings.h"
 #include "sun_finder.h"
 
 namespace check {
@@ -64,14 +65,22 @@ struct NamedFiles {
   const std::vector<ListedName>* folderEntries;
 };
 
+// The key that names a file, as a finding shows it and where it stands.
+struct NamingKey {
+  std::string key;
+  int line;
+};
+
 // What is missing or a folder is reported; a file that is there is left to look at.
-void CheckFile(const NamedFiles& named, const HostString& file, const std::string& key,
+void CheckFile(const NamedFiles& named, const HostString& file, const NamingKey& naming,
                FileToLook::Kind kind, std::vector<Finding>& out, std::vector<FileToLook>& toLook,
                const host::image::Limits& limits = host::image::kTextureLimits) {
   if (file.GetLength() == 0) return;
+  const std::string& key = naming.key;
+  const int line = naming.line;
   const std::string name = file.ToUtf8(), shown = "\"" + name + "\"";
   if (named.folderEntries && SurelyAbsent(*named.folderEntries, name)) {
-    out.push_back({key, shown + " is missing", 0, {}});
+    out.push_back({key, shown + " is missing", line, {}});
     return;
   }
   const std::string path = PathIn(named.set, file);
@@ -82,23 +91,23 @@ void CheckFile(const NamedFiles& named, const HostString& file, const std::strin
   if (kind == FileToLook::Kind::ImageHeader && named.folderEntries &&
       ListedAsNoFolder(*named.folderEntries, name) &&
       host::image::HeaderReadsLight(path, kSizeUntold)) {
-    toLook.push_back({kind, out.size(), key, path, shown, limits, {}});
+    toLook.push_back({kind, out.size(), key, path, shown, line, limits, {}});
     return;
   }
   int64_t size = 0;
   switch (Look(path, &size)) {
     case Found::Missing:
-      out.push_back({key, shown + " is missing", 0, {}});
+      out.push_back({key, shown + " is missing", line, {}});
       return;
     case Found::Folder:
-      out.push_back({key, shown + " is a folder, not a file", 0, {}});
+      out.push_back({key, shown + " is a folder, not a file", line, {}});
       return;
     case Found::Other:
       // The codec library is needed for this header: it loads while the
       // other checks run.
       if (kind == FileToLook::Kind::ImageHeader && !host::image::HeaderReadsLight(path, size))
         host::image::LoadLibraryEarly();
-      toLook.push_back({kind, out.size(), key, path, shown, limits, {}});
+      toLook.push_back({kind, out.size(), key, path, shown, line, limits, {}});
       return;
   }
 }
@@ -112,7 +121,7 @@ std::string ImageProblem(const FileToLook& image) {
     if (host::image::WithinLimits(header.width, header.height, image.limits)) {
       const int64_t largestWidth = kButtonWidth * kThumbnailSlack,
                     largestHeight = kButtonHeight * kThumbnailSlack;
-      if (image.key != "icofile" ||
+      if (image.key != "ICOfile" ||
           (header.width <= largestWidth && header.height <= largestHeight))
         return {};
       return image.shown + " is " + std::to_string(header.width) + " x " +
@@ -142,10 +151,14 @@ std::string SceneFileProblem(const FileToLook& scene) {
   return loaded ? std::string() : scene.shown + " cannot be loaded as a scene file";
 }
 
-bool Seen(const std::vector<std::string_view>& keys, std::string_view key) {
-  for (std::string_view k : keys)
-    if (k == key) return true;
-  return false;
+bool Seen(const SeenKeys& keys, std::string_view key) {
+  return LineOf(keys, key) > 0;
+}
+
+// A known key as a finding names it: as docs/sets.md writes it, after its
+// section when it has one ("[Light2] LIGHTmulti").
+std::string Named(std::string_view lowerName, const std::string& section = {}) {
+  return section + std::string(DocumentedKey(lowerName));
 }
 
 int Component(double c) {
@@ -154,36 +167,66 @@ int Component(double c) {
 
 }  // namespace
 
+int LineOf(const SeenKeys& keys, std::string_view name) {
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+    if (k->name == name) return k->line;
+  return 0;
+}
+
 std::string PathIn(const PresetData& set, const HostString& file) {
   return (set.setFolder + FilePath(file)).Path();
 }
 
-void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
-                std::vector<Finding>& out, std::vector<FileToLook>& toLook) {
+void CheckFiles(const PresetData& set, const SetText& text,
+                const std::vector<ListedName>* folderEntries, std::vector<Finding>& out,
+                std::vector<FileToLook>& toLook) {
   const auto image = FileToLook::Kind::ImageHeader;
   const NamedFiles named{set, folderEntries};
+  auto key = [&](std::string_view name) {
+    return NamingKey{Named(name), LineOf(text.seenKeys, name)};
+  };
   // The thumbnail and the preview are shown on buttons; the others are textures.
   const host::image::Limits& button = host::image::kButtonLimits;
-  CheckFile(named, set.icoFile, "icofile", image, out, toLook, button);
-  CheckFile(named, set.previewFile, "previewfile", image, out, toLook, button);
-  CheckFile(named, set.bgFile, "bgfile", image, out, toLook);
-  CheckFile(named, set.evFile, "evfile", image, out, toLook);
-  CheckFile(named, set.refFile, "reffile", image, out, toLook);
+  CheckFile(named, set.icoFile, key("icofile"), image, out, toLook, button);
+  CheckFile(named, set.previewFile, key("previewfile"), image, out, toLook, button);
+  CheckFile(named, set.bgFile, key("bgfile"), image, out, toLook);
+  CheckFile(named, set.evFile, key("evfile"), image, out, toLook);
+  CheckFile(named, set.refFile, key("reffile"), image, out, toLook);
   for (int64_t i = 0; i < set.lightsmiths.capacity(); ++i) {
     const LightsmithData& card = set.lightsmiths[i];
     const std::string section = "[Lightsmith" + std::to_string(i + 1) + "] ";
-    CheckFile(named, card.file, section + "lsfile", image, out, toLook);
-    CheckFile(named, card.maskFile, section + "lsmaskfile", image, out, toLook);
-    CheckFile(named, card.objectFile, section + "lsobjectfile", FileToLook::Kind::SceneFile, out,
+    const size_t element = static_cast<size_t>(i);
+    auto cardKey = [&](std::string_view name) {
+      return NamingKey{Named(name, section), element < text.lightsmithKeys.size()
+                                                 ? LineOf(text.lightsmithKeys[element], name)
+                                                 : 0};
+    };
+    CheckFile(named, card.file, cardKey("lsfile"), image, out, toLook);
+    CheckFile(named, card.maskFile, cardKey("lsmaskfile"), image, out, toLook);
+    CheckFile(named, card.objectFile, cardKey("lsobjectfile"), FileToLook::Kind::SceneFile, out,
               toLook);
-    CheckFile(named, card.frameFile, section + "lsframefile", FileToLook::Kind::SceneFile, out,
+    CheckFile(named, card.frameFile, cardKey("lsframefile"), FileToLook::Kind::SceneFile, out,
               toLook);
   }
 }
 
+void CheckOtherSetFiles(const PresetData& set, const std::vector<ListedName>& folderEntries,
+                        std::vector<Finding>& out) {
+  const std::string read = set.iblFile.Path();
+  for (const ListedName& entry : folderEntries)
+    if (!entry.folder && entry.name != read && FilePath(entry.name).CheckSuffix("ibl"))
+      out.push_back({"file",
+                     "\"" + entry.name +
+                         "\" is another set file in the set's folder: the plug-in "
+                         "reads only \"" +
+                         read + "\", the first the folder lists",
+                     0,
+                     {}});
+}
+
 bool LooksAtEnvironment(const std::vector<FileToLook>& toLook) {
   return std::any_of(toLook.begin(), toLook.end(), [](const FileToLook& file) {
-    return file.kind == FileToLook::Kind::ImageHeader && file.key == "evfile";
+    return file.kind == FileToLook::Kind::ImageHeader && file.key == "EVfile";
   });
 }
 
@@ -192,7 +235,7 @@ bool ReadImageHeaders(std::vector<FileToLook>& toLook) {
   for (FileToLook& file : toLook) {
     if (file.kind != FileToLook::Kind::ImageHeader) continue;
     file.problem = ImageProblem(file);
-    if (file.key == "evfile" && file.problem.empty()) environment = true;
+    if (file.key == "EVfile" && file.problem.empty()) environment = true;
   }
   return environment;
 }
@@ -207,7 +250,7 @@ void PlaceLooks(const std::vector<FileToLook>& toLook, std::vector<Finding>& fin
   for (auto file = toLook.rbegin(); file != toLook.rend(); ++file)
     if (!file->problem.empty())
       findings.insert(findings.begin() + static_cast<std::ptrdiff_t>(file->at),
-                      Finding{file->key, file->problem, 0, {}});
+                      Finding{file->key, file->problem, file->line, {}});
 }
 
 void CheckMissingMultipliers(const PresetData& set, const SetText& text,
@@ -228,38 +271,46 @@ void CheckMissingMultipliers(const PresetData& set, const SetText& text,
       {set.refFile, "refgamma", "the inbuilt renderer's reflection sky gets gamma 0"}};
   for (const Needed& n : needed)
     if (n.file.GetLength() > 0 && !Seen(text.seenKeys, n.key))
-      out.push_back({std::string(n.key), std::string("is missing, so it is 0: ") + n.what, 0, {}});
+      out.push_back({Named(n.key), std::string("is missing, so it is 0: ") + n.what, 0, {}});
   // A section with no keys at all is reported by its numbering.
   for (size_t i = 0; i < text.lightKeys.size(); ++i)
     if (!text.lightKeys[i].empty() && !Seen(text.lightKeys[i], "lightmulti"))
-      out.push_back({"[Light" + std::to_string(i + 1) + "] lightmulti",
+      out.push_back({Named("lightmulti", "[Light" + std::to_string(i + 1) + "] "),
                      "is missing, so the light's brightness stays 0",
                      0,
                      {}});
   for (size_t i = 0; i < text.lightsmithKeys.size(); ++i)
     if (!text.lightsmithKeys[i].empty() && !Seen(text.lightsmithKeys[i], "lsmulti"))
-      out.push_back({"[Lightsmith" + std::to_string(i + 1) + "] lsmulti",
+      out.push_back({Named("lsmulti", "[Lightsmith" + std::to_string(i + 1) + "] "),
                      "is missing, so the card's brightness stays 0",
                      0,
                      {}});
 }
 
-void CheckCardSizes(const PresetData& set, double lightsmithScale, std::vector<Finding>& out) {
+void CheckCardSizes(const PresetData& set, const SetText& text, double lightsmithScale,
+                    std::vector<Finding>& out) {
   for (int64_t i = 0; i < set.lightsmiths.capacity(); ++i) {
     const double multi = set.lightsmiths[i].multi;
     // An LSmulti that is itself infinite is reported with its line.
     if (!std::isfinite(multi) || std::isfinite(multi * lightsmithScale)) continue;
-    char text[64];
-    std::snprintf(text, sizeof text, "%g times the Lightsmith scale (%g)", multi, lightsmithScale);
+    char product[64];
+    std::snprintf(product, sizeof product, "%g times the Lightsmith scale (%g)", multi,
+                  lightsmithScale);
+    const size_t element = static_cast<size_t>(i);
     out.push_back(
-        {"[Lightsmith" + std::to_string(i + 1) + "] lsmulti",
-         std::string(text) + " is too large for a number: the card would be infinitely large",
-         0,
+        {Named("lsmulti", "[Lightsmith" + std::to_string(i + 1) + "] "),
+         std::string(product) + " is too large for a number: the card would be infinitely large",
+         element < text.lightsmithKeys.size() ? LineOf(text.lightsmithKeys[element], "lsmulti") : 0,
          {}});
   }
 }
 
-void CheckSun(const PresetData& set, std::vector<Finding>& out) {
+int SunLine(const SetText& text) {
+  const int u = LineOf(text.seenKeys, "sunu");
+  return u > 0 ? u : LineOf(text.seenKeys, "suncolor");
+}
+
+void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& out) {
   if (set.evFile.GetLength() == 0) return;
   const std::string path = PathIn(set, set.evFile);
   if (!Unusable(path, "").empty() || !host::image::LooksLikeImage(path)) return;
@@ -284,7 +335,7 @@ void CheckSun(const PresetData& set, std::vector<Finding>& out) {
                    Component(region.green),
                    Component(region.blue),
                    region.share};
-    out.push_back({"sun",
+    out.push_back({"SUNcolor",
                    "no sun, but the environment image has a clear sun at " + where + " (" + share +
                        " of its light): suggested SUNcolor = " + std::to_string(entry.red) + "," +
                        std::to_string(entry.green) + "," + std::to_string(entry.blue) +
@@ -294,11 +345,11 @@ void CheckSun(const PresetData& set, std::vector<Finding>& out) {
   }
   const double degrees = DegreesBetween(set.sunU, set.sunV, region.u, region.v);
   if (degrees > kSunToleranceDegrees)
-    out.push_back({"sun",
+    out.push_back({"SUNu",
                    "the sun at u " + Fixed(set.sunU, 3) + ", v " + Fixed(set.sunV, 3) + " lies " +
                        Fixed(degrees, 1) + " degrees from the environment image's clear sun at " +
                        where + " (" + share + " of its light)",
-                   0,
+                   sunLine,
                    {}});
 }
 

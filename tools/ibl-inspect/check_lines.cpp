@@ -75,9 +75,9 @@ std::string Grouped(int64_t n) {
 namespace {
 
 // `count` empty lists; a list kept from the set before keeps its room.
-void EmptyLists(std::vector<std::vector<Bytes>>& lists, size_t count) {
+void EmptyLists(std::vector<SeenKeys>& lists, size_t count) {
   lists.resize(count);
-  for (std::vector<Bytes>& list : lists) list.clear();
+  for (SeenKeys& list : lists) list.clear();
 }
 
 std::string Number(double value) {
@@ -115,7 +115,8 @@ bool StrictWholeNumber(Bytes text) {
   return StrictNumber(text, true);
 }
 
-// A key as a finding names it: as written, after its section when it has one.
+// A key as a finding names it: as docs/sets.md writes it, after its section
+// when it has one.
 // Made into text only for a finding.
 struct KeyName {
   Bytes written;
@@ -406,6 +407,7 @@ class LineChecker {
           underLight = false;
           underLightsmith = true;
         }
+        if (line.front() != '[' && !IsComment(l)) HeaderInKeyLine(l, headers, result);
         continue;
       }
       if (line.front() == '[') {
@@ -434,15 +436,16 @@ class LineChecker {
         continue;
       }
       const Bytes value = keyAndValue->value;
+      const Bytes documented = DocumentedKey(known->name);
       if (known->section == SetKeySection::Header) {
-        result.seenKeys.push_back(known->name);
-        CheckValue({key}, *known, value, l.number);
+        result.seenKeys.push_back({known->name, l.number});
+        CheckValue({documented}, *known, value, l.number);
         // The set's own keys count wherever they stand: one under a light or
         // a card is most likely meant for it, and changes the whole set.
         if (underLight || underLightsmith)
-          Add(std::string(key),
+          Add(std::string(documented),
               "stands in a section but is a key of the whole set: it sets the set's " +
-                  std::string(known->name),
+                  std::string(documented),
               l.number);
         continue;
       }
@@ -451,17 +454,40 @@ class LineChecker {
       auto& sections = light ? result.lightKeys : result.lightsmithKeys;
       if (element < 0 || element >= static_cast<int>(sections.size())) {
         if (light ? underLight : underLightsmith) continue;
-        Add(std::string(key),
+        Add(std::string(documented),
             std::string("stands outside any [") + (light ? "Light" : "Lightsmith") +
                 " N] section, so it is dropped",
             l.number);
         continue;
       }
-      sections[static_cast<size_t>(element)].push_back(known->name);
-      CheckValue({key, light ? "Light" : "Lightsmith", element + 1}, *known, value, l.number);
+      sections[static_cast<size_t>(element)].push_back({known->name, l.number});
+      CheckValue({documented, light ? "Light" : "Lightsmith", element + 1}, *known, value,
+                 l.number);
     }
     CheckNumbering(lightHeaders, "Light", "light");
     CheckNumbering(lightsmithHeaders, "Lightsmith", "Lightsmith");
+  }
+
+  // A key line that holds "[Light" (or "[Lightsmith") opens a section for
+  // the reader, as a header does, which its author most likely did not
+  // mean. The set's own key on it is still read; a light's or a card's is
+  // not.
+  void HeaderInKeyLine(const SetLine& l, const SectionHeaders& headers, SetText& result) {
+    const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(l.text);
+    const SetKey* known =
+        keyAndValue && !keyAndValue->key.empty() ? FindSetKey(keyAndValue->key) : nullptr;
+    const std::string key = known         ? std::string(DocumentedKey(known->name))
+                            : keyAndValue ? std::string(keyAndValue->key)
+                                          : "\"" + Shown(l.text) + "\"";
+    const bool card = headers.OpensLightsmith();
+    Add(key,
+        std::string("this line counts as a ") + (card ? "Lightsmith" : "light") + " section: its " +
+            (keyAndValue ? "value" : "text") + " holds " + (card ? "[Lightsmith" : "[Light"),
+        l.number);
+    if (known && known->section == SetKeySection::Header) {
+      result.seenKeys.push_back({known->name, l.number});
+      CheckValue({DocumentedKey(known->name)}, *known, keyAndValue->value, l.number);
+    }
   }
 
   // Lines past the bytes the reader reads (`cut`, from line `firstLine` on):
@@ -472,8 +498,9 @@ class LineChecker {
     for (const SetLine& l : cut.Lines()) {
       if (IsComment(l) || l.text.front() == '[') continue;
       const std::optional<KeyAndValue> keyAndValue = SplitKeyAndValue(l.text);
-      if (keyAndValue && !keyAndValue->key.empty() && FindSetKey(keyAndValue->key))
-        lost.push_back(std::string(keyAndValue->key));
+      if (const SetKey* known =
+              keyAndValue && !keyAndValue->key.empty() ? FindSetKey(keyAndValue->key) : nullptr)
+        lost.push_back(std::string(DocumentedKey(known->name)));
     }
     std::string problem = "the file is " + Grouped(fileSize) + " bytes and only the first " +
                           Grouped(kReadBufferSize) + " are read: ";

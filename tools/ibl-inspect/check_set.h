@@ -12,12 +12,21 @@
 
 namespace check {
 
+// A known key the reader stored (its lower-case name), and the line it
+// stood on; a key given twice keeps its last line, as the reader its value.
+struct SeenKey {
+  std::string_view name;
+  int line;
+};
+using SeenKeys = std::vector<SeenKey>;
+// The line a stored key stood on, or 0 when the set has no such key.
+int LineOf(const SeenKeys& keys, std::string_view name);
+
 // What the line scan learnt that the other checks need.
-// Keys are the known keys' lower-case names.
 struct SetText {
-  std::vector<std::string_view> seenKeys;                // header keys stored
-  std::vector<std::vector<std::string_view>> lightKeys;  // per light element, keys stored
-  std::vector<std::vector<std::string_view>> lightsmithKeys;
+  SeenKeys seenKeys;                // header keys stored
+  std::vector<SeenKeys> lightKeys;  // per light element, keys stored
+  std::vector<SeenKeys> lightsmithKeys;
 };
 
 // A file that is there and waits for its closer look: an image's header is
@@ -29,6 +38,7 @@ struct FileToLook {
   enum class Kind { ImageHeader, SceneFile } kind;
   size_t at;  // the place among the set's findings its problem takes
   std::string key, path, shown;
+  int line;                    // of the key that names it
   host::image::Limits limits;  // of an image: the size the host reads for its use
   std::string problem;         // found by the look; empty: none
 };
@@ -53,8 +63,13 @@ void CheckLines(const SetFileBytes& file, const SetLines& read, std::vector<Find
 // folder is reported; the files that are there are left in `toLook`.
 // `folderEntries`, when a walk listed the set's folder, are the names it
 // held: a name surely not among them is missing without another look.
-void CheckFiles(const PresetData& set, const std::vector<ListedName>* folderEntries,
-                std::vector<Finding>& findings, std::vector<FileToLook>& toLook);
+void CheckFiles(const PresetData& set, const SetText& text,
+                const std::vector<ListedName>* folderEntries, std::vector<Finding>& findings,
+                std::vector<FileToLook>& toLook);
+// Set files beside the one a set folder is read from: the plug-in reads
+// only the first the folder lists.
+void CheckOtherSetFiles(const PresetData& set, const std::vector<ListedName>& folderEntries,
+                        std::vector<Finding>& findings);
 
 // Whether the set's environment image is among the files left to look at.
 bool LooksAtEnvironment(const std::vector<FileToLook>& toLook);
@@ -70,10 +85,14 @@ void CheckMissingMultipliers(const PresetData& set, const SetText& text,
                              std::vector<Finding>& findings);
 // Cards whose size, LSmulti times the manager's Lightsmith scale, is past
 // the largest number.
-void CheckCardSizes(const PresetData& set, double lightsmithScale, std::vector<Finding>& findings);
+void CheckCardSizes(const PresetData& set, const SetText& text, double lightsmithScale,
+                    std::vector<Finding>& findings);
 // The sun against the environment image's brightest region; only for an
-// environment image ReadImageHeaders found readable.
-void CheckSun(const PresetData& set, std::vector<Finding>& findings);
+// environment image ReadImageHeaders found readable. `sunLine` is the line
+// of the key that places the set's sun (0: none).
+void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& findings);
+// The line of the key that places the set's sun, for CheckSun.
+int SunLine(const SetText& text);
 
 // Edit distance: insertions, deletions and substitutions.
 size_t EditDistance(std::string_view a, std::string_view b);

@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   reader.sunFromLight = sunFromLight;
   reader.presetArray = HostNewArray<PresetData>(1);
   reader.presetCount = 1;
-  FilePath file(std::filesystem::absolute(path).lexically_normal().string());
+  const FilePath file = AbsolutePath(FilePath(path));  // where the plug-in would look
   PresetData& record = reader.presetArray[0];
   record.setFolder = file.GetDirectory();
   record.iblFile = file.GetFileName();

@@ -57,7 +57,7 @@ struct ReadSet {
     reader.presetArray = HostNewArray<PresetData>(1);
     reader.presetCount = 1;
     record = &reader.presetArray[0];
-    const FilePath file(std::filesystem::absolute(path).lexically_normal().string());
+    const FilePath file = AbsolutePath(FilePath(path));  // where the plug-in would look
     record->setFolder = file.GetDirectory();
     record->iblFile = file.GetFileName();
     reader.ResetPresetDefaults(0);

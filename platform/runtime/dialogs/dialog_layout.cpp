@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_model.h"
 #include "json/json_number.h"
+#include "json/json_parse.h"
 
 namespace {
 
@@ -97,9 +98,15 @@ void ReadNode(DialogState& d, const nlohmann::json& j, int32_t parent, std::vect
 }  // namespace
 
 bool ReadDialogLayout(const std::string& text, int32_t id, DialogState* fresh, std::string* error) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  // Gadgets are read one call per level: the nesting is bounded first.
+  std::string why;
+  const nlohmann::json j = host::ParseBounded(text, &why);
+  if (j.is_discarded()) {
+    *error = why;
+    return false;
+  }
   try {
-    if (j.is_discarded() || !j.is_object()) throw std::invalid_argument("not a JSON object");
+    if (!j.is_object()) throw std::invalid_argument("not a JSON object");
     if (!j.contains("id")) throw std::invalid_argument("the file names no dialog");
     if (GadgetId(j) != id) throw std::invalid_argument("the file names another dialog");
     for (const auto& node : j.at("layout")) ReadNode(*fresh, node, 0, fresh->top);

@@ -68,10 +68,14 @@ bool FileExists(const FilePath& path, bool wantFolder) {
          (wantFolder ? host::os::EntryType::Folder : host::os::EntryType::File);
 }
 
+// The system says where a relative path starts: the current folder, or on
+// Windows, for "C:sets", drive C's current folder and for "\sets" the
+// current drive's root (docs/host.md, "file names").
 FilePath AbsolutePath(const FilePath& path) {
-  if (path.IsEmpty() || host::os::IsAbsolutePath(path.Path())) return path;
-  const std::string current = host::os::CurrentFolder();
-  return current.empty() ? path : FilePath(current) + path;
+  if (path.IsEmpty()) return path;
+  std::string rest;
+  const std::string start = host::os::StartFolder(path.Path(), &rest);
+  return start.empty() ? path : FilePath(start) + FilePath(rest);
 }
 
 BaseFile* BaseFile::Alloc() {

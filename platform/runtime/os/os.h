@@ -58,6 +58,12 @@ bool ReplaceFile(const std::string& path, const std::string& suffix, const std::
                  bool sync, const std::string& keepModeOf = {});
 // The process's current folder; empty when it cannot be told.
 std::string CurrentFolder();
+// The folder a path that is not absolute starts from, by the system's rules,
+// and in `rest` the part of the path that follows it, as typed: the current
+// folder and the whole path; on Windows, for "C:sets", drive C's current
+// folder and "sets", and for "\sets", the current drive's root and "sets".
+// Empty when the path is absolute or the folder cannot be told.
+std::string StartFolder(const std::string& path, std::string* rest);
 bool Rename(const std::string& from, const std::string& to);
 bool Remove(const std::string& path);
 // The file a symbolic link leads to, links resolved all the way; for a link

@@ -139,6 +139,12 @@ std::string CurrentFolder() {
   return folder;
 }
 
+std::string StartFolder(const std::string& path, std::string* rest) {
+  if (IsAbsolutePath(path)) return {};
+  *rest = path;
+  return CurrentFolder();
+}
+
 bool Rename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -255,6 +255,45 @@ std::string CurrentFolder() {
   return WithForwardSlashes(Bytes(folder));
 }
 
+namespace {
+// What the system makes of `path` as a full path: for "C:" drive C's current
+// folder, for "\\" the current drive's root.
+std::string FullPath(const std::wstring& path) {
+  const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return {};
+  std::wstring full(size, L'\0');
+  const DWORD n = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (n == 0 || n >= size) return {};
+  full.resize(n);
+  // "C:" may come back with a separator at its end; only a root keeps one.
+  while (full.size() > 3 && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
+  return WithForwardSlashes(Bytes(full));
+}
+}  // namespace
+
+std::string StartFolder(const std::string& path, std::string* rest) {
+  if (path.empty()) return {};
+  const bool drive =
+      path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+  // "C:sets": drive C's current folder (the process's own when C is its
+  // drive); "\sets": the root of the process's drive. The system answers
+  // both; only the drive or the separator is given to it, so "." and ".."
+  // in the rest stay as typed.
+  if (drive && !IsAbsolutePath(path)) {
+    *rest = path.substr(2);
+    return FullPath(Wide(path.substr(0, 2)));
+  }
+  if (IsSeparator(path[0]) && !(path.size() > 1 && IsSeparator(path[1]))) {
+    size_t start = 0;
+    while (start < path.size() && IsSeparator(path[start])) ++start;
+    *rest = path.substr(start);
+    return FullPath(L"\\");
+  }
+  if (IsAbsolutePath(path)) return {};
+  *rest = path;
+  return CurrentFolder();
+}
+
 bool Rename(const std::string& from, const std::string& to) {
   return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }

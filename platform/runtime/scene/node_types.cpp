@@ -9,6 +9,7 @@
 #include "host/runtime_state.h"
 #include "host_services.h"
 #include "json/json_number.h"
+#include "json/json_parse.h"
 #include "runtime/container_json.h"
 #include "runtime/native_names.h"
 
@@ -131,10 +132,15 @@ bool RegisterDescription(int32_t id, const HostString& name, const PluginResourc
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string why;
+  nlohmann::json doc = host::ParseBounded(text.str(), &why);
+  if (doc.is_discarded()) {
+    ConsolePrint(HostString("Host: the description " + path + " is malformed: " + why));
+    return false;
+  }
   ParamContainer defaults(id);
   try {
-    if (doc.is_discarded() || !doc.is_object()) throw std::invalid_argument("not a JSON object");
+    if (!doc.is_object()) throw std::invalid_argument("not a JSON object");
     for (const auto& p : doc.at("parameters")) {
       if (!p.is_object() || !p.contains("id"))
         throw std::invalid_argument("a parameter needs an id");

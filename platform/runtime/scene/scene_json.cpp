@@ -42,14 +42,33 @@ Json Vector(const Vec3& v) {
   return Json::array({DoubleToJson(v.x), DoubleToJson(v.y), DoubleToJson(v.z)});
 }
 
+// The lists of nodes below a node of each kind that the document file
+// holds: objects have tags and children, render settings post effects, the
+// others shaders. The writer numbers and writes exactly these, and the
+// reader takes no other.
+struct FileLists {
+  bool tags, shaders, children, postEffects;
+};
+FileLists FileListsOf(NodeKind kind) {
+  const bool object = kind == NodeKind::Object, settings = kind == NodeKind::RenderSettings;
+  return {object, !object && !settings, object, settings};
+}
+
 struct Writer {
   bool dump;
   std::map<uint64_t, int> ids;  // serial -> file-local id
 
+  // Only the nodes the file holds take an id, so a document saved, loaded
+  // and saved again has the same ids.
   void Number(const NodeState* n) {
     ids.emplace(n->serial, static_cast<int>(ids.size()) + 1);
-    for (const NodeList* l : {&n->tags, &n->shaders, &n->children, &n->postEffects})
-      for (const NodeState* c = l->first; c; c = c->next) Number(c);
+    const FileLists lists = FileListsOf(n->kind);
+    for (const auto& [held, list] : {std::pair{lists.tags, &n->tags},
+                                     {lists.shaders, &n->shaders},
+                                     {lists.children, &n->children},
+                                     {lists.postEffects, &n->postEffects}})
+      if (held)
+        for (const NodeState* c = list->first; c; c = c->next) Number(c);
   }
 
   Json Link(NodeLink link) const {
@@ -92,11 +111,11 @@ struct Writer {
     j["bits"] = n->bits;
     if (dump) j["updates"] = n->updates;
     j["parameters"] = ContainerToJson(n->data, [this](NodeLink l) { return Link(l); });
-    if (n->kind == NodeKind::Object) j["tags"] = List(n->tags);
-    if (n->kind != NodeKind::Object && n->kind != NodeKind::RenderSettings)
-      j["shaders"] = List(n->shaders);
-    if (n->kind == NodeKind::RenderSettings) j["postEffects"] = List(n->postEffects);
-    if (n->kind == NodeKind::Object) j["children"] = List(n->children);
+    const FileLists lists = FileListsOf(n->kind);
+    if (lists.tags) j["tags"] = List(n->tags);
+    if (lists.shaders) j["shaders"] = List(n->shaders);
+    if (lists.postEffects) j["postEffects"] = List(n->postEffects);
+    if (lists.children) j["children"] = List(n->children);
     return j;
   }
 };
@@ -191,13 +210,17 @@ struct Reader {
   NodeState* Node(const nlohmann::json& j, NodeKind kind) {
     Owned n{Make(j, kind)};
     Fill(j, n.node);
-    auto children = [&](const char* key, NodeKind childKind, NodeList& into) {
+    // A list the node's kind does not have in the file is passed over like
+    // an unknown key: what loads is what a save writes again.
+    auto children = [&](bool held, const char* key, NodeKind childKind, NodeList& into) {
+      if (!held) return;
       for (const auto& c : ListOf(j, key)) ListInsertAfter(into, Node(c, childKind), into.last);
     };
-    children("tags", NodeKind::Tag, n.node->tags);
-    children("shaders", NodeKind::Shader, n.node->shaders);
-    children("children", NodeKind::Object, n.node->children);
-    children("postEffects", NodeKind::PostEffect, n.node->postEffects);
+    const FileLists lists = FileListsOf(kind);
+    children(lists.tags, "tags", NodeKind::Tag, n.node->tags);
+    children(lists.shaders, "shaders", NodeKind::Shader, n.node->shaders);
+    children(lists.children, "children", NodeKind::Object, n.node->children);
+    children(lists.postEffects, "postEffects", NodeKind::PostEffect, n.node->postEffects);
     return n.Release();
   }
 

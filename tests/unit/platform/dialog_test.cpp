@@ -4,6 +4,7 @@
 #include "dialogs/dialog_model.h"
 #include "ge_dialog.h"
 #include "host_fixture.h"
+#include "node_data.h"
 #include "runtime/dialog_control.h"
 #include "runtime/host_control.h"
 #include "test_images.h"
@@ -54,6 +55,42 @@ TEST_F(DialogResources, MissingOrMalformedLayoutsAnswerFalse) {
     EXPECT_FALSE(dialog.LoadDialogResource(7, res)) << text;
   }
   EXPECT_FALSE(dialog.LoadDialogResource(7, PluginResource())) << "no resources at all";
+}
+
+// A layout is read one call per level of gadgets: a resource nested deeper
+// than the host's JSON bound does not load, whatever member holds the depth,
+// and the console says so in one line.
+TEST_F(DialogResources, ALayoutNestedTooDeeplyIsRefusedWithAClearLine) {
+  PluginResource res = Resource();
+  GeDialog dialog;
+  auto nested = [](int levels, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  const std::string groups = nested(100000, R"({"kind": "group", "children": [)", "]}");
+  const std::vector<std::string> deep = {
+      R"({"id": 7, "note": )" + nested(1001, "[", "]") + R"(, "layout": []})",
+      R"({"id": 7, "layout": [)" + groups + "]}",
+  };
+  for (const std::string& text : deep) {
+    const std::string path = scratch_.Write("res/dialogs/7.json", text);
+    host::ClearConsoleLog();
+    EXPECT_FALSE(dialog.LoadDialogResource(7, res)) << text.substr(0, 40);
+    ASSERT_EQ(host::ConsoleLog().size(), 1u);
+    EXPECT_EQ(host::ConsoleLog()[0], "Host: the dialog resource " + path +
+                                         " is malformed: it nests deeper than 1000 levels");
+  }
+  // The same for a description.
+  const std::string description = scratch_.Write(
+      "res/description/Xdeep.json",
+      R"({"name": "Xdeep", "note": )" + nested(1001, "{\"a\": ", "}") + R"(, "parameters": []})");
+  host::ClearConsoleLog();
+  EXPECT_FALSE(RegisterDescription(300, "Xdeep", res));
+  ASSERT_EQ(host::ConsoleLog().size(), 1u);
+  EXPECT_EQ(host::ConsoleLog()[0], "Host: the description " + description +
+                                       " is malformed: it nests deeper than 1000 levels");
 }
 
 TEST_F(DialogResources, NumbersAtTheirLimitsLoadAndDraw) {

@@ -1,9 +1,13 @@
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "file_path.h"
 #include "host_fixture.h"
+#include "os/os.h"
 #include "runtime/host_control.h"
 
 namespace {
@@ -61,8 +65,8 @@ TEST(FilePath, WindowsPathsSplitAtEitherSeparatorAndKeepTheirRoot) {
       {"C:\\sets\\sky.ibl", "C:\\sets", "sky.ibl", true},
       {"C:\\sky.ibl", "C:\\", "sky.ibl", true},
       {"//server/share/sky.ibl", "//server/share", "sky.ibl", true},
-      {"/sets/sky.ibl", "/sets", "sky.ibl", true},
-      {"C:sky.ibl", "", "C:sky.ibl", false},  // relative to drive C's current folder
+      {"/sets/sky.ibl", "/sets", "sky.ibl", false},  // at the root of the current drive
+      {"C:sky.ibl", "", "C:sky.ibl", false},         // relative to drive C's current folder
       {"sets\\sky.ibl", "sets", "sky.ibl", false},
   };
 #else
@@ -79,6 +83,57 @@ TEST(FilePath, WindowsPathsSplitAtEitherSeparatorAndKeepTheirRoot) {
     EXPECT_EQ(path.GetFileName().Path(), c.name) << c.path;
     EXPECT_EQ(AbsolutePath(path).Path() == c.path, c.absolute) << c.path;
   }
+}
+
+// A folder as a person types it, made absolute where the system would look:
+// "." and ".." stay as typed, since only the file system knows where
+// "link/.." leads.
+TEST(FilePath, AbsolutePathStartsWhereTheSystemWould) {
+  const std::string current = host::os::CurrentFolder();
+  ASSERT_FALSE(current.empty());
+  struct Case {
+    std::string typed, absolute;
+  };
+#ifdef _WIN32
+  // The current folder's drive, and another drive whose current folder the
+  // system keeps in the variable "=Q:" (or its root when it keeps none).
+  ASSERT_GE(current.size(), 3u);
+  ASSERT_EQ(current[1], ':');
+  const std::string drive = current.substr(0, 2);
+  const char other = current[0] == 'Q' || current[0] == 'q' ? 'R' : 'Q';
+  const std::string otherDrive = std::string(1, other) + ":";
+  const std::wstring otherVariable = L"=" + std::wstring(1, other) + L":";
+  ASSERT_TRUE(::SetEnvironmentVariableW(otherVariable.c_str(),
+                                        (std::wstring(1, other) + L":\\shots").c_str()));
+  const Case cases[] = {
+      {"sets", current + "/sets"},
+      {"sets\\..\\x", current + "/sets\\..\\x"},
+      {drive + "sets", current + "/sets"},
+      {drive + "./sets/../x", current + "/./sets/../x"},
+      {drive, current},
+      {otherDrive + "sets", otherDrive + "/shots/sets"},
+      {"\\sets", drive + "/sets"},
+      {"/sets/../x", drive + "/sets/../x"},
+      {"C:/sets", "C:/sets"},
+      {"c:\\sets", "c:\\sets"},
+      {"//server/share/sets", "//server/share/sets"},
+      {"\\\\server\\share", "\\\\server\\share"},
+  };
+#else
+  const Case cases[] = {
+      {"sets", current + "/sets"},       {"./sets/../x", current + "/./sets/../x"},
+      {"link/..", current + "/link/.."}, {"C:sets", current + "/C:sets"},
+      {"\\sets", current + "/\\sets"},   {"/sets/../x", "/sets/../x"},
+  };
+#endif
+  for (const Case& c : cases)
+    EXPECT_EQ(AbsolutePath(FilePath(c.typed)).Path(), c.absolute) << c.typed;
+  EXPECT_TRUE(AbsolutePath(FilePath()).IsEmpty());
+#ifdef _WIN32
+  ::SetEnvironmentVariableW(otherVariable.c_str(), nullptr);
+  EXPECT_EQ(AbsolutePath(FilePath(otherDrive + "sets")).Path(), otherDrive + "/sets")
+      << "a drive without a current folder of its own starts at its root";
+#endif
 }
 
 class Files : public HostTest {};

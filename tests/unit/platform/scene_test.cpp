@@ -712,6 +712,45 @@ TEST_F(SceneFiles, NumbersJsonCannotHoldSaveAndLoadAgain) {
   Document::Free(back);
 }
 
+// What loads saves, and what that save loads saves again to the same text:
+// lists a node's kind does not have in the file (shaders under an object,
+// children under a material, tags under a post effect) are passed over like
+// unknown keys, and take no id from the nodes that are saved.
+TEST_F(SceneFiles, ALoadedDocumentSavesTheSameAfterEveryRoundTrip) {
+  host::CloseDocuments();
+  const std::vector<std::string> documents = {
+      // A fuzzed document: misspelt keys, and a bitmap shader under an object.
+      R"({"format": "c4dhost-document", "versionf": 1,
+ "objects": [
+  {"id": 1, "type": 5140, "name": "rig", "pme": "Sky", "channels": {"1": true, "8": false},
+   "shaders": [{"id": 11, "type": 5833, "name": "Bitmap",
+                "parameters": {"1000": {"type": "file", "value": "env.hdr"}}}]}],
+ "rendgrSettings": {"type": 0, "name": "My Render Setting",
+   "postEffects": [{"id": 20, "type": 1021096, "name": "Global Illumination"}]}}
+)",
+      R"({"format": "c4dhost-document",
+ "objects": [{"type": 5140, "name": "a", "postEffects": [{"type": 1021096}]}],
+ "materials": [{"type": 5703, "name": "m", "children": [{"type": 5140}], "tags": [{"type": 5616}],
+   "shaders": [{"type": 5833}]}],
+ "renderSettings": {"postEffects": [{"type": 1021096, "tags": [{"type": 5616}],
+   "parameters": {"1": {"type": "link", "value": 3}}}]}})",
+  };
+  for (const std::string& text : documents) {
+    std::string error;
+    Document* loaded = host::LoadDocumentFile(scratch_.Write("in.json", text), false, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    const std::string once = scratch_.str() + "/once.json", twice = scratch_.str() + "/twice.json";
+    ASSERT_TRUE(host::SaveDocumentFile(loaded, once, &error)) << error;
+    Document* again = host::LoadDocumentFile(once, false, &error);
+    ASSERT_NE(again, nullptr) << error;
+    ASSERT_TRUE(host::SaveDocumentFile(again, twice, &error)) << error;
+    EXPECT_EQ(testing_support::ReadFile(twice), testing_support::ReadFile(once)) << text;
+    Document::Free(again);
+    Document::Free(loaded);
+  }
+  EXPECT_TRUE(NothingLives());
+}
+
 // A document the loader would refuse (here: nested deeper than a file may
 // be) is not saved: the save answers false, says why, and keeps the old file.
 TEST_F(SceneFiles, ADocumentThatWouldNotLoadAgainIsNotSaved) {

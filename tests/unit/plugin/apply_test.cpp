@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "golden.h"
@@ -154,6 +155,84 @@ TEST_F(Apply, SunAndLightPlacesFromImageCoordinates) {
   EXPECT_EQ(sun->GetDataContainer()->GetInt(90002), 3);
   EXPECT_EQ(sun->GetDataContainer()->GetInt(90003), 2);
   EXPECT_EQ(sun->GetFirstTag(), nullptr) << "no Vray tag for the host's renderer";
+}
+
+// A value past the largest number reads as infinite: what is made from it
+// stays out of the scene, and one console line says which set and key.
+// Finite values, however far outside 0 to 1, work as always.
+TEST_F(Apply, ANumberTheSceneCannotHoldIsLeftOutAndSaidOnce) {
+  const double inf = HUGE_VAL;
+  dialog_.deleteEarlierSets = true;
+  auto said = [](const std::string& line) {
+    const auto& log = host::ConsoleLog();
+    return std::count(log.begin(), log.end(), "Elvora Loader: " + line);
+  };
+  Pick("Harbour Dusk");
+  PresetData& harbour = dialog_.presetArray[dialog_.currentPreset];
+  struct North {
+    double north;
+    double heading;  // NAN: not turned
+  };
+  for (const North& n : {North{inf, NAN}, North{-inf, NAN}, North{1e308, NAN}, North{1.25, kPi},
+                         North{-3.75, NorthHeading(-3.75)}}) {
+    SCOPED_TRACE(n.north);
+    harbour.north = n.north;
+    host::ClearConsoleLog();
+    ASSERT_TRUE(dialog_.ApplySetInbuilt());
+    const bool turned = !std::isnan(n.heading);
+    EXPECT_EQ(Find("Elvora_Set")->GetRelRot().x, turned ? n.heading : 0.0);
+    EXPECT_EQ(said("North of \"Harbour Dusk\" is not a number the scene can use; the set is not "
+                   "turned."),
+              turned ? 0 : 1);
+    EXPECT_NE(Find("Elvora_Sun"), nullptr) << "the rest of the set is made";
+  }
+  harbour.north = 0.125;
+
+  struct Sun {
+    double PresetData::*field;
+    double value;
+    const char* key;
+  };
+  for (const Sun& s : {Sun{&PresetData::sunU, -inf, "SUNu"}, Sun{&PresetData::sunV, inf, "SUNv"},
+                       Sun{&PresetData::sunMulti, inf, "SUNmulti"}}) {
+    SCOPED_TRACE(s.key);
+    const double kept = harbour.*s.field;
+    harbour.*s.field = s.value;
+    host::ClearConsoleLog();
+    ASSERT_TRUE(dialog_.ApplySetInbuilt());
+    EXPECT_EQ(Find("Elvora_Sun"), nullptr);
+    EXPECT_EQ(said(std::string(s.key) +
+                   " of \"Harbour Dusk\" is not a number the scene can use; the sun is not made."),
+              1);
+    harbour.*s.field = kept;
+  }
+  harbour.sunColor.y = inf;
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  EXPECT_EQ(Find("Elvora_Sun"), nullptr) << "a colour part too";
+  harbour.sunColor.y = 0.5;
+
+  // A light whose number cannot be held is not made; the others are. An
+  // omni light is not turned, so its u does not count.
+  Pick("Studio Three Lights");
+  PresetData& studio = dialog_.presetArray[dialog_.currentPreset];
+  studio.lights[1].multi = inf;
+  studio.lights[2].u = -inf;
+  host::ClearConsoleLog();
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  EXPECT_NE(Find("Key"), nullptr);
+  EXPECT_EQ(Find("Fill"), nullptr);
+  EXPECT_EQ(Find("Rim"), nullptr);
+  EXPECT_EQ(said("LIGHTmulti of light 2 of \"Studio Three Lights\" is not a number the scene can "
+                 "use; the light is not made."),
+            1);
+  EXPECT_EQ(said("LIGHTu of light 3 of \"Studio Three Lights\" is not a number the scene can use; "
+                 "the light is not made."),
+            1);
+  std::string error;
+  host::UserSetValue(&dialog_, gadget::kLightKind, "1", &error);
+  ASSERT_TRUE(dialog_.ApplySetInbuilt());
+  EXPECT_EQ(Find("Fill"), nullptr);
+  EXPECT_NE(Find("Rim"), nullptr) << "omnis";
 }
 
 TEST_F(Apply, LightsAreListedLastFirstAndOmnisAreNotTurned) {

@@ -95,6 +95,22 @@ TEST_F(KeywordFilter, ReloadsKeepTheFilterAndReachTheFullList) {
       << "the full list sees what was re-read while filtered";
 }
 
+// A reload with the filter on shows the filtered list with what its walk
+// saw of the thumbnails. That must not outlive the reload: a thumbnail made
+// after it shows once the filter is cleared and the full list is shown.
+TEST_F(KeywordFilter, AThumbnailMadeAfterAFilteredReloadShowsWhenTheFilterIsCleared) {
+  MakeSet("c", "d", "s.ibl", "name=Alpine\ncomment=beach snow\nICOfile=thumb.png\n");
+  Filter("sunny", true, false);
+  dialog_.Command(gadget::kReloadCollection, ParamContainer());
+  ASSERT_EQ(ListNames(), std::vector<std::string>{"Sunny Beach"});
+  scratch_.Write("c/d/thumb.png", "");
+  dialog_.Command(gadget::kClearFilter, ParamContainer());
+  ASSERT_EQ(ListNames(), (std::vector<std::string>{"Alpine", "Sunny Beach", "Sunset"}));
+  const auto group = host::GadgetToDump(&dialog_, gadget::kThumbnailGroup);
+  ASSERT_EQ(group["children"].size(), 3u);
+  EXPECT_FALSE(group["children"][0]["gui"]["image"].is_null()) << group["children"][0].dump();
+}
+
 TEST_F(KeywordFilter, NoMemoryForKeywordsOrMatches) {
   dialog_.SetString(gadget::kKeywords, "sun");
   dialog_.searchName = true;  // two names match

@@ -93,7 +93,7 @@ TEST_F(Check, ASetIsCheckedAsIfReadAlone) {
   EXPECT_EQ(together.sets[1].name, "");
   EXPECT_EQ(problems(together.sets[1]), problems(alone.sets[0]));
   EXPECT_EQ(problems(alone.sets[0]),
-            std::vector<std::string>{"name: is missing, so the set shows without a name"});
+            std::vector<std::string>{"Name: is missing, so the set shows without a name"});
 }
 
 TEST_F(Check, WhatTheHostCannotGiveIsAnError) {
@@ -121,7 +121,7 @@ TEST_F(Check, AFolderThatCannotBeReadIsAFinding) {
   ASSERT_EQ(result.sets.size(), 2u);
   EXPECT_EQ(result.sets[1].file, library + "/b");
   EXPECT_EQ(check::TextReport(result),
-            "a: bgfile: \"gone.jpg\" is missing\n"
+            "a: BGfile: \"gone.jpg\" is missing (line 2)\n"
             "b: folder: cannot be read, so the plug-in leaves out any set in it\n");
   EXPECT_FALSE(result.Clean());
 
@@ -141,9 +141,49 @@ TEST_F(Check, ASetFileThatIsNoFileIsReportedNotWaitedOn) {
   ASSERT_TRUE(check::CheckPath(library, &result));
   ASSERT_EQ(result.sets.size(), 2u);
   EXPECT_EQ(check::TextReport(result),
-            "a: bgfile: \"gone.jpg\" is missing\n"
+            "a: BGfile: \"gone.jpg\" is missing (line 2)\n"
             "b: file: the set file cannot be read\n"
-            "b: name: is missing, so the set shows without a name\n");
+            "b: Name: is missing, so the set shows without a name\n");
+}
+
+// The text report keeps each finding on one line and sends nothing raw to
+// the terminal: control characters and bytes outside UTF-8 in a folder's or
+// a set's name are written escaped; UTF-8 text stays as it is.
+TEST_F(Check, TheTextReportWritesControlCharactersEscaped) {
+  check::CheckResult result;
+  check::CheckedSet set;
+  set.label = "two\nlines\x1B[2J";
+  set.findings.push_back(
+      {"Name", "\"Z\xC3\xBCrich\x9B\xC2\x9B\tbell\x07\" is also the name of x", 3, {}});
+  result.sets.push_back(set);
+  EXPECT_EQ(check::TextReport(result),
+            "two\\nlines\\x1B[2J: Name: \"Z\xC3\xBCrich\\x9B\\xC2\\x9B\\tbell\\x07\" is also the "
+            "name of x (line 3)\n");
+  EXPECT_NE(check::JsonReport(result).find("\"set\": \"two\\nlines\\u001b[2J\""), std::string::npos)
+      << check::JsonReport(result);
+}
+
+// A second set file in a set's folder, a key line that opens a light section,
+// and an empty collection beside others: each is a finding of its own.
+TEST_F(Check, WhatTheReaderTakesUnlikeItsAuthorIsNamed) {
+  scratch_.Write("lib/c/Dune/dune.ibl",
+                 "Name = Dune\nComment = see [Light2]\nLIGHTname = Kept from the comment\n");
+  scratch_.Write("lib/c/Dune/old.ibl", "Name = Old dune\n");
+  scratch_.MakeDir("lib/empty/Notes");
+  check::CheckResult result;
+  ASSERT_TRUE(check::CheckPath(scratch_.str() + "/lib", &result));
+  EXPECT_EQ(
+      check::TextReport(result),
+      "c/Dune: Comment: this line counts as a light section: its value holds [Light (line 2)\n"
+      "c/Dune: [Light2]: numbered 2, but the file has 1 light section(s): its keys are "
+      "dropped (line 2)\n"
+      "c/Dune: [Light1]: no section is numbered 1: light 1 stays empty (no name, black, "
+      "brightness 0)\n"
+      "c/Dune: file: \"old.ibl\" is another set file in the set's folder: the plug-in reads "
+      "only \"dune.ibl\", the first the folder lists\n"
+      "empty: folder: is a collection without a set: no .ibl file in its folders, so the "
+      "plug-in shows no set from it\n");
+  EXPECT_EQ(result.collectionCount, 1);
 }
 
 // A set file beyond 4 GiB (sparse, so it takes no room): its size is told
@@ -238,7 +278,7 @@ TEST_F(Check, ThumbnailsTooShortForAnImageOrBrokenJpegsNeedNoCodecLibrary) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].problem);
     ASSERT_EQ(result.sets[i].findings.size(), 1u) << check::TextReport(result);
-    EXPECT_EQ(result.sets[i].findings[0].key, "icofile");
+    EXPECT_EQ(result.sets[i].findings[0].key, "ICOfile");
     EXPECT_EQ(result.sets[i].findings[0].problem, cases[i].problem);
   }
   EXPECT_FALSE(host::ImageLibraryLoaded());
@@ -294,14 +334,14 @@ TEST_F(Check, NamedFilesAreFoundAsTheFileSystemFindsThem) {
   // Listed names that lead nowhere are missing, whether the file system is
   // asked first (link.hdr) or the image's header read is (link.png).
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"icofile", "\"gone.jpg\" is missing"},
-      {"previewfile", "\"Thumb.JPG\" is missing"},  // this file system tells letter case
-      {"bgfile", "\"maps\" is a folder, not a file"},
-      {"evfile", "\"maps/env.hdr\" is not an image"},
-      {"reffile", "\"link.hdr\" is missing"},
-      {"[Lightsmith1] lsfile", "\"thumb.jpg\" is not an image"},
-      {"[Lightsmith1] lsmaskfile", "\"link.png\" is missing"},
-      {"[Lightsmith1] lsobjectfile", "\"gone.obj\" is missing"},
+      {"ICOfile", "\"gone.jpg\" is missing"},
+      {"PREVIEWfile", "\"Thumb.JPG\" is missing"},  // this file system tells letter case
+      {"BGfile", "\"maps\" is a folder, not a file"},
+      {"EVfile", "\"maps/env.hdr\" is not an image"},
+      {"REFfile", "\"link.hdr\" is missing"},
+      {"[Lightsmith1] LSfile", "\"thumb.jpg\" is not an image"},
+      {"[Lightsmith1] LSmaskfile", "\"link.png\" is missing"},
+      {"[Lightsmith1] LSobjectfile", "\"gone.obj\" is missing"},
   };
   for (const std::string& path : {scratch_.str() + "/lib", scratch_.str() + "/lib/s/s.ibl"}) {
     SCOPED_TRACE(path);
@@ -310,7 +350,7 @@ TEST_F(Check, NamedFilesAreFoundAsTheFileSystemFindsThem) {
     ASSERT_EQ(result.sets.size(), 1u);
     std::vector<std::pair<std::string, std::string>> found;
     for (const check::Finding& f : result.sets[0].findings)
-      if (f.key != "name" && f.key.find("multi") == std::string::npos &&
+      if (f.key != "Name" && f.key.find("multi") == std::string::npos &&
           f.key.find("gamma") == std::string::npos)
         found.emplace_back(f.key, f.problem);
     EXPECT_EQ(found, expected) << check::TextReport(result);

@@ -1,0 +1,28 @@
+// Numbers a set gives that the scene cannot hold. Past the largest number a
+// value reads as infinite, and a turn, a place or a strength made from it is
+// no number any more: such a value is left out of the scene, and the console
+// says once per apply which set and key it was.
+#include <algorithm>
+#include <cmath>
+
+#include "elvora.h"
+
+bool ElvoraDialog::SceneCanUse(const PresetData& set, const HostString& key, double value,
+                               const char* leftOut) {
+  if (std::isfinite(value)) return true;
+  const HostString line = HostString("Elvora Loader: ") + key + HostString(" of \"") + set.name +
+                          HostString("\" is not a number the scene can use; ") +
+                          HostString(leftOut) + HostString(".");
+  const std::string said = line.ToUtf8();
+  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), said) == reportedMissing_.end()) {
+    reportedMissing_.push_back(said);
+    ConsolePrint(line);
+  }
+  return false;
+}
+
+bool ElvoraDialog::SceneCanUse(const PresetData& set, const HostString& key, const Vec3& colour,
+                               const char* leftOut) {
+  const bool finite = std::isfinite(colour.x) && std::isfinite(colour.y) && std::isfinite(colour.z);
+  return SceneCanUse(set, key, finite ? 0.0 : NAN, leftOut);
+}
