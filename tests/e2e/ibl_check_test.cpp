@@ -170,7 +170,11 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
       {"light-in-value", "Comment", 4},
       {"image-too-large", "REFfile", 6},
   };
-  for (const auto& [name, key, line] : lines) {
+  for (const auto& planted : lines) {
+    // Named copies: lambdas of the clang we build with cannot take structured bindings.
+    const char* name = std::get<0>(planted);
+    const char* key = std::get<1>(planted);
+    const int line = std::get<2>(planted);
     const auto set = std::find_if(report["sets"].begin(), report["sets"].end(),
                                   [&](const auto& s) { return s["set"] == name; });
     ASSERT_NE(set, report["sets"].end()) << name;
