@@ -37,9 +37,26 @@ if(ELVORA_LINKER)
 endif()
 
 # elvora_unity(TARGET...): each TARGET's files are compiled in batches of
-# eight as one file each.
+# eight as one file each. A file that includes <windows.h> is compiled alone:
+# its macros (DrawText, LoadBitmap, ...) would rename the calls of the files
+# batched after it.
 function(elvora_unity)
-  if(ELVORA_BUILD_SHORTCUTS)
-    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  if(NOT ELVORA_BUILD_SHORTCUTS)
+    return()
   endif()
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(folder ${target} SOURCE_DIR)
+    foreach(source ${sources})
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${folder})
+      if(EXISTS ${path})
+        file(STRINGS ${path} windows_include REGEX "^#include <windows.h>")
+        if(windows_include)
+          set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+                                      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
