@@ -83,8 +83,8 @@ TEST(ManagerWindow, MenusTitleAndEditorGadgetsFollowTheOperatingSystem) {
 }
 
 TEST(ManagerWindow, TheEditorIsReachedOnlyOnWindows) {
-  const std::string set =
-      std::string(SAMPLE_COLLECTION) + "/City Building Site/city_building_site.ibl";
+  const std::string set = testing_support::StoredFolder(SAMPLE_COLLECTION) +
+                          "/City Building Site/city_building_site.ibl";
   Session run;
   // The folder is chosen in its gadget, then the button and the menu entry start the editor.
   auto r =

@@ -50,7 +50,8 @@ TEST(SameDocuments, RegisterApplyBothEnginesUndoClearAndSave) {
   for (const char* name : {"inbuilt", "vray", "undone", "cleared"})
     all[name] = json::parse(testing_support::ReadFile(dir.str() + "/" + name));
   all["prefs"] = json::parse(testing_support::ReadFile(prefs));
-  Neutralise(all, {{SAMPLE_COLLECTION, "COLLECTION"}, {dir.str(), "SCRATCH"}});
+  Neutralise(all, {{testing_support::StoredFolder(SAMPLE_COLLECTION), "COLLECTION"},
+                   {dir.str(), "SCRATCH"}});
   EXPECT_EQ(testing_support::CheckGolden("host/same_documents.json", all.dump(1) + "\n"), "");
 }
 

@@ -1,5 +1,7 @@
 #include "run_host.h"
 
+#include <filesystem>
+
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -37,6 +39,14 @@ HostRun RunCommand(const std::string& commandLine) {
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   return r;
+}
+
+std::string StoredFolder(const std::string& typed) {
+#ifdef _WIN32
+  if (!typed.empty() && (typed[0] == '/' || typed[0] == '\\'))
+    return std::filesystem::current_path().root_name().string() + typed;
+#endif
+  return typed;
 }
 
 }  // namespace testing_support

@@ -15,4 +15,8 @@ HostRun RunHost(const std::string& args);
 // Runs any command line through a shell.
 HostRun RunCommand(const std::string& command);
 
+// A folder as the host stores it when a person types it: on Windows a folder
+// typed from the root ("/x") gets the current drive, as the system gives it.
+std::string StoredFolder(const std::string& typed);
+
 }  // namespace testing_support
