@@ -15,10 +15,15 @@ namespace testing_support {
 
 ScratchDir::ScratchDir() {
   static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("elvora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
+  // Process ids repeat (under wine every run of a program gets the same one),
+  // and a folder a test made read-only may outlive its run: a new folder
+  // never takes an old one's name.
+  const std::string base =
+      "elvora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-";
+  for (int attempt = 0;; ++attempt) {
+    path_ = std::filesystem::temp_directory_path() / (base + std::to_string(attempt));
+    if (std::filesystem::create_directories(path_)) break;
+  }
 }
 
 ScratchDir::~ScratchDir() {
