@@ -10,6 +10,7 @@
 #include "runtime/host_control.h"
 #include "shader/bmflip.h"
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace {
 

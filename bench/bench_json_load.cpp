@@ -17,6 +17,7 @@
 #include "runtime/host_control.h"
 #include "runtime/scene_json.h"
 #include "scene.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "host_fixture.h"
 #include "run_host.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "golden_picture.h"
 #include "host_fixture.h"
 #include "run_host.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "run_host.h"
 #include "runtime/json_bytes.h"
 #include "runtime/native_names.h"
+#include "test_paths.h"
 
 #ifdef _WIN32
 #include "os/windows_names.h"

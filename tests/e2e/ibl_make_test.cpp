@@ -22,6 +22,7 @@
 #include "run_host.h"
 #include "sun_finder.h"
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "host_fixture.h"
 #include "run_host.h"
 #include "runtime/latlong_picture.h"
+#include "test_paths.h"
 
 namespace {
 

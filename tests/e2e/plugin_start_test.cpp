@@ -8,6 +8,7 @@
 #include "host_fixture.h"
 #include "run_host.h"
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace {
 

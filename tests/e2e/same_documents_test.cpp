@@ -8,6 +8,7 @@
 #include "golden.h"
 #include "host_fixture.h"
 #include "run_host.h"
+#include "test_paths.h"
 
 namespace {
 

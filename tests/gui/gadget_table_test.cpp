@@ -29,6 +29,7 @@
 #include "runtime/host_control.h"
 #include "runtime/scene_json.h"
 #include "session.h"
+#include "test_paths.h"
 #include "user_area.h"
 #include "user_area_view.h"
 
@@ -146,7 +147,8 @@ struct PersonCase {
 };
 
 TEST_F(GadgetTable, APersonsChangeArrivesInTheModelAndRunsTheCommand) {
-  Document* doc = host::LoadDocumentFile(FIXTURES "/cube_scene.json", false, nullptr);
+  Document* doc =
+      host::LoadDocumentFile((std::string(FIXTURES) + "/cube_scene.json").c_str(), false, nullptr);
   ASSERT_NE(doc, nullptr);
   host::AdoptDocument(doc);
   const std::vector<PersonCase> cases = {

@@ -40,6 +40,7 @@
 #include "scene.h"
 #include "scene_dock.h"
 #include "session.h"
+#include "test_paths.h"
 #include "thumbnail_grid.h"
 #include "user_area_view.h"
 #include "window_picture.h"
@@ -176,8 +177,8 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
                                         std::to_string(gadget::kCollectionName) +
                                         " \"Sample sets\"\n"
                                         "modal set " +
-                                        std::to_string(gadget::kCollectionFolder) +
-                                        " " SAMPLE_COLLECTION
+                                        std::to_string(gadget::kCollectionFolder) + " " +
+                                        std::string(SAMPLE_COLLECTION) +
                                         "\n"
                                         "modal press 1\n"
                                         "press " +
@@ -194,8 +195,8 @@ TEST_F(ManagerWindow, PickingAndApplyingMakesTheSameDocumentAsAScript) {
                                         "\n"
                                         "dump document " +
                                         scratch_.str() + "/headless.json\n");
-  auto run = testing_support::RunHost("--plugins " PLUGINS " --prefs " + scratch_.str() +
-                                      "/headless-prefs.json --script " + script);
+  auto run = testing_support::RunHost("--plugins " + std::string(PLUGINS) + " --prefs " +
+                                      scratch_.str() + "/headless-prefs.json --script " + script);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(host::CanonicalText(host::DocumentToDump(GetActiveDocument())),
             ReadFile(scratch_.str() + "/headless.json"));
@@ -310,8 +311,8 @@ TEST_F(ManagerWindow, ClosingTheWindowsLeavesWhatTheHeadlessHostLeaves) {
                                          std::to_string(gadget::kCollectionName) +
                                          " \"Sample sets\"\n"
                                          "modal set " +
-                                         std::to_string(gadget::kCollectionFolder) +
-                                         " " SAMPLE_COLLECTION
+                                         std::to_string(gadget::kCollectionFolder) + " " +
+                                         std::string(SAMPLE_COLLECTION) +
                                          "\n"
                                          "modal press 1\n"
                                          "press " +
@@ -323,8 +324,8 @@ TEST_F(ManagerWindow, ClosingTheWindowsLeavesWhatTheHeadlessHostLeaves) {
                                          "close\n"
                                          "dump host " +
                                          scratch_.str() + "/host.json\n");
-  auto run = testing_support::RunHost("--plugins " PLUGINS " --prefs " + scratch_.str() +
-                                      "/headless-prefs.json --script " + script);
+  auto run = testing_support::RunHost("--plugins " + std::string(PLUGINS) + " --prefs " +
+                                      scratch_.str() + "/headless-prefs.json --script " + script);
   ASSERT_EQ(run.status, 0) << run.out;
   const auto headless = nlohmann::json::parse(ReadFile(scratch_.str() + "/host.json"))["live"];
   for (int k = 0; k < static_cast<int>(host::Resource::Count); ++k) {
@@ -391,7 +392,7 @@ TEST_F(ManagerWindow, AScriptBeforeTheWindowDrawsInTheWindowsColours) {
   const std::string script = scratch_.Write(
       "colours.script", "execute " + std::to_string(ids::kLoaderPlugin) + "\npng area " +
                             std::to_string(gadget::kSunColour) + " " + area + "\n");
-  auto run = testing_support::RunHost("--plugins " PLUGINS " --script " + script +
+  auto run = testing_support::RunHost("--plugins " + std::string(PLUGINS) + " --script " + script +
                                       " --gui --screenshot " + scratch_.str() + "/shot.png");
   ASSERT_EQ(run.status, 0) << run.out;
   testing_support::Picture picture;
@@ -411,11 +412,12 @@ TEST_F(ManagerWindow, TheScreenshotOptionPicturesTheWindowsAfterTheScript) {
   const std::string script = scratch_.Write(
       "shot.script", "execute " + std::to_string(ids::kLoaderPlugin) + "\nmodal set " +
                          std::to_string(gadget::kCollectionName) + " \"Sample sets\"\nmodal set " +
-                         std::to_string(gadget::kCollectionFolder) +
-                         " " SAMPLE_COLLECTION "\nmodal press 1\npress " +
+                         std::to_string(gadget::kCollectionFolder) + " " +
+                         std::string(SAMPLE_COLLECTION) + "\nmodal press 1\npress " +
                          std::to_string(gadget::kAddCollection) + "\nclick " +
                          std::to_string(thumbnail) + "\n");
-  const std::string host = "--plugins " PLUGINS " --prefs " + scratch_.str() + "/shot-prefs.json ";
+  const std::string host =
+      "--plugins " + std::string(PLUGINS) + " --prefs " + scratch_.str() + "/shot-prefs.json ";
   const std::string shot = scratch_.str() + "/screenshot.png";
   auto run = testing_support::RunHost(host + "--script " + script + " --gui --screenshot " + shot);
   ASSERT_EQ(run.status, 0) << run.out;

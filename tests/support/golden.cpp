@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "host_fixture.h"
+#include "test_paths.h"
 
 namespace testing_support {
 

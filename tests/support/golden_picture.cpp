@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace testing_support {
 

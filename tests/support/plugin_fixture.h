@@ -5,6 +5,7 @@
 
 #include "c4d.h"
 #include "host_fixture.h"
+#include "test_paths.h"
 
 namespace testing_support {
 

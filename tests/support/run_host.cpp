@@ -1,4 +1,5 @@
 #include "run_host.h"
+#include "test_paths.h"
 
 #include <filesystem>
 

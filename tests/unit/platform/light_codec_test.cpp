@@ -23,6 +23,7 @@
 #include "os/os.h"
 #include "runtime/host_control.h"
 #include "runtime/image_library.h"
+#include "test_paths.h"
 
 namespace {
 

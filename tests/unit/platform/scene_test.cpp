@@ -17,6 +17,7 @@
 #include "scene.h"
 #include "scene/node_state.h"
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "host_fixture.h"
 #include "host_services.h"
 #include "runtime/host_control.h"
+#include "test_paths.h"
 
 #ifdef _WIN32
 #include "os/windows_names.h"

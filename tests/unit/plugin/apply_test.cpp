@@ -12,6 +12,7 @@
 #include "runtime/host_control.h"
 #include "runtime/scene_json.h"
 #include "scene/light_angles.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ge_dialog.h"
 #include "host_fixture.h"
 #include "runtime/dialog_control.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "runtime/dialog_control.h"
 #include "runtime/host_control.h"
 #include "runtime/scene_json.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "runtime/host_control.h"
 #include "shader/bmflip.h"
 #include "test_images.h"
+#include "test_paths.h"
 
 namespace {
 

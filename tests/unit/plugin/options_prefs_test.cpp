@@ -4,6 +4,7 @@
 #include "manager_fixture.h"
 #include "runtime/dialog_control.h"
 #include "runtime/host_control.h"
+#include "test_paths.h"
 
 namespace {
 

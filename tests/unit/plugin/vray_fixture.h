@@ -16,6 +16,7 @@
 #include "runtime/host_control.h"
 #include "runtime/scene_json.h"
 #include "shader/bmflip.h"
+#include "test_paths.h"
 
 namespace testing_support {
 

@@ -245,6 +245,7 @@ TEST_F(Check, CutLinesOfTwoByteTextAreNumberedAsTheReaderNumbersThem) {
 
 #include "set_spellings.h"
 #include "sets/set_keys.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -406,7 +407,7 @@ TEST_F(Check, AMisspeltHeaderIsNamedWithTheNearestKnownOne) {
 
 // The suggestions are spelt as docs/sets.md writes each key.
 TEST(CheckSpellings, EveryKeyIsSpeltAsTheDocsWriteIt) {
-  std::ifstream docs(DOCS "/sets.md");
+  std::ifstream docs(std::string(DOCS) + "/sets.md");
   std::stringstream text;
   text << docs.rdbuf();
   ASSERT_FALSE(text.str().empty());
