@@ -6,6 +6,7 @@
 #include "elvora.h"
 #include "fuzz_support.h"
 #include "ids.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ const char* const kSets[][2] = {
 ElvoraDialog* MakeManager() {
   fuzz::StartQuietHost();
   static PluginResource resource;
-  FUZZ_CHECK(resource.Init(FilePath(ELVORA_SOURCE_DIR)));  // its res/ folder
-  auto* dialog = new ElvoraDialog();                       // lives for the whole run
+  FUZZ_CHECK(resource.Init(FilePath(test_paths::kSourceDir)));  // its res/ folder
+  auto* dialog = new ElvoraDialog();                            // lives for the whole run
   FUZZ_CHECK(dialog->LoadDialogResource(ids::kManagerDialog, resource, 0));
   const int32_t count = static_cast<int32_t>(std::size(kSets));
   dialog->presetArray = HostNewArray<PresetData>(count);

@@ -3,7 +3,7 @@
 # (ELVORA_TEST_PROCESSES per-program), each of these still gets a process of
 # its own. Each list names whole GoogleTest names of one program.
 
-set(alone_platform_unit_tests
+set(alone_light_codec_tests
   LightCodec.CutFilesAreReadAsTheCodecLibraryReadsThemWithoutIt
   LightCodec.EightBitPicturesAndPngFilesNeedNoCodecLibrary)
 set(alone_tools_unit_tests

@@ -3,6 +3,7 @@
 # (ctest -LE images). Each list holds GoogleTest filters for one program, "*"
 # for all its tests; image_ctests names tests that CTest runs directly.
 
+set(images_light_codec_tests "*")
 set(images_platform_unit_tests
   Bitmaps.ReadsTheFormatsSetsHold
   DialogResources.NumbersAtTheirLimitsLoadAndDraw
@@ -11,7 +12,6 @@ set(images_platform_unit_tests
   DialogResources.APictureDecodesOnlyTheButtonsInsideIt
   Font.ADialogPictureDrawsLatin1TextWithTheSameGlyphs
   ImageHeaders.*
-  LightCodec.*
   Shaders.TheBitmapShaderSamplesItsImage
   Shaders.TheFilterShaderAppliesItsPowerToTheLinkedShader
   Shaders.SamplingFromManyThreadsAtOnce)

@@ -1,40 +1,43 @@
+// The tests' image files, through the image library's module
+// (test_images_codec.h), loaded on the first call.
 #include "test_images.h"
 
-#include <OpenImageIO/imageio.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "test_images_codec.h"
+#include "test_paths.h"
 
 namespace testing_support {
+namespace {
+
+// The module's table, or null (said once on stderr) when it cannot be loaded.
+const TestImageCodec* Codec() {
+  static const TestImageCodec* const codec = []() -> const TestImageCodec* {
+    void* module = dlopen(test_paths::kTestImagesCodec, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+      std::fprintf(stderr, "test images: cannot load %s: %s\n", test_paths::kTestImagesCodec, dlerror());
+      return nullptr;
+    }
+    auto entry = reinterpret_cast<const TestImageCodec* (*)()>(dlsym(module, "ElvoraTestImageCodec"));
+    return entry ? entry() : nullptr;
+  }();
+  return codec;
+}
+
+}  // namespace
 
 bool WriteTestImage(const std::string& path, int width, int height, const std::vector<float>& rgb) {
-  auto out = OIIO::ImageOutput::create(path);
-  if (!out) return false;
-  bool floating = path.ends_with(".hdr") || path.ends_with(".exr");
-  OIIO::ImageSpec spec(width, height, 3, floating ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8);
-  if (!out->open(path, spec)) return false;
-  bool ok = out->write_image(OIIO::TypeDesc::FLOAT, rgb.data());
-  return out->close() && ok;
+  return Codec() && Codec()->writeTestImage(path, width, height, rgb);
 }
 
 bool ReadImageSpec(const std::string& path, ImageSpec* spec) {
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) {
-    (void)OIIO::geterror();
-    return false;
-  }
-  spec->width = in->spec().width;
-  spec->height = in->spec().height;
-  spec->channels = in->spec().nchannels;
-  return true;
+  return Codec() && Codec()->readImageSpec(path, spec);
 }
 
 bool ReadRgb8(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb) {
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) return false;
-  *width = in->spec().width;
-  *height = in->spec().height;
-  rgb->assign(static_cast<size_t>(*width) * *height * 3, 0);
-  const bool ok = in->read_image(0, 0, 0, 3, OIIO::TypeDesc::UINT8, rgb->data());
-  in->close();
-  return ok;
+  return Codec() && Codec()->readRgb8(path, width, height, rgb);
 }
 
 bool WriteGradient(const std::string& path, int width, int height) {

@@ -19,16 +19,17 @@ extern const char* const kTestPlugins;       // the tests' own small plug-ins
 extern const char* const kSampleCollection;  // the sample collection the build makes
 extern const char* const kIblInspect;        // the tools
 extern const char* const kIblMake;
-extern const char* const kArgsProbe;         // Windows: a program that writes down its arguments
-extern const char* const kSourceDir;         // the checkout
-extern const char* const kBuildDir;          // the build folder
-extern const char* const kDocs;              // the checkout's docs/
-extern const char* const kFixtures;          // tests/fixtures
-extern const char* const kGoldenDir;         // tests/fixtures/golden
-extern const char* const kPictureSets;       // tests/fixtures/pictures
-extern const char* const kCheckLibrary;      // tests/fixtures/check-library
-extern const char* const kScripts;           // tests/e2e/scripts
-extern const char* const kStudioLights;      // the sample HDR images install-deps fetches
+extern const char* const kTestImagesCodec;  // the image library's module for the tests
+extern const char* const kArgsProbe;        // Windows: a program that writes down its arguments
+extern const char* const kSourceDir;        // the checkout
+extern const char* const kBuildDir;         // the build folder
+extern const char* const kDocs;             // the checkout's docs/
+extern const char* const kFixtures;         // tests/fixtures
+extern const char* const kGoldenDir;        // tests/fixtures/golden
+extern const char* const kPictureSets;      // tests/fixtures/pictures
+extern const char* const kCheckLibrary;     // tests/fixtures/check-library
+extern const char* const kScripts;          // tests/e2e/scripts
+extern const char* const kStudioLights;     // the sample HDR images install-deps fetches
 }  // namespace test_paths
 
 // The names the tests use.
