@@ -119,7 +119,7 @@ TEST_F(Apply, PreviewCodesAndTheTurnToNorth) {
   Pick("Harbour Dusk");
   for (const auto& [size, code] : codes) {
     dialog_.previewSize = size;
-    Material* m = dialog_.MakeSkyMaterial(doc(), "background.jpg", "m", kSkyBackground);
+    Material* m = Builder().MakeSkyMaterial("background.jpg", "m", kSkyBackground);
     EXPECT_EQ(m->GetDataContainer()->GetInt(500, -1), code) << size;
   }
   EXPECT_EQ(NorthHeading(0.25), -kPi);
@@ -147,7 +147,7 @@ TEST_F(Apply, SunAndLightPlacesFromImageCoordinates) {
   dialog_.presetArray[dialog_.currentPreset].sunU = 0.25;
   dialog_.presetArray[dialog_.currentPreset].sunV = 0.5;
   doc()->StartUndo();
-  ASSERT_TRUE(dialog_.AddSun(doc(), nullptr, nullptr));
+  ASSERT_TRUE(Builder().AddSun(nullptr, nullptr));
   doc()->EndUndo();
   SceneObject* sun = Find("Elvora_Sun");
   EXPECT_NEAR(sun->GetRelRot().x, 0.0, 1e-12);
@@ -296,7 +296,7 @@ TEST_F(Apply, LightsmithMaterialsForVray) {
   Pick("Shaded Courtyard");
   dialog_.presetArray[dialog_.currentPreset].lightsmiths[0].multi = 3.0;
   doc()->StartUndo();
-  dialog_.AddLightsmithObjects(doc(), nullptr, nullptr);
+  Builder().AddLightsmithObjects(nullptr, nullptr);
   doc()->EndUndo();
   Material* illum = doc()->GetFirstMaterial()->GetNext();
   EXPECT_EQ(illum->GetType(), 1020295);
