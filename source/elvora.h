@@ -53,6 +53,8 @@ class ElvoraDialog final : public GeDialog {
   void ResetPresetDefaults(int32_t index);
   // The record at `index` of the current list, or none out of range.
   PresetData* Record(int32_t index) const;
+  // The current set, or none: the set an apply builds.
+  const PresetData* CurrentSet() const { return Record(currentPreset); }
   // Releases both lists; each section block goes with the last record that
   // refers to it. The caller sets currentPreset.
   void FreePresetArray();

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 // Light object (kTypeLight).
-inline constexpr int32_t kLightColor = 90000;       // vector
-inline constexpr int32_t kLightBrightness = 90001;  // real
-inline constexpr int32_t kLightType = 90002;        // integer, one of kLightType...
-inline constexpr int32_t kLightShadow = 90003;      // integer, one of kLightShadow...
+inline constexpr int32_t kLightColor = 90000;        // vector
+inline constexpr int32_t kLightBrightness = 90001;   // real
+inline constexpr int32_t kLightType = 90002;         // integer, one of kLightType...
+inline constexpr int32_t kLightShadow = 90003;       // integer, one of kLightShadow...
 inline constexpr int32_t kLightOuterRadius = 90013;  // real
 inline constexpr int32_t kLightAreaShape = 100015;   // integer, one of kLightAreaShape...
 inline constexpr int32_t kLightTypeOmni = 0;
@@ -24,9 +24,9 @@ inline constexpr int32_t kLightAreaShapeRectangle = 0;
 inline constexpr int32_t kLightAreaShapeSphere = 5;
 
 // Sphere object (kTypeSphere).
-inline constexpr int32_t kSphereRadius = 1110;         // real
-inline constexpr int32_t kSphereSegments = 1111;       // integer
-inline constexpr int32_t kSpherePerfect = 1113;        // integer: rendered as a perfect sphere
+inline constexpr int32_t kSphereRadius = 1110;    // real
+inline constexpr int32_t kSphereSegments = 1111;  // integer
+inline constexpr int32_t kSpherePerfect = 1113;   // integer: rendered as a perfect sphere
 
 // Phong tag (kTypePhongTag).
 inline constexpr int32_t kPhongAngleLimit = 1001;  // integer
@@ -51,12 +51,12 @@ inline constexpr int32_t kCompositingSeenByTransparency = 1129;
 inline constexpr int32_t kCompositingCompositeBackground = 1142;
 
 // Standard material (kTypeStandardMaterial).
-inline constexpr int32_t kMaterialColor = 2100;                // vector
-inline constexpr int32_t kMaterialLuminanceStrength = 1112;    // real
-inline constexpr int32_t kMaterialEditorPreviewSize = 500;     // integer, a preview code
-inline constexpr int32_t kMaterialColorTexture = 8000;         // link
-inline constexpr int32_t kMaterialLuminanceTexture = 8002;     // link
-inline constexpr int32_t kMaterialAlphaTexture = 8007;         // link
+inline constexpr int32_t kMaterialColor = 2100;              // vector
+inline constexpr int32_t kMaterialLuminanceStrength = 1112;  // real
+inline constexpr int32_t kMaterialEditorPreviewSize = 500;   // integer, a preview code
+inline constexpr int32_t kMaterialColorTexture = 8000;       // link
+inline constexpr int32_t kMaterialLuminanceTexture = 8002;   // link
+inline constexpr int32_t kMaterialAlphaTexture = 8007;       // link
 
 // Bitmap shader (kTypeBitmapShader).
 inline constexpr int32_t kBitmapFile = 1000;           // file
@@ -70,7 +70,7 @@ inline constexpr int32_t kFilterTexture = 1001;  // link: the shader filtered
 inline constexpr int32_t kFilterGamma = 1011;    // real: each component raised to this power
 
 // Render settings.
-inline constexpr int32_t kRenderEngine = 5300;       // integer: 0 the host's, else a post effect's type
+inline constexpr int32_t kRenderEngine = 5300;  // integer: 0 the host's, else a post effect's type
 inline constexpr int32_t kRenderOutputDepth = 5077;  // integer
 
 // Menu groups (MenuGroupText).

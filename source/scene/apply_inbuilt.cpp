@@ -18,13 +18,6 @@ const char* SkyName(SkyKind kind) {
   }
 }
 
-// The editor texture preview code of a preview-size entry.
-int32_t PreviewCode(int32_t previewSize) {
-  if (previewSize >= preview_size::kSmallest && previewSize <= preview_size::kLargest)
-    return previewSize - preview_size::kSmallest + 6;
-  return 0;
-}
-
 SceneObject* NamedNull(const char* name) {
   SceneObject* o = SceneObject::Alloc(kTypeNull);
   if (o) o->SetName(name);
@@ -85,8 +78,8 @@ SceneObject* SceneBuilder::MakeSky(SkyKind kind, const Scaffold& scaffold) {
 }
 
 bool ElvoraDialog::ApplySetInbuilt() {
-  const PresetData* set = Record(currentPreset);
-  if (currentPreset < 0 || !set) return false;
+  const PresetData* set = CurrentSet();
+  if (!set) return false;
   Document* doc = GetActiveDocument();
   if (!doc) return false;
   SceneBuilder builder(doc, *set, BuildOptionsFromFields());
@@ -155,7 +148,7 @@ Material* SceneBuilder::MakeSkyMaterial(HostString file, const HostString& name,
   material->GetDataContainer()->SetLink(
       environment ? kMaterialLuminanceTexture : kMaterialColorTexture, bitmap->GetLink());
   if (kind == kSkyBackground)
-    material->SetParameter(kMaterialEditorPreviewSize, PreviewCode(options_.previewSize));
+    material->SetParameter(kMaterialEditorPreviewSize, EditorPreviewCode(options_.previewSize));
   bitmap->InsertUnder(material);
   material->Message(kMsgUpdate);
   doc_->InsertMaterial(material);

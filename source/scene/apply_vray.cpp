@@ -1,5 +1,6 @@
 // Applying a set for Vray for C4D: the engine's environment slots take the
 // set's images, each mirrored through the Bitmap Transform shader.
+#include <algorithm>
 #include <cmath>
 
 #include "elvora.h"
@@ -10,12 +11,9 @@
 
 namespace {
 
-// The editor texture preview code of a Vray material (at most 11).
+// The editor texture preview code of a Vray material: the host's, at most 11.
 int32_t VrayPreviewCode(int32_t previewSize) {
-  if (previewSize >= preview_size::kSmallest && previewSize <= 7005)
-    return previewSize - preview_size::kSmallest + 6;
-  if (previewSize >= 7006 && previewSize <= preview_size::kLargest) return 11;
-  return 0;
+  return std::min(EditorPreviewCode(previewSize), 11);
 }
 
 }  // namespace
@@ -27,9 +25,9 @@ bool ElvoraDialog::ApplySetVray() {
                    "not been changed.");
     return false;
   }
-  const PresetData* set = Record(currentPreset);
+  const PresetData* set = CurrentSet();
   Document* doc = GetActiveDocument();
-  if (currentPreset < 0 || !set || !doc) return false;
+  if (!set || !doc) return false;
   SceneBuilder builder(doc, *set, BuildOptionsFromFields());
   const BuildOptions& options = builder.Options();
   doc->StartUndo();

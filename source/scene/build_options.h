@@ -39,3 +39,10 @@ struct BuildOptions {
   // Vray's materials and tags are made only when Vray is chosen and there.
   bool ForVray() const { return renderEngine == RenderEngine::kVray && vrayInstalled; }
 };
+
+// The editor texture preview code of a preview-size entry: 6 upwards for the
+// sizes, 0 for the default entry and any other value.
+inline int32_t EditorPreviewCode(int32_t previewSize) {
+  if (previewSize < preview_size::kSmallest || previewSize > preview_size::kLargest) return 0;
+  return previewSize - preview_size::kSmallest + 6;
+}

@@ -50,8 +50,7 @@ class SceneBuilder {
   // tag; takes the section copy and destroys it on every path.
   void MakeLightsmithMaterial(SceneObject* object, int32_t part, LightsmithData* section);
   // Vray with `brdfMode` 2: an area light made from the card takes the place of its material.
-  void AddLightsmithMeshLight(SceneObject* group, SceneObject* card,
-                              const LightsmithData& section);
+  void AddLightsmithMeshLight(SceneObject* group, SceneObject* card, const LightsmithData& section);
 
   // Vray for C4D: makes Vray the render engine with its post effect on, GI
   // and colour mapping; false only without render settings.

@@ -305,6 +305,37 @@ TEST_F(Apply, LightsmithMaterialsForVray) {
   EXPECT_TRUE(illum->GetDataContainer()->GetBool(3107)) << "the mask is linked";
 }
 
+// The builder builds the set and the options it is given: neither the
+// manager's current set nor its option fields take part.
+TEST_F(Apply, TheBuilderFollowsTheSetAndOptionsItIsGiven) {
+  ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+  dialog_.currentPreset = -1;
+  dialog_.renderEngine = static_cast<int32_t>(RenderEngine::kHost);
+  dialog_.lightKind = 0;
+  PresetData set;
+  set.name = "Made by hand";
+  set.lights = SharedBlock<LightData>::Make(2);
+  set.lightCount = 2;
+  set.lights[0] = LightData{"Left", {1.0, 0.5, 0.25}, 2.0, 0.1, 0.4};
+  set.lights[1] = LightData{"Right", {0.25, 0.5, 1.0}, 3.0, 0.6, 0.4};
+  BuildOptions options = dialog_.BuildOptionsFromFields();
+  options.renderEngine = RenderEngine::kVray;
+  options.vrayInstalled = true;
+  options.lightKind = 1;  // omnis
+  doc()->StartUndo();
+  ASSERT_TRUE(SceneBuilder(doc(), set, options).AddSetLights(nullptr, nullptr));
+  doc()->EndUndo();
+  for (const char* name : {"Left", "Right"}) {
+    SceneObject* light = Find(name);
+    ASSERT_NE(light, nullptr) << name;
+    EXPECT_EQ(light->GetDataContainer()->GetInt(kLightType, -1), kLightTypeOmni) << name;
+    EXPECT_EQ(light->GetRelRot().x, 0.0) << name << ": an omni is not turned";
+    ASSERT_NE(light->GetFirstTag(), nullptr) << name;
+    EXPECT_EQ(light->GetFirstTag()->GetType(), 1020441) << name << ": Vray's light tag";
+  }
+  EXPECT_EQ(Find("Right")->GetDataContainer()->GetDouble(kLightBrightness), 3.0);
+}
+
 TEST_F(Apply, AnEmptyDocumentAndNoCurrentSet) {
   dialog_.currentPreset = -1;
   EXPECT_FALSE(dialog_.ApplySetInbuilt());
