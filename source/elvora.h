@@ -1,7 +1,7 @@
 // ElvoraDialog: the manager window's class and the plug-in's central object.
 // It owns the collection table, the set lists and the options; the reader,
-// the collection loader, the preferences and the scene builder are its
-// operations and read its fields directly.
+// the collection loader and the preferences are its operations and read its
+// fields directly. The scene builder is given the set and the options.
 #pragma once
 
 #include <chrono>
@@ -12,14 +12,12 @@
 #include "c4d.h"
 #include "collections/collection_entry.h"
 #include "collections/set_discovery.h"
+#include "scene/scene_builder.h"
 #include "sets/preset_data.h"
 #include "sets/set_reader.h"
 #include "ui/add_collection_dialog.h"
 #include "ui/drawn_areas.h"
 #include "ui/modal_dialogs.h"
-
-// The image roles of a set.
-enum SkyKind : int32_t { kSkyBackground = 5100, kSkyEnvironment = 5101, kSkyReflection = 5102 };
 
 class ElvoraDialog final : public GeDialog {
  public:
@@ -55,6 +53,8 @@ class ElvoraDialog final : public GeDialog {
   void ResetPresetDefaults(int32_t index);
   // The record at `index` of the current list, or none out of range.
   PresetData* Record(int32_t index) const;
+  // The current set, or none: the set an apply builds.
+  const PresetData* CurrentSet() const { return Record(currentPreset); }
   // Releases both lists; each section block goes with the last record that
   // refers to it. The caller sets currentPreset.
   void FreePresetArray();
@@ -152,40 +152,15 @@ class ElvoraDialog final : public GeDialog {
   bool TagLinkedObject(Document* doc);
 
   // --- The scene builder (scene/) --------------------------------------------------
+  // The options an apply builds with, taken from the option fields.
+  BuildOptions BuildOptionsFromFields() const;
   // Builds the current set in the active document for the host's renderer;
   // false without a current set or a document, true otherwise.
   bool ApplySetInbuilt();
   // The same for Vray for C4D: its render settings and environment slots.
   bool ApplySetVray();
-  bool SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on);
-  bool AddVrayEditorBackground(Document* doc, SceneObject* parent, SceneObject* pred);
-  void SwitchOffLights(Document* doc, SceneObject* first);
-  void HideEarlierSets(Document* doc, SceneObject* first);
-  void DeleteEarlierSets(Document* doc);
-  void DeleteTree(SceneObject* object);
-  Material* MakeSkyMaterial(Document* doc, HostString file, const HostString& name, SkyKind kind);
-  bool AddSkyTexture(Document* doc, Material* material, SceneObject* sky);
-  bool AddSkyCompositing(Document* doc, SceneObject* sky, SkyKind kind);
-  void RotateSetToNorth(Document* doc, SceneObject* group);
-  bool AddSun(Document* doc, SceneObject* parent, SceneObject* pred);
-  bool AddSetLights(Document* doc, SceneObject* parent, SceneObject* pred);
-  bool AddEnvironmentLight(Document* doc, SceneObject* parent, SceneObject* pred);
-  void AddGIPostEffect(Document* doc);
-  // The light cards of the set's Lightsmith sections, merged from their scene files.
-  void AddLightsmithObjects(Document* doc, SceneObject* parent, SceneObject* pred);
-  // Gives a merged card (part 0) or frame (part 1) its material and texture
-  // tag; takes the section copy and destroys it on every path.
-  void MakeLightsmithMaterial(Document* doc, SceneObject* object, int32_t part,
-                              LightsmithData* section);
-  // Vray with `brdfMode` 2: an area light made from the card takes the place of its material.
-  void AddLightsmithMeshLight(Document* doc, SceneObject* group, SceneObject* card,
-                              const LightsmithData& section);
-  // Makes Vray the render engine with its post effect on, GI and colour
-  // mapping; false only without render settings.
-  bool SetUpVrayRender(Document* doc);
+  // The Clear command: earlier sets deleted and, for Vray, its slots reset.
   bool ClearSetFromScene(Document* doc, int32_t engine);
-  // Frees the slot chains of earlier applies that nothing links any more.
-  void RemoveLeftoverSlotChains(PostEffect* effect);
 
   // --- The set display (ui/set_display.cpp) ------------------------------------
   void ShowPresets(int32_t count, const HostString& suffix);
@@ -201,41 +176,9 @@ class ElvoraDialog final : public GeDialog {
   void ShowThumbnailSet(int32_t index);
 
  private:
-  // The set group with its warning and title nulls (the title null is the
-  // predecessor of what comes next); the group is none when it cannot be made.
-  struct Scaffold {
-    SceneObject* group = nullptr;
-    SceneObject* title = nullptr;
-  };
-  Scaffold BuildScaffold(Document* doc, const PresetData& set);
-  // The start both applies share: the scene's lights off, earlier sets hidden or deleted.
-  void ClearTheWay(Document* doc);
-  // Whether the image the set names is there; a missing one is reported on
-  // the console, once per apply. An empty name is no image and no report.
-  bool ImageThere(const PresetData& set, const HostString& name);
-  // Whether a number of the set (or each part of a colour), read from its
-  // `key`, is one the scene can hold: not infinite, not NaN. When it is not,
-  // the console says once per apply which set and key, and what is left out
-  // (`leftOut`: "the sun is not made").
-  bool SceneCanUse(const PresetData& set, const HostString& key, double value, const char* leftOut);
-  bool SceneCanUse(const PresetData& set, const HostString& key, const Vec3& colour,
-                   const char* leftOut);
-  // A sun's or a light's numbers, with the keys that give them (u, v,
-  // multiplier, colour); `turned` when its u turns it (a sun or a spot).
-  struct LightNumbers {
-    double u, v, multi;
-    Vec3 colour;
-    bool turned;
-    HostString keys[4];
-  };
-  bool LightCanBeMade(const PresetData& set, const LightNumbers& light, const char* leftOut);
-  // Reports, once per apply, a scene file the set names that did not load.
-  void ReportSceneFileNotLoaded(const PresetData& set, const HostString& name);
-  std::vector<std::string> reportedMissing_;  // what this apply reported
   // The reader's lines of the file read on this thread (collections are read
   // with lists of their own).
   std::vector<SetLine> readLines_;
-  SceneObject* MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold);
 
   // One walk per folder serves counting and reading while listings are
   // kept; otherwise every count walks the folder afresh.

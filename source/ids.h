@@ -3,12 +3,13 @@
 
 #include <cstdint>
 
+#include "vray_ids.h"  // the render engine's types and parameters
+
 namespace ids {
 
 // Plug-ins.
 inline constexpr int32_t kLoaderPlugin = 1025128;  // the command, its dialog and its preferences
 inline constexpr int32_t kBitmapFlipPlugin = 1025517;
-inline constexpr int32_t kVrayPostEffect = 1019782;  // Vray for C4D, also its render-engine value
 
 // Dialog resources.
 inline constexpr int32_t kManagerDialog = 10001;
@@ -197,15 +198,12 @@ inline constexpr const char* kLightsmithIllumination = "Elvora LS illum.";
 inline constexpr const char* kLightsmithFrame = "Elvora LS frame";
 }  // namespace scene_name
 
-// Types of the render-engine plug-in.
-namespace vray {
-inline constexpr int32_t kMaterial = 1020295;
-inline constexpr int32_t kLightTag = 1020441;
-inline constexpr int32_t kObjectTag = 1021738;
-}  // namespace vray
+// Entries of the render engine combo box.
+enum class RenderEngine : int32_t { kHost = 0, kVray = 1 };
 
 // Entries of the texture preview size combo box.
 namespace preview_size {
 inline constexpr int32_t kDefault = 7000;
+inline constexpr int32_t kSmallest = 7001;  // the first entry that names a size
 inline constexpr int32_t kLargest = 7008;
 }  // namespace preview_size

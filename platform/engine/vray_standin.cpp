@@ -2,6 +2,7 @@
 // engine's post effect, material and tags with parameters and defaults of
 // its own. The engine counts as installed exactly when this library loads.
 #include "c4d.h"
+#include "vray_ids.h"
 
 namespace {
 
@@ -13,10 +14,10 @@ struct EngineType {
 };
 
 constexpr EngineType kTypes[] = {
-    {1019782, kPluginPostEffect, "Vray Bridge", "VPvraybridge"},
-    {1020295, kPluginMaterial, "Vray Advanced Material", "Mvraymaterial"},
-    {1020441, kPluginTag, "Vray Light", "Tvraylight"},
-    {1021738, kPluginTag, "Vray Compositing", "Tvraycompositing"},
+    {vray::kPostEffect, kPluginPostEffect, "Vray Bridge", "VPvraybridge"},
+    {vray::kMaterial, kPluginMaterial, "Vray Advanced Material", "Mvraymaterial"},
+    {vray::kLightTag, kPluginTag, "Vray Light", "Tvraylight"},
+    {vray::kObjectTag, kPluginTag, "Vray Compositing", "Tvraycompositing"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "file_path.h"
 #include "host_string.h"
+#include "node_parameters.h"
 #include "param_container.h"
 
 struct NodeState;  // the host's side of a node; opaque
@@ -59,15 +60,9 @@ inline constexpr int32_t kChannelLuminance = 1;
 inline constexpr int32_t kChannelAlpha = 7;
 inline constexpr int32_t kChannelSpecular = 8;
 
-// Texture tag: the material it applies (a link).
-inline constexpr int32_t kTextureTagMaterial = 1010;
 // Polygon objects read from scene files: their point and polygon counts.
 inline constexpr int32_t kPolygonPointCount = 1200;
 inline constexpr int32_t kPolygonCount = 1201;
-
-// Render settings container ids.
-inline constexpr int32_t kRenderEngine = 5300;
-inline constexpr int32_t kRenderOutputDepth = 5077;
 
 class Node {
  public:
@@ -290,5 +285,5 @@ inline constexpr int32_t kLoadObjects = 1;
 Document* LoadSceneFile(const FilePath& path, int32_t flags);
 // A link resolved anywhere in the host (any document or none).
 Node* ResolveLinkAnywhere(NodeLink link, int32_t type);
-// The text of a host menu group; 1002 is the shader menu's prefix.
+// The text of a host menu group; kShaderMenuGroup is the shader menu's prefix.
 HostString MenuGroupText(int32_t id);

@@ -3,6 +3,7 @@
 #include "elvora.h"
 #include "ids.h"
 #include "scene/light_angles.h"
+#include "scene/scene_builder.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ const char* SkyName(SkyKind kind) {
   }
 }
 
-// The editor texture preview code of a preview-size entry.
-int32_t PreviewCode(int32_t previewSize) {
-  if (previewSize >= 7001 && previewSize <= 7008) return previewSize - 7001 + 6;
-  return 0;
-}
-
 SceneObject* NamedNull(const char* name) {
   SceneObject* o = SceneObject::Alloc(kTypeNull);
   if (o) o->SetName(name);
@@ -31,108 +26,106 @@ SceneObject* NamedNull(const char* name) {
 
 }  // namespace
 
-void ElvoraDialog::ClearTheWay(Document* doc) {
-  reportedMissing_.clear();
-  if (switchOffLights && doc->GetFirstObject()) SwitchOffLights(doc, doc->GetFirstObject());
-  if (deleteEarlierSets)
-    DeleteEarlierSets(doc);
+void SceneBuilder::ClearTheWay() {
+  if (options_.switchOffLights && doc_->GetFirstObject())
+    SwitchOffLights(doc_, doc_->GetFirstObject());
+  if (options_.deleteEarlierSets)
+    DeleteEarlierSets(doc_);
   else
-    HideEarlierSets(doc, doc->GetFirstObject());
+    HideEarlierSets(doc_, doc_->GetFirstObject());
 }
 
-ElvoraDialog::Scaffold ElvoraDialog::BuildScaffold(Document* doc, const PresetData& set) {
+SceneBuilder::Scaffold SceneBuilder::BuildScaffold() {
   Scaffold s;
   s.group = NamedNull(scene_name::kSetGroup);
   if (!s.group) return s;
-  s.group->InsertUnder(doc, nullptr, nullptr);
-  doc->AddUndo(kUndoNew, s.group);
+  s.group->InsertUnder(doc_, nullptr, nullptr);
+  doc_->AddUndo(kUndoNew, s.group);
   s.title = SceneObject::Alloc(kTypeNull);
   if (!s.title) return s;  // no title: no warning either, and later parts go first in the group
-  s.title->SetName(set.name);
-  s.title->InsertUnder(doc, s.group, nullptr);
-  doc->AddUndo(kUndoNew, s.title);
+  s.title->SetName(set_.name);
+  s.title->InsertUnder(doc_, s.group, nullptr);
+  doc_->AddUndo(kUndoNew, s.title);
   if (SceneObject* warning = NamedNull(scene_name::kWarning)) {
-    warning->InsertUnder(doc, s.group, nullptr);
-    doc->AddUndo(kUndoNew, warning);
+    warning->InsertUnder(doc_, s.group, nullptr);
+    doc_->AddUndo(kUndoNew, warning);
   }
   return s;
 }
 
-SceneObject* ElvoraDialog::MakeSky(Document* doc, SkyKind kind, const Scaffold& scaffold) {
+SceneObject* SceneBuilder::MakeSky(SkyKind kind, const Scaffold& scaffold) {
   SceneObject* sky = nullptr;
-  if (!useSpheres) {
+  if (!options_.useSpheres) {
     sky = SceneObject::Alloc(kTypeSky);
   } else {
     sky = SceneObject::Alloc(kTypeSphere);
     if (!sky) return nullptr;
-    sky->SetParameter(1110, sphereRadius);
+    sky->SetParameter(kSphereRadius, options_.sphereRadius);
     if (kind == kSkyBackground) {
       if (SceneTag* phong = SceneTag::Alloc(kTypePhongTag)) {
-        phong->SetParameter(1001, int32_t{1});
+        phong->SetParameter(kPhongAngleLimit, int32_t{1});
         sky->InsertTag(phong);
       }
     } else if (kind == kSkyReflection) {
-      sky->SetParameter(1113, int32_t{0});
+      sky->SetParameter(kSpherePerfect, int32_t{0});
     }
   }
   if (!sky) return nullptr;
   sky->SetName(SkyName(kind));
-  sky->InsertUnder(doc, scaffold.group, scaffold.title);
-  doc->AddUndo(kUndoNew, sky);
+  sky->InsertUnder(doc_, scaffold.group, scaffold.title);
+  doc_->AddUndo(kUndoNew, sky);
   return sky;
 }
 
 bool ElvoraDialog::ApplySetInbuilt() {
-  const PresetData* set = Record(currentPreset);
-  if (currentPreset < 0 || !set) return false;
+  const PresetData* set = CurrentSet();
+  if (!set) return false;
   Document* doc = GetActiveDocument();
   if (!doc) return false;
+  SceneBuilder builder(doc, *set, BuildOptionsFromFields());
+  const BuildOptions& options = builder.Options();
   doc->StartUndo();
-  ClearTheWay(doc);
+  builder.ClearTheWay();
 
-  const Scaffold scaffold = BuildScaffold(doc, *set);
+  const SceneBuilder::Scaffold scaffold = builder.BuildScaffold();
   if (scaffold.group) {
     struct Kind {
       SkyKind kind;
       bool on;
       const HostString& file;
     };
-    const Kind kinds[] = {{kSkyBackground, makeBackground, set->bgFile},
-                          {kSkyEnvironment, makeEnvironment, set->evFile},
-                          {kSkyReflection, makeReflection, set->refFile}};
+    const Kind kinds[] = {{kSkyBackground, options.makeBackground, set->bgFile},
+                          {kSkyEnvironment, options.makeEnvironment, set->evFile},
+                          {kSkyReflection, options.makeReflection, set->refFile}};
     SceneObject* skies[3] = {nullptr, nullptr, nullptr};
     // Sky objects need the title null; a set of light cards has none.
     if (scaffold.title && set->lightsmithCount == 0)
       for (int i = 0; i < 3; ++i)
-        if (kinds[i].on) skies[i] = MakeSky(doc, kinds[i].kind, scaffold);
+        if (kinds[i].on) skies[i] = builder.MakeSky(kinds[i].kind, scaffold);
     for (int i = 0; i < 3; ++i) {
       if (!kinds[i].on || kinds[i].file.IsEmpty()) continue;
       Material* material =
-          MakeSkyMaterial(doc, kinds[i].file, SkyName(kinds[i].kind), kinds[i].kind);
+          builder.MakeSkyMaterial(kinds[i].file, SkyName(kinds[i].kind), kinds[i].kind);
       if (skies[i]) {
-        if (material) AddSkyTexture(doc, material, skies[i]);
-        AddSkyCompositing(doc, skies[i], kinds[i].kind);
+        if (material) builder.AddSkyTexture(material, skies[i]);
+        builder.AddSkyCompositing(skies[i], kinds[i].kind);
       }
     }
-    if (makeSun && set->hasSun == 1) AddSun(doc, scaffold.group, scaffold.title);
-    if (setUpGI) AddGIPostEffect(doc);
-    if (set->lightCount > 0 && makeLights) AddSetLights(doc, scaffold.group, scaffold.title);
-    if (set->lightsmithCount > 0) AddLightsmithObjects(doc, scaffold.group, scaffold.title);
-    if (rotateToNorth) RotateSetToNorth(doc, scaffold.group);
+    if (options.makeSun && set->hasSun == 1) builder.AddSun(scaffold.group, scaffold.title);
+    if (options.setUpGI) builder.AddGIPostEffect();
+    if (set->lightCount > 0 && options.makeLights)
+      builder.AddSetLights(scaffold.group, scaffold.title);
+    if (set->lightsmithCount > 0) builder.AddLightsmithObjects(scaffold.group, scaffold.title);
+    if (options.rotateToNorth) builder.RotateSetToNorth(scaffold.group);
   }
   doc->EndUndo();
   SceneChanged();
   return true;
 }
 
-Material* ElvoraDialog::MakeSkyMaterial(Document* doc, HostString file, const HostString& name,
-                                        SkyKind kind) {
-  const PresetData* set = Record(currentPreset);
+Material* SceneBuilder::MakeSkyMaterial(HostString file, const HostString& name, SkyKind kind) {
   Material* material = Material::Alloc(kTypeStandardMaterial);
-  if (!set || !material) {
-    Node::Free(material);
-    return nullptr;
-  }
+  if (!material) return nullptr;
   material->SetName(name);
   const bool environment = kind == kSkyEnvironment;
   material->SetChannelState(kChannelColor, !environment);
@@ -143,38 +136,40 @@ Material* ElvoraDialog::MakeSkyMaterial(Document* doc, HostString file, const Ho
     Node::Free(material);
     return nullptr;
   }
-  const FilePath image = set->setFolder + FilePath(file);
-  if (ImageThere(*set, file)) bitmap->GetDataContainer()->SetFile(1000, image);
+  const FilePath image = set_.setFolder + FilePath(file);
+  if (ImageThere(file)) bitmap->GetDataContainer()->SetFile(kBitmapFile, image);
   if (kind == kSkyEnvironment &&
-      SceneCanUse(*set, "EVgamma", set->evGamma, "the environment sky keeps its own gamma"))
-    bitmap->SetParameter(2011, set->evGamma);
+      SceneCanUse("EVgamma", set_.evGamma, "the environment sky keeps its own gamma"))
+    bitmap->SetParameter(kBitmapGamma, set_.evGamma);
   if (kind == kSkyReflection &&
-      SceneCanUse(*set, "REFgamma", set->refGamma, "the reflection sky keeps its own gamma"))
-    bitmap->SetParameter(2011, set->refGamma);
+      SceneCanUse("REFgamma", set_.refGamma, "the reflection sky keeps its own gamma"))
+    bitmap->SetParameter(kBitmapGamma, set_.refGamma);
   bitmap->Message(kMsgUpdate);
-  material->GetDataContainer()->SetLink(environment ? 8002 : 8000, bitmap->GetLink());
-  if (kind == kSkyBackground) material->SetParameter(500, PreviewCode(previewSize));
+  material->GetDataContainer()->SetLink(
+      environment ? kMaterialLuminanceTexture : kMaterialColorTexture, bitmap->GetLink());
+  if (kind == kSkyBackground)
+    material->SetParameter(kMaterialEditorPreviewSize, EditorPreviewCode(options_.previewSize));
   bitmap->InsertUnder(material);
   material->Message(kMsgUpdate);
-  doc->InsertMaterial(material);
-  doc->AddUndo(kUndoNew, material);
+  doc_->InsertMaterial(material);
+  doc_->AddUndo(kUndoNew, material);
   material->Update(true, true);
   return material;
 }
 
-bool ElvoraDialog::AddSkyTexture(Document* doc, Material* material, SceneObject* sky) {
+bool SceneBuilder::AddSkyTexture(Material* material, SceneObject* sky) {
   SceneTag* tag = SceneTag::Alloc(kTypeTextureTag);
   if (!tag) return false;
   tag->GetDataContainer()->SetLink(kTextureTagMaterial, material->GetLink());
-  tag->SetParameter(1004, int32_t{0});  // spherical
-  tag->SetParameter(1014, -1.0);        // a negative length mirrors the image horizontally
-  doc->AddUndo(kUndoChange, sky);
+  tag->SetParameter(kTextureTagProjection, kProjectionSpherical);
+  tag->SetParameter(kTextureTagLengthU, -1.0);  // a negative length mirrors the image horizontally
+  doc_->AddUndo(kUndoChange, sky);
   sky->InsertTag(tag);
   sky->Message(kMsgUpdate);
   return true;
 }
 
-bool ElvoraDialog::AddSkyCompositing(Document* doc, SceneObject* sky, SkyKind kind) {
+bool SceneBuilder::AddSkyCompositing(SceneObject* sky, SkyKind kind) {
   SceneTag* tag = SceneTag::Alloc(kTypeCompositingTag);
   if (!tag) return false;
   // The background is what the camera sees, the environment what global
@@ -183,9 +178,15 @@ bool ElvoraDialog::AddSkyCompositing(Document* doc, SceneObject* sky, SkyKind ki
     int32_t id;
     int32_t background, environment, reflection;  // -1: not set
   };
-  constexpr Row kRows[] = {{1000, 0, 0, 0},  {1001, 0, 0, 0},  {1002, 1, 0, 0},
-                           {1003, 1, 0, 1},  {1017, 0, 1, 0},  {1127, 1, 0, 0},
-                           {1128, 0, -1, 1}, {1129, 1, -1, 0}, {1142, 1, -1, 0}};
+  constexpr Row kRows[] = {{kCompositingCastsShadows, 0, 0, 0},
+                           {kCompositingReceivesShadows, 0, 0, 0},
+                           {kCompositingSelfShadowing, 1, 0, 0},
+                           {kCompositingSeenByReflections, 1, 0, 1},
+                           {kCompositingSeenByGI, 0, 1, 0},
+                           {kCompositingSeenByCamera, 1, 0, 0},
+                           {kCompositingSeenByRays, 0, -1, 1},
+                           {kCompositingSeenByTransparency, 1, -1, 0},
+                           {kCompositingCompositeBackground, 1, -1, 0}};
   for (const Row& r : kRows) {
     int32_t v = kind == kSkyBackground    ? r.background
                 : kind == kSkyEnvironment ? r.environment
@@ -193,13 +194,13 @@ bool ElvoraDialog::AddSkyCompositing(Document* doc, SceneObject* sky, SkyKind ki
                                           : -1;
     if (v >= 0) tag->SetParameter(r.id, v);
   }
-  doc->AddUndo(kUndoChange, sky);
+  doc_->AddUndo(kUndoChange, sky);
   sky->InsertTag(tag);
   sky->Message(kMsgUpdate);
   return true;
 }
 
-void ElvoraDialog::SwitchOffLights(Document* doc, SceneObject* first) {
+void SwitchOffLights(Document* doc, SceneObject* first) {
   // Depth first without recursion: a scene may be deep or wide.
   SceneObject* o = first;
   SceneObject* const stop = first ? first->GetUp() : nullptr;
@@ -217,12 +218,11 @@ void ElvoraDialog::SwitchOffLights(Document* doc, SceneObject* first) {
   }
 }
 
-void ElvoraDialog::RotateSetToNorth(Document* doc, SceneObject* group) {
-  const PresetData* set = Record(currentPreset);
-  if (!set || set->lightsmithCount > 0) return;
-  const double heading = NorthHeading(set->north);
-  if (!SceneCanUse(*set, "North", heading, "the set is not turned")) return;
-  doc->AddUndo(kUndoChange, group);
+void SceneBuilder::RotateSetToNorth(SceneObject* group) {
+  if (set_.lightsmithCount > 0) return;
+  const double heading = NorthHeading(set_.north);
+  if (!SceneCanUse("North", heading, "the set is not turned")) return;
+  doc_->AddUndo(kUndoChange, group);
   group->SetRelRot(Vec3{heading, 0.0, 0.0});
   group->Message(kMsgUpdate);
 }

@@ -1,19 +1,19 @@
 // Applying a set for Vray for C4D: the engine's environment slots take the
 // set's images, each mirrored through the Bitmap Transform shader.
+#include <algorithm>
 #include <cmath>
 
 #include "elvora.h"
 #include "ids.h"
 #include "scene/light_angles.h"
 #include "scene/post_effects.h"
+#include "scene/scene_builder.h"
 
 namespace {
 
-// The editor texture preview code of a Vray material (at most 11).
+// The editor texture preview code of a Vray material: the host's, at most 11.
 int32_t VrayPreviewCode(int32_t previewSize) {
-  if (previewSize >= 7001 && previewSize <= 7005) return previewSize - 7001 + 6;
-  if (previewSize >= 7006 && previewSize <= 7008) return 11;
-  return 0;
+  return std::min(EditorPreviewCode(previewSize), 11);
 }
 
 }  // namespace
@@ -25,27 +25,30 @@ bool ElvoraDialog::ApplySetVray() {
                    "not been changed.");
     return false;
   }
-  const PresetData* set = Record(currentPreset);
+  const PresetData* set = CurrentSet();
   Document* doc = GetActiveDocument();
-  if (currentPreset < 0 || !set || !doc) return false;
+  if (!set || !doc) return false;
+  SceneBuilder builder(doc, *set, BuildOptionsFromFields());
+  const BuildOptions& options = builder.Options();
   doc->StartUndo();
-  const bool result = SetUpVrayRender(doc);
-  ClearTheWay(doc);
-  const Scaffold scaffold = BuildScaffold(doc, *set);
+  const bool result = builder.SetUpVrayRender();
+  builder.ClearTheWay();
+  const SceneBuilder::Scaffold scaffold = builder.BuildScaffold();
   if (scaffold.group) {
-    SetUpVrayEnvironment(doc, kSkyBackground, makeBackground);
-    SetUpVrayEnvironment(doc, kSkyReflection, makeReflection);
-    SetUpVrayEnvironment(doc, kSkyEnvironment, makeEnvironment);
-    if (vrayEditorBackground && makeBackground)
-      AddVrayEditorBackground(doc, scaffold.group, scaffold.title);
-    if (makeEnvironment && !vrayGIEnvironment)
-      AddEnvironmentLight(doc, scaffold.group, scaffold.title);
-    if (makeSun && set->hasSun == 1) AddSun(doc, scaffold.group, scaffold.title);
-    if (set->lightCount > 0 && makeLights) AddSetLights(doc, scaffold.group, scaffold.title);
-    if (set->lightsmithCount > 0) AddLightsmithObjects(doc, scaffold.group, scaffold.title);
-    if (rotateToNorth) RotateSetToNorth(doc, scaffold.group);
+    builder.SetUpVrayEnvironment(kSkyBackground, options.makeBackground);
+    builder.SetUpVrayEnvironment(kSkyReflection, options.makeReflection);
+    builder.SetUpVrayEnvironment(kSkyEnvironment, options.makeEnvironment);
+    const bool editorBackground = options.vrayEditorBackground && options.makeBackground;
+    if (editorBackground) builder.AddVrayEditorBackground(scaffold.group, scaffold.title);
+    if (options.makeEnvironment && !options.vrayGIEnvironment)
+      builder.AddEnvironmentLight(scaffold.group, scaffold.title);
+    if (options.makeSun && set->hasSun == 1) builder.AddSun(scaffold.group, scaffold.title);
+    if (set->lightCount > 0 && options.makeLights)
+      builder.AddSetLights(scaffold.group, scaffold.title);
+    if (set->lightsmithCount > 0) builder.AddLightsmithObjects(scaffold.group, scaffold.title);
+    if (options.rotateToNorth) builder.RotateSetToNorth(scaffold.group);
     TagLinkedObject(doc);
-    if (vrayEditorBackground && makeBackground && editorBackgroundNote)
+    if (editorBackground && options.editorBackgroundNote)
       ShowMessageBox(kBoxWarningOk,
                      "IMPORTANT: the editor background will not appear in the final "
                      "render.\n\nPlease note that if you "
@@ -60,45 +63,44 @@ bool ElvoraDialog::ApplySetVray() {
   return result;
 }
 
-bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
-  const PresetData* set = Record(currentPreset);
-  PostEffect* effect = FirstPostEffectOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
-  if (!effect || !set) {
+bool SceneBuilder::SetUpVrayEnvironment(SkyKind kind, bool on) {
+  PostEffect* effect = FirstPostEffectOfType(doc_->GetActiveRenderSettings(), vray::kPostEffect);
+  if (!effect) {
     ConsolePrint("Could not find the render data or the videopost for Vray.");
     return false;
   }
   ParamContainer* data = effect->GetDataContainer();
   auto change = [&](int32_t id, const ParamContainer::Value& v) {
-    doc->AddUndo(kUndoChange, effect);
+    doc_->AddUndo(kUndoChange, effect);
     effect->SetParameter(id, v);
   };
   auto clearLink = [&](int32_t id) {
-    if (Node* shader = doc->ResolveLink(data->GetLink(id), kTypeAnyShader)) {
-      doc->AddUndo(kUndoDelete, shader);
+    if (Node* shader = doc_->ResolveLink(data->GetLink(id), kTypeAnyShader)) {
+      doc_->AddUndo(kUndoDelete, shader);
       shader->Remove();  // kept by the undo history
     }
-    doc->AddUndo(kUndoChange, effect);
+    doc_->AddUndo(kUndoChange, effect);
     data->SetLink(id, NodeLink{});
   };
   const bool giSlot = kind == kSkyEnvironment;
-  if (!on || (giSlot && !vrayGIEnvironment)) {
-    if (kind == kSkyBackground) clearLink(1186);
+  if (!on || (giSlot && !options_.vrayGIEnvironment)) {
+    if (kind == kSkyBackground) clearLink(vray::kBackgroundSlot.shader);
     if (kind == kSkyReflection) {
-      clearLink(1188);
-      change(1328, int32_t{0});
-      clearLink(1189);
-      change(1329, int32_t{0});
+      clearLink(vray::kReflectionSlot.shader);
+      change(vray::kReflectionSlot.on, int32_t{0});
+      clearLink(vray::kRefractionSlot.shader);
+      change(vray::kRefractionSlot.on, int32_t{0});
     }
     if (giSlot) {
-      clearLink(1187);
-      change(1327, int32_t{0});
+      clearLink(vray::kGISlot.shader);
+      change(vray::kGISlot.on, int32_t{0});
     }
-    if (!on) doc->AddUndo(kUndoChange, effect);
+    if (!on) doc_->AddUndo(kUndoChange, effect);
     effect->Message(kMsgUpdate);
     return true;
   }
 
-  const double angle = NorthHeading(set->north);
+  const double angle = NorthHeading(set_.north);
   Shader* filter = kind == kSkyBackground ? Shader::Alloc(kTypeFilterShader) : nullptr;
   Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
   Shader* flip = Shader::Alloc(ids::kBitmapFlipPlugin);
@@ -110,73 +112,73 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
     Node::Free(flip);
     return true;
   }
-  const HostString& file = kind == kSkyBackground   ? set->bgFile
-                           : kind == kSkyReflection ? set->refFile
-                                                    : set->evFile;
-  const FilePath path = set->setFolder + FilePath(file);
-  const bool exists = ImageThere(*set, file);
+  const HostString& file = kind == kSkyBackground   ? set_.bgFile
+                           : kind == kSkyReflection ? set_.refFile
+                                                    : set_.evFile;
+  const FilePath path = set_.setFolder + FilePath(file);
+  const bool exists = ImageThere(file);
   auto giveFile = [&](Shader* s) {
-    if (exists) s->GetDataContainer()->SetFile(1000, path);
-    s->GetDataContainer()->SetInt(2017, 2);
+    if (exists) s->GetDataContainer()->SetFile(kBitmapFile, path);
+    s->GetDataContainer()->SetInt(kBitmapInterpolation, kBitmapInterpolationSmooth);
   };
   // A north the scene cannot use turns nothing (the set's turn says so).
   auto rotate = [&](int32_t id) {
     change(id, 0.0);
-    if (rotateToNorth && std::isfinite(angle)) change(id, angle);
+    if (options_.rotateToNorth && std::isfinite(angle)) change(id, angle);
   };
   auto multiply = [&](int32_t id, double multi, const char* key) {
-    if (SceneCanUse(*set, key, multi, "its Vray slots keep their own multiplier"))
-      change(id, multi);
+    if (SceneCanUse(key, multi, "its Vray slots keep their own multiplier")) change(id, multi);
   };
   auto mirror = [&](Shader* into, Shader* child, int32_t slot) {
     into->GetDataContainer()->SetLink(ids::kFlipTexture, child->GetLink());
     into->SetParameter(ids::kFlipMirrorU, int32_t{1});
-    doc->AddUndo(kUndoChange, effect);
+    doc_->AddUndo(kUndoChange, effect);
     data->SetLink(slot, into->GetLink());
   };
   Shader* secondBitmap = nullptr;
   Shader* secondFlip = nullptr;
   if (kind == kSkyBackground && bitmap && !file.IsEmpty()) {
-    if (exists) bitmap->GetDataContainer()->SetFile(1000, path);
-    bitmap->GetDataContainer()->SetInt(2017, 2);  // the background's in any case
-    rotate(1301);
-    filter->GetDataContainer()->SetLink(1001, bitmap->GetLink());
-    filter->SetParameter(1011, colorMapping == 3 ? 0.4545 : 1.0);
-    mirror(flip, filter, 1186);
+    if (exists) bitmap->GetDataContainer()->SetFile(kBitmapFile, path);
+    // The background's in any case.
+    bitmap->GetDataContainer()->SetInt(kBitmapInterpolation, kBitmapInterpolationSmooth);
+    rotate(vray::kBackgroundSlot.rotation);
+    filter->GetDataContainer()->SetLink(kFilterTexture, bitmap->GetLink());
+    filter->SetParameter(kFilterGamma, options_.colorMapping == 3 ? 0.4545 : 1.0);
+    mirror(flip, filter, vray::kBackgroundSlot.shader);
   } else if (kind == kSkyReflection && !file.IsEmpty()) {
-    change(1328, int32_t{1});
+    change(vray::kReflectionSlot.on, int32_t{1});
     if (exists) {
       giveFile(bitmap);
-      rotate(1312);
-      multiply(1313, set->refMulti, "REFmulti");
+      rotate(vray::kReflectionSlot.rotation);
+      multiply(vray::kReflectionSlot.multiplier, set_.refMulti, "REFmulti");
     }
-    mirror(flip, bitmap, 1188);
-    if (vrayRefraction) {
+    mirror(flip, bitmap, vray::kReflectionSlot.shader);
+    if (options_.vrayRefraction) {
       secondBitmap = Shader::Alloc(kTypeBitmapShader);
       secondFlip = Shader::Alloc(ids::kBitmapFlipPlugin);
       if (!secondBitmap || !secondFlip) {
         Node::Free(secondBitmap);
         Node::Free(secondFlip);
       } else {
-        change(1329, int32_t{1});
+        change(vray::kRefractionSlot.on, int32_t{1});
         if (exists) {
           giveFile(secondBitmap);
-          rotate(1317);
-          multiply(1318, set->refMulti, "REFmulti");
+          rotate(vray::kRefractionSlot.rotation);
+          multiply(vray::kRefractionSlot.multiplier, set_.refMulti, "REFmulti");
         }
-        mirror(secondFlip, secondBitmap, 1189);
+        mirror(secondFlip, secondBitmap, vray::kRefractionSlot.shader);
       }
     } else {
-      change(1329, int32_t{0});
+      change(vray::kRefractionSlot.on, int32_t{0});
     }
   } else if (giSlot && !file.IsEmpty()) {
-    change(1327, int32_t{1});
+    change(vray::kGISlot.on, int32_t{1});
     if (exists) {
       giveFile(bitmap);
-      rotate(1307);
-      multiply(1308, set->evMulti, "EVmulti");
+      rotate(vray::kGISlot.rotation);
+      multiply(vray::kGISlot.multiplier, set_.evMulti, "EVmulti");
     }
-    mirror(flip, bitmap, 1187);
+    mirror(flip, bitmap, vray::kGISlot.shader);
   }
   // Every shader made goes into the tree, linked or not.
   if (filter && bitmap) {
@@ -189,21 +191,20 @@ bool ElvoraDialog::SetUpVrayEnvironment(Document* doc, SkyKind kind, bool on) {
   image->InsertUnder(flip);
   flip->Message(kMsgUpdate);
   flip->InsertUnder(effect);
-  doc->AddUndo(kUndoNew, flip);
+  doc_->AddUndo(kUndoNew, flip);
   if (secondBitmap && secondFlip) {
     secondBitmap->Message(kMsgUpdate);
     secondBitmap->InsertUnder(secondFlip);
     secondFlip->Message(kMsgUpdate);
     secondFlip->InsertUnder(effect);
-    doc->AddUndo(kUndoNew, secondFlip);
+    doc_->AddUndo(kUndoNew, secondFlip);
   }
   effect->Message(kMsgUpdate);
   return true;
 }
 
-bool ElvoraDialog::AddVrayEditorBackground(Document* doc, SceneObject* parent, SceneObject* pred) {
-  const PresetData* set = Record(currentPreset);
-  Material* material = set ? Material::Alloc(vray::kMaterial) : nullptr;
+bool SceneBuilder::AddVrayEditorBackground(SceneObject* parent, SceneObject* pred) {
+  Material* material = Material::Alloc(vray::kMaterial);
   if (!material) return false;
   material->SetName(scene_name::kVrayEditorBackground);
   Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
@@ -211,28 +212,28 @@ bool ElvoraDialog::AddVrayEditorBackground(Document* doc, SceneObject* parent, S
     Node::Free(material);
     return false;
   }
-  const FilePath path = set->setFolder + FilePath(set->bgFile);
-  if (ImageThere(*set, set->bgFile)) bitmap->GetDataContainer()->SetFile(1000, path);
+  const FilePath path = set_.setFolder + FilePath(set_.bgFile);
+  if (ImageThere(set_.bgFile)) bitmap->GetDataContainer()->SetFile(kBitmapFile, path);
   bitmap->Message(kMsgUpdate);
-  material->GetDataContainer()->SetLink(4100, bitmap->GetLink());
-  material->SetParameter(500, VrayPreviewCode(previewSize));
+  material->GetDataContainer()->SetLink(vray::kMaterialDiffuseTexture, bitmap->GetLink());
+  material->SetParameter(vray::kMaterialEditorPreviewSize, VrayPreviewCode(options_.previewSize));
   bitmap->InsertUnder(material);
-  doc->InsertMaterial(material);
-  doc->AddUndo(kUndoNew, material);
+  doc_->InsertMaterial(material);
+  doc_->AddUndo(kUndoNew, material);
   material->Update(true, true);
   SceneObject* sky = SceneObject::Alloc(kTypeSky);
   if (!sky) return true;
   sky->SetName(scene_name::kVrayEditorBackground);
-  sky->InsertUnder(doc, parent, pred);
-  doc->AddUndo(kUndoNew, sky);
+  sky->InsertUnder(doc_, parent, pred);
+  doc_->AddUndo(kUndoNew, sky);
   SceneTag* tag = SceneTag::Alloc(kTypeTextureTag);
   if (!tag) return true;
   tag->GetDataContainer()->SetLink(kTextureTagMaterial, material->GetLink());
-  tag->SetParameter(1004, int32_t{0});
-  tag->SetParameter(1014, -1.0);
-  doc->AddUndo(kUndoChange, sky);
+  tag->SetParameter(kTextureTagProjection, kProjectionSpherical);
+  tag->SetParameter(kTextureTagLengthU, -1.0);
+  doc_->AddUndo(kUndoChange, sky);
   sky->InsertTag(tag);
-  doc->AddUndo(kUndoChange, sky);
+  doc_->AddUndo(kUndoChange, sky);
   sky->SetRenderMode(kModeOff);
   sky->Message(kMsgUpdate);
   return true;

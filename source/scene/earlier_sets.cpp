@@ -1,9 +1,9 @@
 // Earlier applied sets: hidden, or deleted with every loose part of them,
 // recognised by name only.
-#include "elvora.h"
 #include "ids.h"
+#include "scene/scene_builder.h"
 
-void ElvoraDialog::HideEarlierSets(Document* doc, SceneObject* first) {
+void HideEarlierSets(Document* doc, SceneObject* first) {
   const HostString group(scene_name::kSetGroup);
   // Depth first without recursion; a set group's own children are not visited.
   SceneObject* o = first;
@@ -28,7 +28,7 @@ void ElvoraDialog::HideEarlierSets(Document* doc, SceneObject* first) {
   }
 }
 
-void ElvoraDialog::DeleteEarlierSets(Document* doc) {
+void DeleteEarlierSets(Document* doc) {
   // No undo records: what is deleted here stays deleted. A set group is found
   // by its exact name only: the user's "Elvora_Settings backup" is not ours.
   while (SceneObject* group = doc->SearchObject(scene_name::kSetGroup)) {
@@ -46,7 +46,7 @@ void ElvoraDialog::DeleteEarlierSets(Document* doc) {
   }
 }
 
-void ElvoraDialog::DeleteTree(SceneObject* object) {
+void DeleteTree(SceneObject* object) {
   // The object, everything below it and everything after it on its level,
   // deepest first, without recursion: levels may be very long.
   SceneObject* const stop = object ? object->GetUp() : nullptr;

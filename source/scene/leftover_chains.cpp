@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "elvora.h"
 #include "ids.h"
+#include "scene/scene_builder.h"
 
 namespace {
 
@@ -17,7 +17,8 @@ bool OnlyChild(const Shader* s) {
 // A Bitmap Transform over a bitmap shader, or over a filter over a bitmap
 // shader, every part still carrying the name it got when the apply made it.
 bool IsSlotChain(const Shader* flip) {
-  static const HostString kFlipName = MenuGroupText(1002) + HostString("Bitmap Transform");
+  static const HostString kFlipName =
+      MenuGroupText(kShaderMenuGroup) + HostString("Bitmap Transform");
   if (flip->GetType() != ids::kBitmapFlipPlugin || flip->GetName() != kFlipName) return false;
   const Shader* image = flip->GetDown();
   if (!OnlyChild(image)) return false;
@@ -38,7 +39,7 @@ void AddLinks(const Node* node, std::set<uint64_t>& into) {
 
 }  // namespace
 
-void ElvoraDialog::RemoveLeftoverSlotChains(PostEffect* effect) {
+void RemoveLeftoverSlotChains(PostEffect* effect) {
   // For each shader directly under the post effect: the serials of its tree,
   // and what its tree links to. Links from the post effect itself count as
   // coming from outside every tree.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "angles.h"
+
 struct LightPlacement {
   double heading;
   double pitch;
@@ -12,13 +14,13 @@ struct LightPlacement {
 
 inline LightPlacement PlaceFromImage(double u, double v) {
   LightPlacement p;
-  p.heading = (u + 0.25) * 6.283185307179586 * -1.0 + 3.141592653589793;
-  p.pitch = (1.5707963267948966 - v * 3.141592653589793) * -1.0;
+  p.heading = (u + 0.25) * (2.0 * angle::kPi) * -1.0 + angle::kPi;
+  p.pitch = (angle::kPi / 2.0 - v * angle::kPi) * -1.0;
   p.height = std::sin(p.pitch) * 500.0 * -1.0;
   return p;
 }
 
 // The heading that turns a set to north.
 inline double NorthHeading(double north) {
-  return (north - 0.25) * 6.283185307179586 - 3.141592653589793;
+  return (north - 0.25) * (2.0 * angle::kPi) - angle::kPi;
 }

@@ -2,28 +2,26 @@
 // once on the console which file it could not find.
 #include <algorithm>
 
-#include "elvora.h"
+#include "scene/scene_builder.h"
 
-namespace {
-bool ReportOnce(std::vector<std::string>& reported, const FilePath& path) {
-  if (std::find(reported.begin(), reported.end(), path.Path()) != reported.end()) return false;
-  reported.push_back(path.Path());
+bool SceneBuilder::FirstReport(const std::string& what) {
+  if (std::find(reported_.begin(), reported_.end(), what) != reported_.end()) return false;
+  reported_.push_back(what);
   return true;
 }
-}  // namespace
 
-bool ElvoraDialog::ImageThere(const PresetData& set, const HostString& name) {
+bool SceneBuilder::ImageThere(const HostString& name) {
   if (name.IsEmpty()) return false;  // no image named: nothing to find
-  const FilePath path = set.setFolder + FilePath(name);
+  const FilePath path = set_.setFolder + FilePath(name);
   if (FileExists(path)) return true;
-  if (ReportOnce(reportedMissing_, path))
+  if (FirstReport(path.Path()))
     ConsolePrint(HostString("Elvora Loader: image not found: ") + path.GetString());
   return false;
 }
 
-void ElvoraDialog::ReportSceneFileNotLoaded(const PresetData& set, const HostString& name) {
+void SceneBuilder::ReportSceneFileNotLoaded(const HostString& name) {
   if (name.IsEmpty()) return;
-  const FilePath path = set.setFolder + FilePath(name);
-  if (ReportOnce(reportedMissing_, path))
+  const FilePath path = set_.setFolder + FilePath(name);
+  if (FirstReport(path.Path()))
     ConsolePrint(HostString("Elvora Loader: scene file could not be loaded: ") + path.GetString());
 }

@@ -2,9 +2,10 @@
 #include "elvora.h"
 #include "ids.h"
 #include "scene/post_effects.h"
+#include "scene/scene_builder.h"
 
-void ElvoraDialog::AddGIPostEffect(Document* doc) {
-  RenderSettings* settings = doc->GetActiveRenderSettings();
+void SceneBuilder::AddGIPostEffect() {
+  RenderSettings* settings = doc_->GetActiveRenderSettings();
   if (!settings) {
     ConsolePrint("Elvora Loader: Error - could not obtain the active render data to set up GI.");
     return;
@@ -15,14 +16,14 @@ void ElvoraDialog::AddGIPostEffect(Document* doc) {
   PostEffect* gi = PostEffect::Alloc(kTypeGIPostEffect);
   if (!gi) return;
   settings->InsertPostEffect(gi);
-  doc->AddUndo(kUndoNew, gi);
+  doc_->AddUndo(kUndoNew, gi);
   settings->Message(kMsgUpdate);
 }
 
 namespace {
 
-// The colour-mapping choices: the Vray post effect's 1200 to 1212 and the
-// render output depth 5077. -1 leaves a value as it is.
+// The colour-mapping choices: the Vray post effect's colour mapping and the
+// render output depth. -1 leaves a value as it is.
 struct ColourMapping {
   int32_t type;
   double dark, bright, gamma;
@@ -36,52 +37,53 @@ constexpr ColourMapping kMappings[] = {
 
 }  // namespace
 
-bool ElvoraDialog::SetUpVrayRender(Document* doc) {
+bool SceneBuilder::SetUpVrayRender() {
   ParamContainer working;
-  RenderSettings* settings = doc->GetActiveRenderSettings();
+  RenderSettings* settings = doc_->GetActiveRenderSettings();
   if (!settings) {
     ConsolePrint("Elvora Loader: Error - could not obtain the active render data to set up Vray.");
     return false;
   }
   working = *settings->GetDataContainer();
   // The engine is written back only when it changes.
-  if (working.GetInt(kRenderEngine, 0) != ids::kVrayPostEffect) {
-    working.SetInt(kRenderEngine, ids::kVrayPostEffect);
-    doc->AddUndo(kUndoChange, settings);
+  if (working.GetInt(kRenderEngine, 0) != vray::kPostEffect) {
+    working.SetInt(kRenderEngine, vray::kPostEffect);
+    doc_->AddUndo(kUndoChange, settings);
     settings->GetDataContainer()->MergeFrom(working);
   }
   if (PostEffect* other = FirstPostEffectOfType(settings, kTypeOtherPostEffect)) {
-    doc->AddUndo(kUndoChange, other);
+    doc_->AddUndo(kUndoChange, other);
     other->SetBit(kBitPostEffectDisabled, true);
   }
-  PostEffect* vrayEffect = FirstPostEffectOfType(settings, ids::kVrayPostEffect);
+  PostEffect* vrayEffect = FirstPostEffectOfType(settings, vray::kPostEffect);
   if (vrayEffect) {
     if (vrayEffect->GetBit(kBitPostEffectDisabled)) {
-      doc->AddUndo(kUndoChange, vrayEffect);
+      doc_->AddUndo(kUndoChange, vrayEffect);
       vrayEffect->SetBit(kBitPostEffectDisabled, false);
     }
   } else {
-    vrayEffect = PostEffect::Alloc(ids::kVrayPostEffect);
+    vrayEffect = PostEffect::Alloc(vray::kPostEffect);
     if (!vrayEffect) return true;
     settings->InsertPostEffect(vrayEffect);
-    doc->AddUndo(kUndoNew, vrayEffect);
+    doc_->AddUndo(kUndoNew, vrayEffect);
   }
   auto set = [&](int32_t id, const ParamContainer::Value& v) {
-    doc->AddUndo(kUndoChange, vrayEffect);
+    doc_->AddUndo(kUndoChange, vrayEffect);
     vrayEffect->SetParameter(id, v);
   };
-  set(1206, int32_t{0});
-  if (setUpGI) set(1050, int32_t{1});
-  if (colorMapping >= 1 && colorMapping <= 3) {
-    const ColourMapping& m = kMappings[colorMapping - 1];
-    set(1200, m.type);
-    set(1201, m.dark);
-    set(1202, m.bright);
-    set(1203, m.gamma);
-    set(1212, m.linear);
-    if (m.dontAffect >= 0) set(1207, m.dontAffect);
+  set(vray::kColorMappingSubpixel, int32_t{0});
+  if (options_.setUpGI) set(vray::kGIOn, int32_t{1});
+  const int32_t mapping = options_.colorMapping;
+  if (mapping >= 1 && mapping <= 3) {
+    const ColourMapping& m = kMappings[mapping - 1];
+    set(vray::kColorMappingType, m.type);
+    set(vray::kColorMappingDark, m.dark);
+    set(vray::kColorMappingBright, m.bright);
+    set(vray::kColorMappingGamma, m.gamma);
+    set(vray::kColorMappingLinear, m.linear);
+    if (m.dontAffect >= 0) set(vray::kColorMappingDontAffect, m.dontAffect);
     working.SetInt(kRenderOutputDepth, m.depth);
-    doc->AddUndo(kUndoChange, settings);
+    doc_->AddUndo(kUndoChange, settings);
     settings->GetDataContainer()->MergeFrom(working);
   }
   settings->Message(kMsgUpdate);
@@ -89,28 +91,22 @@ bool ElvoraDialog::SetUpVrayRender(Document* doc) {
 }
 
 bool ElvoraDialog::ClearSetFromScene(Document* doc, int32_t engine) {
-  if (engine != 0 && engine != 1) return true;
+  const auto chosen = static_cast<RenderEngine>(engine);
+  if (chosen != RenderEngine::kHost && chosen != RenderEngine::kVray) return true;
   DeleteEarlierSets(doc);
-  if (engine == 0 || !vrayInstalled) return true;
-  PostEffect* vrayEffect =
-      FirstPostEffectOfType(doc->GetActiveRenderSettings(), ids::kVrayPostEffect);
+  if (chosen == RenderEngine::kHost || !vrayInstalled) return true;
+  PostEffect* vrayEffect = FirstPostEffectOfType(doc->GetActiveRenderSettings(), vray::kPostEffect);
   if (!vrayEffect) return false;
-  struct Slot {
-    int32_t link, onOff, rotation, multiplier;  // 0: none
-  };
-  constexpr Slot kSlots[] = {{1186, 0, 1301, 0},
-                             {1187, 1327, 1307, 1308},
-                             {1188, 1328, 1312, 1313},
-                             {1189, 1329, 1317, 1318}};
   ParamContainer* data = vrayEffect->GetDataContainer();
-  for (const Slot& s : kSlots) {
+  for (const vray::EnvironmentSlot& s :
+       {vray::kBackgroundSlot, vray::kGISlot, vray::kReflectionSlot, vray::kRefractionSlot}) {
     // The slot's shader is taken out and freed: nothing refers to it any more.
-    if (Node* shader = doc->ResolveLink(data->GetLink(s.link), kTypeAnyShader)) {
+    if (Node* shader = doc->ResolveLink(data->GetLink(s.shader), kTypeAnyShader)) {
       shader->Remove();
       Node::Free(shader);
     }
-    data->SetLink(s.link, NodeLink{});
-    if (s.onOff) vrayEffect->SetParameter(s.onOff, int32_t{0});
+    data->SetLink(s.shader, NodeLink{});
+    if (s.on) vrayEffect->SetParameter(s.on, int32_t{0});
     vrayEffect->SetParameter(s.rotation, 0.0);
     if (s.multiplier) vrayEffect->SetParameter(s.multiplier, 1.0);
   }

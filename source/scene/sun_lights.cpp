@@ -3,6 +3,7 @@
 #include "elvora.h"
 #include "ids.h"
 #include "scene/light_angles.h"
+#include "scene/scene_builder.h"
 
 namespace {
 
@@ -21,69 +22,65 @@ void Place(Document* doc, SceneObject* light, double u, double v, bool turn) {
 
 // Whether a light's numbers are all ones the scene can hold; `turned` when
 // its u counts (a sun or a spot). The first that is not is said.
-bool ElvoraDialog::LightCanBeMade(const PresetData& set, const LightNumbers& light,
-                                  const char* leftOut) {
+bool SceneBuilder::LightCanBeMade(const LightNumbers& light, const char* leftOut) {
   const LightPlacement p = PlaceFromImage(light.u, light.v);
-  return (!light.turned || SceneCanUse(set, light.keys[0], p.heading, leftOut)) &&
-         SceneCanUse(set, light.keys[1], p.pitch, leftOut) &&
-         SceneCanUse(set, light.keys[2], light.multi, leftOut) &&
-         SceneCanUse(set, light.keys[3], light.colour, leftOut);
+  return (!light.turned || SceneCanUse(light.keys[0], p.heading, leftOut)) &&
+         SceneCanUse(light.keys[1], p.pitch, leftOut) &&
+         SceneCanUse(light.keys[2], light.multi, leftOut) &&
+         SceneCanUse(light.keys[3], light.colour, leftOut);
 }
 
-bool ElvoraDialog::AddSun(Document* doc, SceneObject* parent, SceneObject* pred) {
-  const PresetData* set = Record(currentPreset);
-  if (set && !LightCanBeMade(*set,
-                             {set->sunU,
-                              set->sunV,
-                              set->sunMulti,
-                              set->sunColor,
-                              true,
-                              {"SUNu", "SUNv", "SUNmulti", "SUNcolor"}},
-                             "the sun is not made"))
+bool SceneBuilder::AddSun(SceneObject* parent, SceneObject* pred) {
+  if (!LightCanBeMade({set_.sunU,
+                       set_.sunV,
+                       set_.sunMulti,
+                       set_.sunColor,
+                       true,
+                       {"SUNu", "SUNv", "SUNmulti", "SUNcolor"}},
+                      "the sun is not made"))
     return false;
-  SceneObject* sun = set ? SceneObject::Alloc(kTypeLight) : nullptr;
+  SceneObject* sun = SceneObject::Alloc(kTypeLight);
   if (!sun) return false;
   sun->SetName(scene_name::kSun);
-  sun->SetParameter(90002, int32_t{3});
-  sun->SetParameter(90003, int32_t{2});
-  sun->SetParameter(90001, set->sunMulti);
-  sun->SetParameter(90000, set->sunColor);
-  sun->InsertUnder(doc, parent, pred);
-  doc->AddUndo(kUndoNew, sun);
-  if (renderEngine == 1 && vrayInstalled) {
+  sun->SetParameter(kLightType, kLightTypeSun);
+  sun->SetParameter(kLightShadow, kLightShadowArea);
+  sun->SetParameter(kLightBrightness, set_.sunMulti);
+  sun->SetParameter(kLightColor, set_.sunColor);
+  sun->InsertUnder(doc_, parent, pred);
+  doc_->AddUndo(kUndoNew, sun);
+  if (options_.ForVray()) {
     if (SceneTag* tag = SceneTag::Alloc(vray::kLightTag)) {
-      doc->AddUndo(kUndoChange, sun);
+      doc_->AddUndo(kUndoChange, sun);
       sun->InsertTag(tag);
-      tag->SetParameter(1011, int32_t{1});
-      tag->SetParameter(1020, int32_t{1});
-      if (vraySunMulti) {
-        for (int32_t id : {1026, 1015}) {
+      tag->SetParameter(vray::kLightSunOn, int32_t{1});
+      tag->SetParameter(vray::kLightSunSkyOn, int32_t{1});
+      if (options_.vraySunMulti) {
+        for (int32_t id : {vray::kLightSunSizeMultiplier, vray::kLightSunIntensity}) {
           const ParamContainer::Value value = tag->GetParameter(id);
           const double* v = std::get_if<double>(&value);
-          tag->SetParameter(id, (v ? *v : 0.0) * set->sunMulti);
+          tag->SetParameter(id, (v ? *v : 0.0) * set_.sunMulti);
         }
       }
       sun->Message(kMsgUpdate);
     }
   }
-  Place(doc, sun, set->sunU, set->sunV, true);
+  Place(doc_, sun, set_.sunU, set_.sunV, true);
   sun->Message(kMsgUpdate);
   return true;
 }
 
-bool ElvoraDialog::AddSetLights(Document* doc, SceneObject* parent, SceneObject* pred) {
-  const PresetData* set = Record(currentPreset);
-  if (!set || !set->lights) return false;
+bool SceneBuilder::AddSetLights(SceneObject* parent, SceneObject* pred) {
+  if (!set_.lights) return false;
+  const bool spots = options_.lightKind == 0;
   bool made = false;
-  for (int32_t i = 0; i < set->lightCount && i < set->lights.capacity(); ++i) {
-    const LightData& data = set->lights[i];
+  for (int32_t i = 0; i < set_.lightCount && i < set_.lights.capacity(); ++i) {
+    const LightData& data = set_.lights[i];
     const HostString which = HostString(" of light ") + HostString::FromInt(i + 1);
-    if (!LightCanBeMade(*set,
-                        {data.u,
+    if (!LightCanBeMade({data.u,
                          data.v,
                          data.multi,
                          data.color,
-                         lightKind == 0,
+                         spots,
                          {HostString("LIGHTu") + which, HostString("LIGHTv") + which,
                           HostString("LIGHTmulti") + which, HostString("LIGHTcolor") + which}},
                         "the light is not made"))
@@ -91,53 +88,55 @@ bool ElvoraDialog::AddSetLights(Document* doc, SceneObject* parent, SceneObject*
     SceneObject* light = SceneObject::Alloc(kTypeLight);
     if (!light) continue;
     light->SetName(data.name);
-    light->SetParameter(90002, int32_t{lightKind == 0 ? 1 : 0});  // spot or omni
-    light->SetParameter(90001, data.multi);
-    light->SetParameter(90000, data.color);
-    light->InsertUnder(doc, parent, pred);
-    doc->AddUndo(kUndoNew, light);
-    if (renderEngine == 1 && vrayInstalled) {
+    light->SetParameter(kLightType, spots ? kLightTypeSpot : kLightTypeOmni);
+    light->SetParameter(kLightBrightness, data.multi);
+    light->SetParameter(kLightColor, data.color);
+    light->InsertUnder(doc_, parent, pred);
+    doc_->AddUndo(kUndoNew, light);
+    if (options_.ForVray()) {
       if (SceneTag* tag = SceneTag::Alloc(vray::kLightTag)) {
-        doc->AddUndo(kUndoChange, light);
+        doc_->AddUndo(kUndoChange, light);
         light->InsertTag(tag);
       }
     }
     // Omni lights shine every way: only spots are turned.
-    Place(doc, light, data.u, data.v, lightKind == 0);
+    Place(doc_, light, data.u, data.v, spots);
     light->Message(kMsgUpdate);
     made = true;
   }
   return made;
 }
 
-bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, SceneObject* pred) {
-  const PresetData* set = Record(currentPreset);
-  if (!set || set->lightsmithCount > 0) return true;
+bool SceneBuilder::AddEnvironmentLight(SceneObject* parent, SceneObject* pred) {
+  if (set_.lightsmithCount > 0) return true;
   const char* notMade = "the environment light is not made";
-  if (!SceneCanUse(*set, vraySunMulti ? "SUNmulti" : "EVmulti",
-                   vraySunMulti ? set->sunMulti : set->evMulti, notMade) ||
-      !SceneCanUse(*set, "SUNcolor", set->sunColor, notMade))
+  const bool sunMulti = options_.vraySunMulti;
+  if (!SceneCanUse(sunMulti ? "SUNmulti" : "EVmulti", sunMulti ? set_.sunMulti : set_.evMulti,
+                   notMade) ||
+      !SceneCanUse("SUNcolor", set_.sunColor, notMade))
     return true;
   SceneObject* light = SceneObject::Alloc(kTypeLight);
   if (!light) return true;
   light->SetName(scene_name::kEnvironmentLight);
-  light->SetParameter(90002, int32_t{8});
-  light->SetParameter(90003, int32_t{2});
-  light->SetParameter(90001, vraySunMulti ? set->sunMulti : set->evMulti);
-  light->SetParameter(100015, int32_t{5});
-  light->SetParameter(90013, 500.0);
-  light->SetParameter(90000, set->sunColor);
-  light->InsertUnder(doc, parent, pred);
-  doc->AddUndo(kUndoNew, light);
+  light->SetParameter(kLightType, kLightTypeArea);
+  light->SetParameter(kLightShadow, kLightShadowArea);
+  light->SetParameter(kLightBrightness, sunMulti ? set_.sunMulti : set_.evMulti);
+  light->SetParameter(kLightAreaShape, kLightAreaShapeSphere);
+  light->SetParameter(kLightOuterRadius, 500.0);
+  light->SetParameter(kLightColor, set_.sunColor);
+  light->InsertUnder(doc_, parent, pred);
+  doc_->AddUndo(kUndoNew, light);
   SceneTag* tag = SceneTag::Alloc(vray::kLightTag);
   if (!tag) {
     light->Message(kMsgUpdate);
     return true;
   }
-  doc->AddUndo(kUndoChange, light);
+  doc_->AddUndo(kUndoChange, light);
   light->InsertTag(tag);
-  const std::pair<int32_t, int32_t> ints[] = {{1009, 2}, {1005, 64}, {1030, 1},
-                                              {1036, 2}, {1010, 1},  {1099, 0}};
+  const std::pair<int32_t, int32_t> ints[] = {
+      {vray::kLightKind, 2},       {vray::kLightSubdivs, 64},
+      {vray::kLightUseTexture, 1}, {vray::kLightTextureResolutionMode, 2},
+      {vray::kLightInvisible, 1},  {vray::kLightAffectReflections, 0}};
   for (const auto& [id, v] : ints) tag->SetParameter(id, v);
   Shader* bitmap = Shader::Alloc(kTypeBitmapShader);
   Shader* flip = Shader::Alloc(ids::kBitmapFlipPlugin);
@@ -149,20 +148,20 @@ bool ElvoraDialog::AddEnvironmentLight(Document* doc, SceneObject* parent, Scene
     return true;
   }
   // The reflection image lights the scene, mirrored as the sky would show it.
-  const FilePath image = set->setFolder + FilePath(set->refFile);
-  if (ImageThere(*set, set->refFile)) bitmap->GetDataContainer()->SetFile(1000, image);
-  bitmap->SetParameter(2017, int32_t{2});
+  const FilePath image = set_.setFolder + FilePath(set_.refFile);
+  if (ImageThere(set_.refFile)) bitmap->GetDataContainer()->SetFile(kBitmapFile, image);
+  bitmap->SetParameter(kBitmapInterpolation, kBitmapInterpolationSmooth);
   flip->GetDataContainer()->SetLink(ids::kFlipTexture, bitmap->GetLink());
   flip->SetParameter(ids::kFlipMirrorU, int32_t{1});
-  tag->GetDataContainer()->SetLink(1031, flip->GetLink());
+  tag->GetDataContainer()->SetLink(vray::kLightTexture, flip->GetLink());
   bitmap->Message(kMsgUpdate);
   bitmap->InsertUnder(flip);
   flip->Message(kMsgUpdate);
   // The tag is recorded as new around the shader's insertion; the light is
   // new in the same group, so undo takes all of it away together.
-  doc->AddUndo(kUndoNew, tag);
+  doc_->AddUndo(kUndoNew, tag);
   flip->InsertUnder(tag);
-  doc->AddUndo(kUndoNew, tag);
+  doc_->AddUndo(kUndoNew, tag);
   tag->Message(kMsgUpdate);
   light->Message(kMsgUpdate);
   return true;

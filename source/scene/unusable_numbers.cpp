@@ -2,27 +2,20 @@
 // value reads as infinite, and a turn, a place or a strength made from it is
 // no number any more: such a value is left out of the scene, and the console
 // says once per apply which set and key it was.
-#include <algorithm>
 #include <cmath>
 
-#include "elvora.h"
+#include "scene/scene_builder.h"
 
-bool ElvoraDialog::SceneCanUse(const PresetData& set, const HostString& key, double value,
-                               const char* leftOut) {
+bool SceneBuilder::SceneCanUse(const HostString& key, double value, const char* leftOut) {
   if (std::isfinite(value)) return true;
-  const HostString line = HostString("Elvora Loader: ") + key + HostString(" of \"") + set.name +
+  const HostString line = HostString("Elvora Loader: ") + key + HostString(" of \"") + set_.name +
                           HostString("\" is not a number the scene can use; ") +
                           HostString(leftOut) + HostString(".");
-  const std::string said = line.ToUtf8();
-  if (std::find(reportedMissing_.begin(), reportedMissing_.end(), said) == reportedMissing_.end()) {
-    reportedMissing_.push_back(said);
-    ConsolePrint(line);
-  }
+  if (FirstReport(line.ToUtf8())) ConsolePrint(line);
   return false;
 }
 
-bool ElvoraDialog::SceneCanUse(const PresetData& set, const HostString& key, const Vec3& colour,
-                               const char* leftOut) {
+bool SceneBuilder::SceneCanUse(const HostString& key, const Vec3& colour, const char* leftOut) {
   const bool finite = std::isfinite(colour.x) && std::isfinite(colour.y) && std::isfinite(colour.z);
-  return SceneCanUse(set, key, finite ? 0.0 : NAN, leftOut);
+  return SceneCanUse(key, finite ? 0.0 : NAN, leftOut);
 }

@@ -44,7 +44,7 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kApply:
       ReadOptions();
       if (presetCount == 0) break;
-      if (renderEngine == 1 && vrayInstalled)
+      if (BuildOptionsFromFields().ForVray())
         ApplySetVray();
       else
         ApplySetInbuilt();

@@ -28,7 +28,7 @@ ElvoraDialog::~ElvoraDialog() {
 }
 
 bool ElvoraDialog::CreateLayout() {
-  vrayInstalled = FindPlugin(ids::kVrayPostEffect, kPluginPostEffect) != nullptr;
+  vrayInstalled = FindPlugin(vray::kPostEffect, kPluginPostEffect) != nullptr;
   if (!GeDialog::CreateLayout()) return false;
   if (!resourceTried_) {
     resourceTried_ = true;

@@ -244,14 +244,16 @@ bool ElvoraDialog::TagLinkedObject(Document* doc) {
   }
   SceneObject* object = linkBox->GetLinkedObject(doc);
   if (!object) return true;
-  SceneTag* tag = SceneTag::Alloc(1021738);
+  SceneTag* tag = SceneTag::Alloc(vray::kObjectTag);
   if (!tag) return true;
   doc->AddUndo(kUndoChange, object);
   object->InsertTag(tag);
-  tag->SetParameter(1127, 0.0);
-  tag->SetParameter(1130, int32_t{1});
-  tag->SetParameter(1132, int32_t{1});
-  for (int32_t id : {1101, 1102, 1103, 1104}) tag->SetParameter(id, int32_t{0});
+  tag->SetParameter(vray::kObjectMatteAlpha, 0.0);
+  tag->SetParameter(vray::kObjectMatteSurface, int32_t{1});
+  tag->SetParameter(vray::kObjectMatteShadows, int32_t{1});
+  for (int32_t id : {vray::kObjectVisibleToCamera, vray::kObjectVisibleToGI,
+                     vray::kObjectVisibleToReflections, vray::kObjectVisibleToRefractions})
+    tag->SetParameter(id, int32_t{0});
   tag->Message(kMsgUpdate);
   return true;
 }

@@ -30,7 +30,15 @@ class ManagerTest : public PluginTest {
   std::string Text(int32_t gadget);
   bool Enabled(int32_t gadget);
 
+  // A scene builder for the active document, the current set (an empty one
+  // without) and the options as the manager's fields hold them now.
+  SceneBuilder Builder() {
+    const PresetData* set = dialog_.Record(dialog_.currentPreset);
+    return SceneBuilder(GetActiveDocument(), set ? *set : noSet_, dialog_.BuildOptionsFromFields());
+  }
+
   ElvoraDialog dialog_;
+  PresetData noSet_;
 };
 
 }  // namespace testing_support

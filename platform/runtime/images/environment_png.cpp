@@ -13,6 +13,7 @@
 #include "runtime/latlong_picture.h"
 #include "scene.h"
 #include "scene/world_directions.h"
+#include "vray_ids.h"
 
 namespace host {
 namespace {
@@ -26,30 +27,13 @@ using world::Rendered;
 using world::SkyCoordinate;
 using world::WorldPlacement;
 
-// The ids the picture reads: the host's own and those of the Vray for C4D
-// engine, whose render-engine value is its post effect's type.
-namespace id {
-constexpr int32_t kVrayPostEffect = 1019782;
-struct VraySlot {
-  int32_t link, toggle, rotation, multiplier;  // 0: the slot has none
+// The Vray slots the picture reads, by the names it reports them with.
+struct NamedSlot {
+  vray::EnvironmentSlot ids;
   const char* name;
 };
-constexpr VraySlot kVrayGISlot{1187, 1327, 1307, 1308, "GI slot"};
-constexpr VraySlot kVrayBackgroundSlot{1186, 0, 1301, 0, "background slot"};
-constexpr int32_t kSeenByGI = 1017;      // compositing tag
-constexpr int32_t kSeenByCamera = 1127;  // compositing tag
-constexpr int32_t kProjection = 1004;    // texture tag
-constexpr int32_t kProjectionSpherical = 0;
-constexpr int32_t kProjectionUVW = 3;  // a sky's UVW coordinates are its spherical ones
-constexpr int32_t kLengthU = 1014;     // texture tag; negative mirrors
-constexpr int32_t kMaterialColour = 2100;
-constexpr int32_t kColourTexture = 8000;
-constexpr int32_t kLuminanceTexture = 8002;
-constexpr int32_t kLightType = 90002;
-constexpr int32_t kLightOmni = 0;
-constexpr int32_t kLightSun = 3;
-constexpr int32_t kLightEnvironment = 8;  // lights from everywhere: no one place to mark
-}  // namespace id
+constexpr NamedSlot kVrayGISlot{vray::kGISlot, "GI slot"};
+constexpr NamedSlot kVrayBackgroundSlot{vray::kBackgroundSlot, "background slot"};
 
 // A shader prepared for sampling and released at the end of the picture.
 class Prepared final {
@@ -114,32 +98,33 @@ SceneObject* FindSky(Document* doc, int32_t key) {
 
 void DrawInbuilt(Document* doc, picture::LatLongPicture* picture) {
   const char* seenBy = "global illumination";
-  SceneObject* sky = FindSky(doc, id::kSeenByGI);
+  SceneObject* sky = FindSky(doc, kCompositingSeenByGI);
   if (!sky) {
     seenBy = "camera";
-    sky = FindSky(doc, id::kSeenByCamera);
+    sky = FindSky(doc, kCompositingSeenByCamera);
   }
   if (!sky) {
     picture->Caption("Inbuilt renderer: no sky");
     return;
   }
   const ParamContainer* tag = LastTagOfType(sky, kTypeTextureTag)->GetDataContainer();
-  const int32_t projection = tag->GetInt(id::kProjection, id::kProjectionUVW);
-  if (projection != id::kProjectionSpherical && projection != id::kProjectionUVW) {
+  const int32_t projection = tag->GetInt(kTextureTagProjection, kProjectionUVW);
+  if (projection != kProjectionSpherical && projection != kProjectionUVW) {
     picture->Caption("Inbuilt renderer: " + sky->GetName().ToUtf8() + " has projection " +
                      std::to_string(projection) + ", not drawn");
     return;
   }
-  const double lengthU =
-      tag->GetDouble(id::kLengthU, 1.0) != 0.0 ? tag->GetDouble(id::kLengthU, 1.0) : 1.0;
+  const double lengthU = tag->GetDouble(kTextureTagLengthU, 1.0) != 0.0
+                             ? tag->GetDouble(kTextureTagLengthU, 1.0)
+                             : 1.0;
   Material* material =
       static_cast<Material*>(doc->ResolveLink(tag->GetLink(kTextureTagMaterial), kTypeAnyMaterial));
   const ParamContainer* data = material->GetDataContainer();
   const bool colourOn = material->GetChannelState(kChannelColor);
   const bool luminanceOn = material->GetChannelState(kChannelLuminance);
-  Prepared colour(doc, data->GetLink(id::kColourTexture));
-  Prepared luminance(doc, data->GetLink(id::kLuminanceTexture));
-  const Vec3 plain = data->GetVector(id::kMaterialColour, {0.8, 0.8, 0.8});
+  Prepared colour(doc, data->GetLink(kMaterialColorTexture));
+  Prepared luminance(doc, data->GetLink(kMaterialLuminanceTexture));
+  const Vec3 plain = data->GetVector(kMaterialColor, {0.8, 0.8, 0.8});
   const Mat3 toSky = WorldPlacement(sky).rotation.Transposed();
   for (int32_t y = 0; y < picture->Height(); ++y)
     for (int32_t x = 0; x < picture->Width(); ++x) {
@@ -169,25 +154,26 @@ PostEffect* FindPostEffect(Document* doc, int32_t type) {
 // The GI slot lights the scene when it is switched on and filled; otherwise
 // Vray lights it with the background slot.
 void DrawVray(Document* doc, picture::LatLongPicture* picture) {
-  PostEffect* effect = FindPostEffect(doc, id::kVrayPostEffect);
+  PostEffect* effect = FindPostEffect(doc, vray::kPostEffect);
   if (!effect || effect->GetBit(kBitPostEffectDisabled)) {
     picture->Caption("Vray: no enabled Vray post effect");
     return;
   }
   const ParamContainer* data = effect->GetDataContainer();
-  const id::VraySlot* slot = &id::kVrayGISlot;
-  auto filled = [&](const id::VraySlot& s) {
-    return (s.toggle == 0 || data->GetInt(s.toggle, 0) != 0) &&
-           doc->ResolveLink(data->GetLink(s.link), kTypeAnyShader) != nullptr;
+  const NamedSlot* slot = &kVrayGISlot;
+  auto filled = [&](const NamedSlot& named) {
+    const vray::EnvironmentSlot& s = named.ids;
+    return (s.on == 0 || data->GetInt(s.on, 0) != 0) &&
+           doc->ResolveLink(data->GetLink(s.shader), kTypeAnyShader) != nullptr;
   };
-  if (!filled(*slot)) slot = &id::kVrayBackgroundSlot;
-  Prepared shader(doc, data->GetLink(slot->link));
+  if (!filled(*slot)) slot = &kVrayBackgroundSlot;
+  Prepared shader(doc, data->GetLink(slot->ids.shader));
   if (!filled(*slot) || !shader) {
     picture->Caption("Vray: no environment slot is filled");
     return;
   }
-  const double multiplier = slot->multiplier ? data->GetDouble(slot->multiplier, 1.0) : 1.0;
-  const Mat3 toSlot = AboutY(data->GetDouble(slot->rotation, 0.0)).Transposed();
+  const double multiplier = slot->ids.multiplier ? data->GetDouble(slot->ids.multiplier, 1.0) : 1.0;
+  const Mat3 toSlot = AboutY(data->GetDouble(slot->ids.rotation, 0.0)).Transposed();
   for (int32_t y = 0; y < picture->Height(); ++y)
     for (int32_t x = 0; x < picture->Width(); ++x) {
       double u, v;
@@ -205,11 +191,11 @@ void DrawVray(Document* doc, picture::LatLongPicture* picture) {
 void MarkLights(Document* doc, picture::LatLongPicture* picture) {
   EachObject(doc->GetFirstObject(), [&](SceneObject* o) {
     if (o->GetType() != kTypeLight || !o->GetEnabled() || !Rendered(o)) return;
-    const int32_t type = o->GetDataContainer()->GetInt(id::kLightType, id::kLightOmni);
-    if (type == id::kLightEnvironment) return;
+    const int32_t type = o->GetDataContainer()->GetInt(kLightType, kLightTypeOmni);
+    if (type == kLightTypeArea) return;
     const Placement place = WorldPlacement(o);
     Vec3 from;
-    if (type == id::kLightOmni) {
+    if (type == kLightTypeOmni) {
       from = place.position;
       if (std::sqrt(from.x * from.x + from.y * from.y + from.z * from.z) < 1e-9) return;
     } else {
@@ -218,7 +204,7 @@ void MarkLights(Document* doc, picture::LatLongPicture* picture) {
     }
     double u, v;
     PictureCoordinate(from, &u, &v);
-    if (type == id::kLightSun)
+    if (type == kLightTypeSun)
       picture->MarkSun(u, v, o->GetName().ToUtf8());
     else
       picture->MarkLight(u, v, o->GetName().ToUtf8());
@@ -231,7 +217,7 @@ picture::LatLongPicture EnvironmentPicture(Document* doc, int32_t width) {
   picture::LatLongPicture picture(width);
   const RenderSettings* settings = doc->GetActiveRenderSettings();
   const bool vray =
-      settings && settings->GetDataContainer()->GetInt(kRenderEngine, 0) == id::kVrayPostEffect;
+      settings && settings->GetDataContainer()->GetInt(kRenderEngine, 0) == vray::kPostEffect;
   if (vray)
     DrawVray(doc, &picture);
   else

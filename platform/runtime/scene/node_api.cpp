@@ -305,5 +305,5 @@ Node* ResolveLinkAnywhere(NodeLink link, int32_t type) {
 
 HostString MenuGroupText(int32_t id) {
   // The shader menu lists plug-in shaders in a folder of their own.
-  return id == 1002 ? HostString("Effects/") : HostString();
+  return id == kShaderMenuGroup ? HostString("Effects/") : HostString();
 }

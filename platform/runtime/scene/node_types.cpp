@@ -44,44 +44,47 @@ void AddBuiltins() {
   ParamContainer sky;
   Add(kTypeSky, NodeKind::Object, "Sky", sky);
   ParamContainer sphere;
-  sphere.SetDouble(1110, 100.0);  // radius
-  sphere.SetInt(1111, 24);        // segments
-  sphere.SetInt(1113, 1);         // render as perfect sphere
+  sphere.SetDouble(kSphereRadius, 100.0);
+  sphere.SetInt(kSphereSegments, 24);
+  sphere.SetInt(kSpherePerfect, 1);
   Add(kTypeSphere, NodeKind::Object, "Sphere", sphere);
   ParamContainer light;
-  light.SetVector(90000, {1.0, 1.0, 1.0});  // colour
-  light.SetDouble(90001, 1.0);              // brightness
-  light.SetInt(90002, 0);                   // type: omni
-  light.SetInt(90003, 0);                   // shadow: none
-  light.SetDouble(90013, 100.0);
-  light.SetInt(100015, 0);
+  light.SetVector(kLightColor, {1.0, 1.0, 1.0});
+  light.SetDouble(kLightBrightness, 1.0);
+  light.SetInt(kLightType, kLightTypeOmni);
+  light.SetInt(kLightShadow, kLightShadowNone);
+  light.SetDouble(kLightOuterRadius, 100.0);
+  light.SetInt(kLightAreaShape, kLightAreaShapeRectangle);
   Add(kTypeLight, NodeKind::Object, "Light", light);
 
   ParamContainer phong;
-  phong.SetInt(1001, 0);
+  phong.SetInt(kPhongAngleLimit, 0);
   Add(kTypePhongTag, NodeKind::Tag, "Phong", phong);
   ParamContainer texture;
-  texture.SetInt(1004, 3);  // projection: UVW
-  texture.SetDouble(1014, 1.0);
+  texture.SetInt(kTextureTagProjection, kProjectionUVW);
+  texture.SetDouble(kTextureTagLengthU, 1.0);
   Add(kTypeTextureTag, NodeKind::Tag, "Texture", texture);
   ParamContainer compositing;
-  for (int32_t id : {1000, 1001, 1002, 1003, 1017, 1127, 1128, 1129, 1142})
+  for (int32_t id :
+       {kCompositingCastsShadows, kCompositingReceivesShadows, kCompositingSelfShadowing,
+        kCompositingSeenByReflections, kCompositingSeenByGI, kCompositingSeenByCamera,
+        kCompositingSeenByRays, kCompositingSeenByTransparency, kCompositingCompositeBackground})
     compositing.SetInt(id, 1);
   Add(kTypeCompositingTag, NodeKind::Tag, "Compositing", compositing);
 
   ParamContainer material;
-  material.SetVector(2100, {0.8, 0.8, 0.8});  // colour
-  material.SetDouble(1112, 1.0);              // luminance strength
-  material.SetInt(500, 0);                    // editor texture preview size
+  material.SetVector(kMaterialColor, {0.8, 0.8, 0.8});
+  material.SetDouble(kMaterialLuminanceStrength, 1.0);
+  material.SetInt(kMaterialEditorPreviewSize, 0);
   Add(kTypeStandardMaterial, NodeKind::Material, "Material", material);
 
   ParamContainer bitmap;
-  bitmap.SetFile(1000, FilePath());
-  bitmap.SetDouble(2011, 1.0);  // gamma
-  bitmap.SetInt(2017, 0);
+  bitmap.SetFile(kBitmapFile, FilePath());
+  bitmap.SetDouble(kBitmapGamma, 1.0);
+  bitmap.SetInt(kBitmapInterpolation, kBitmapInterpolationNone);
   Add(kTypeBitmapShader, NodeKind::Shader, "Bitmap", bitmap, &AllocBitmapShader);
   ParamContainer filter;
-  filter.SetDouble(1011, 1.0);
+  filter.SetDouble(kFilterGamma, 1.0);
   Add(kTypeFilterShader, NodeKind::Shader, "Filter", filter, &AllocFilterShader);
 
   Add(kTypeGIPostEffect, NodeKind::PostEffect, "Global Illumination");

@@ -14,7 +14,7 @@ double Wrap(double t) {
   return t - std::floor(t);
 }
 
-// Bitmap shader 5833: the image of file parameter 1000, loaded at
+// Bitmap shader: the image of its file parameter, loaded at
 // preparation and sampled nearest-pixel with U across and V down from the
 // top edge, tiling outside 0..1. Without a file or image it answers black.
 class BitmapShader final : public ShaderData {
@@ -22,7 +22,7 @@ class BitmapShader final : public ShaderData {
   int32_t InitRender(Shader* sh, const RenderInit&) override {
     pixels_.clear();
     width_ = height_ = 0;
-    FilePath file = sh->GetDataContainer()->GetFile(1000);
+    FilePath file = sh->GetDataContainer()->GetFile(kBitmapFile);
     if (file.IsEmpty()) return kRenderInitOk;
     // Full precision for the renderer; an unreadable image renders black, as a missing one.
     host::image::Header header;
@@ -51,15 +51,15 @@ class BitmapShader final : public ShaderData {
   int width_ = 0, height_ = 0;
 };
 
-// Filter shader 1011128: samples the shader linked in 1001 and raises each
-// component to the power of parameter 1011 (so 1.0 passes the colour
+// Filter shader: samples the shader linked in kFilterTexture and raises each
+// component to the power of kFilterGamma (so 1.0 passes the colour
 // through and 0.4545 brightens the mid-tones, as a display gamma).
 class FilterShader final : public ShaderData {
  public:
   int32_t InitRender(Shader* sh, const RenderInit& init) override {
     const ParamContainer* data = sh->GetDataContainer();
-    power_ = data->GetDouble(1011, 1.0);
-    NodeLink link = data->GetLink(1001);
+    power_ = data->GetDouble(kFilterGamma, 1.0);
+    NodeLink link = data->GetLink(kFilterTexture);
     Node* linked = init.doc ? init.doc->ResolveLink(link, kTypeAnyShader)
                             : ResolveLinkAnywhere(link, kTypeAnyShader);
     child_ = static_cast<Shader*>(linked);

@@ -13,11 +13,12 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "scene.h"
 
 namespace host::world {
 
-inline constexpr double kPi = 3.141592653589793;
+using angle::kPi;
 inline constexpr double kNorthPictureU = 0.75;
 
 struct Mat3 {

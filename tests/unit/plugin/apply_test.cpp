@@ -120,7 +120,7 @@ TEST_F(Apply, PreviewCodesAndTheTurnToNorth) {
   Pick("Harbour Dusk");
   for (const auto& [size, code] : codes) {
     dialog_.previewSize = size;
-    Material* m = dialog_.MakeSkyMaterial(doc(), "background.jpg", "m", kSkyBackground);
+    Material* m = Builder().MakeSkyMaterial("background.jpg", "m", kSkyBackground);
     EXPECT_EQ(m->GetDataContainer()->GetInt(500, -1), code) << size;
   }
   EXPECT_EQ(NorthHeading(0.25), -kPi);
@@ -148,7 +148,7 @@ TEST_F(Apply, SunAndLightPlacesFromImageCoordinates) {
   dialog_.presetArray[dialog_.currentPreset].sunU = 0.25;
   dialog_.presetArray[dialog_.currentPreset].sunV = 0.5;
   doc()->StartUndo();
-  ASSERT_TRUE(dialog_.AddSun(doc(), nullptr, nullptr));
+  ASSERT_TRUE(Builder().AddSun(nullptr, nullptr));
   doc()->EndUndo();
   SceneObject* sun = Find("Elvora_Sun");
   EXPECT_NEAR(sun->GetRelRot().x, 0.0, 1e-12);
@@ -297,13 +297,44 @@ TEST_F(Apply, LightsmithMaterialsForVray) {
   Pick("Shaded Courtyard");
   dialog_.presetArray[dialog_.currentPreset].lightsmiths[0].multi = 3.0;
   doc()->StartUndo();
-  dialog_.AddLightsmithObjects(doc(), nullptr, nullptr);
+  Builder().AddLightsmithObjects(nullptr, nullptr);
   doc()->EndUndo();
   Material* illum = doc()->GetFirstMaterial()->GetNext();
   EXPECT_EQ(illum->GetType(), 1020295);
   EXPECT_EQ(illum->GetDataContainer()->GetDouble(3207), 6.0);
   EXPECT_FALSE(illum->GetDataContainer()->GetBool(3209, true));
   EXPECT_TRUE(illum->GetDataContainer()->GetBool(3107)) << "the mask is linked";
+}
+
+// The builder builds the set and the options it is given: neither the
+// manager's current set nor its option fields take part.
+TEST_F(Apply, TheBuilderFollowsTheSetAndOptionsItIsGiven) {
+  ASSERT_TRUE(host::LoadPlugin(ENGINE_PLUGIN));
+  dialog_.currentPreset = -1;
+  dialog_.renderEngine = static_cast<int32_t>(RenderEngine::kHost);
+  dialog_.lightKind = 0;
+  PresetData set;
+  set.name = "Made by hand";
+  set.lights = SharedBlock<LightData>::Make(2);
+  set.lightCount = 2;
+  set.lights[0] = LightData{"Left", {1.0, 0.5, 0.25}, 2.0, 0.1, 0.4};
+  set.lights[1] = LightData{"Right", {0.25, 0.5, 1.0}, 3.0, 0.6, 0.4};
+  BuildOptions options = dialog_.BuildOptionsFromFields();
+  options.renderEngine = RenderEngine::kVray;
+  options.vrayInstalled = true;
+  options.lightKind = 1;  // omnis
+  doc()->StartUndo();
+  ASSERT_TRUE(SceneBuilder(doc(), set, options).AddSetLights(nullptr, nullptr));
+  doc()->EndUndo();
+  for (const char* name : {"Left", "Right"}) {
+    SceneObject* light = Find(name);
+    ASSERT_NE(light, nullptr) << name;
+    EXPECT_EQ(light->GetDataContainer()->GetInt(kLightType, -1), kLightTypeOmni) << name;
+    EXPECT_EQ(light->GetRelRot().x, 0.0) << name << ": an omni is not turned";
+    ASSERT_NE(light->GetFirstTag(), nullptr) << name;
+    EXPECT_EQ(light->GetFirstTag()->GetType(), 1020441) << name << ": Vray's light tag";
+  }
+  EXPECT_EQ(Find("Right")->GetDataContainer()->GetDouble(kLightBrightness), 3.0);
 }
 
 TEST_F(Apply, AnEmptyDocumentAndNoCurrentSet) {

@@ -144,7 +144,7 @@ TEST_F(ApplyVray, MissingAndEmptyImages) {
     SCOPED_TRACE(testing::Message() << c.field << " = \"" << c.value << "\"");
     host::NewDocument();
     doc()->StartUndo();
-    dialog_.SetUpVrayRender(doc());
+    Builder().SetUpVrayRender();
     doc()->EndUndo();
     MarkSlots(Vray());
     Set().bgFile = original.bgFile;

@@ -88,7 +88,7 @@ TEST_F(EarlierSets, DeletingTakesEveryGroupAndLoosePartButNoMaterial) {
   Material* kept = Material::Alloc(kTypeStandardMaterial);
   kept->SetName("Elvora_BGSky");
   doc()->InsertMaterial(kept);
-  dialog_.DeleteEarlierSets(doc());
+  DeleteEarlierSets(doc());
   for (const char* name : {"Elvora_Set", "Elvora_BGSky", "Elvora_ENSky", "Elvora_RESky",
                            "Elvora_Vray_editorBG", "Elvora LS frame"})
     EXPECT_EQ(doc()->SearchObject(name), nullptr) << name;
@@ -125,9 +125,9 @@ TEST_F(EarlierSets, VeryWideAndVeryDeepScenesAreWalkedWithoutRecursion) {
   at = chain;
   for (int i = 0; i < 100000; ++i) at = Null("link", at);
   Null("Elvora_Set", at);  // a group at the bottom of a long chain
-  dialog_.HideEarlierSets(doc(), doc()->GetFirstObject());
-  dialog_.SwitchOffLights(doc(), doc()->GetFirstObject());
-  dialog_.DeleteEarlierSets(doc());
+  HideEarlierSets(doc(), doc()->GetFirstObject());
+  SwitchOffLights(doc(), doc()->GetFirstObject());
+  DeleteEarlierSets(doc());
   EXPECT_EQ(doc()->SearchObjectInc("Elvora_Set"), nullptr);
   EXPECT_EQ(host::Live(host::Resource::Object), 0);
 }
@@ -177,8 +177,8 @@ TEST_F(RenderSettingsForVray, EachColourMappingAndTheStartingStates) {
     if (c.otherEffect) rs->InsertPostEffect(PostEffect::Alloc(kTypeOtherPostEffect));
     dialog_.colorMapping = c.mapping;
     doc()->StartUndo();
-    ASSERT_TRUE(dialog_.SetUpVrayRender(doc()));
-    ASSERT_TRUE(dialog_.SetUpVrayRender(doc())) << "twice: still one Vray post effect";
+    ASSERT_TRUE(Builder().SetUpVrayRender());
+    ASSERT_TRUE(Builder().SetUpVrayRender()) << "twice: still one Vray post effect";
     doc()->EndUndo();
     int vrays = 0;
     for (PostEffect* e = rs->GetFirstPostEffect(); e; e = e->GetNext())
@@ -197,7 +197,7 @@ TEST_F(RenderSettingsForVray, EachColourMappingAndTheStartingStates) {
 TEST_F(RenderSettingsForVray, ClearForBothEnginesConfirmedAndRefused) {
   ASSERT_TRUE(dialog_.ApplySetInbuilt());
   doc()->StartUndo();
-  dialog_.SetUpVrayRender(doc());
+  Builder().SetUpVrayRender();
   doc()->EndUndo();
   PostEffect* v = VrayEffect();
   Shader* shader = Shader::Alloc(kTypeBitmapShader);

@@ -178,7 +178,7 @@ TEST_F(Manager, ApplyBuildsForTheChosenEngineOnlyWhenInstalledThenCloses) {
       // Not reachable through the combo box, which offers no Vray entry here.
       {false, 1, {kTypeGIPostEffect}, true},
       {true, 0, {kTypeGIPostEffect}, true},
-      {true, 1, {ids::kVrayPostEffect}, false},
+      {true, 1, {vray::kPostEffect}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.vray) + " " + std::to_string(c.engine));
