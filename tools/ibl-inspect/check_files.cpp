@@ -319,14 +319,14 @@ void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& out) {
   if (host::image::ReadRgbFloat(path, host::image::kTextureLimits, &header, &rgb) !=
       host::image::Result::Ok)
     return;
-  const BrightRegion region = FindBrightRegion({header.width, header.height, rgb.data()});
+  const sun_finder::BrightRegion region = sun_finder::FindBrightRegion({header.width, header.height, rgb.data()});
   if (!region.clearSun) return;
   const std::string where = "u " + Fixed(region.u, 3) + ", v " + Fixed(region.v, 3);
   const std::string share = Fixed(region.share * 100.0, 0) + "%";
   if (set.hasSun != 1) {
     // A light of the set standing on the bright spot already gives its light.
     for (int32_t i = 0; i < set.lightCount && i < set.lights.capacity(); ++i)
-      if (DegreesBetween(set.lights[i].u, set.lights[i].v, region.u, region.v) <=
+      if (latlong::DegreesBetween(set.lights[i].u, set.lights[i].v, region.u, region.v) <=
           kSunToleranceDegrees)
         return;
     SunEntry entry{region.u,
@@ -343,7 +343,7 @@ void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& out) {
                    0, std::make_shared<const SunEntry>(entry)});
     return;
   }
-  const double degrees = DegreesBetween(set.sunU, set.sunV, region.u, region.v);
+  const double degrees = latlong::DegreesBetween(set.sunU, set.sunV, region.u, region.v);
   if (degrees > kSunToleranceDegrees)
     out.push_back({"SUNu",
                    "the sun at u " + Fixed(set.sunU, 3) + ", v " + Fixed(set.sunV, 3) + " lies " +
