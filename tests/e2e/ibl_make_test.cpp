@@ -186,7 +186,7 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
         if (source.rgb[i] + source.rgb[i + 1] > source.rgb[brightest] + source.rgb[brightest + 1])
           brightest = i;
       const size_t pixel = brightest / 3;
-      EXPECT_LT(check::DegreesBetween(u, v, (pixel % source.w + 0.5) / source.w,
+      EXPECT_LT(sun_finder::DegreesBetween(u, v, (pixel % source.w + 0.5) / source.w,
                                       (pixel / source.w + 0.5) / source.h),
                 5.0);
     }
@@ -208,7 +208,7 @@ TEST(IblMake, ASunIsFoundWhereItStandsAndExtractingItKeepsTheLight) {
     const auto keys = Keys(collection + "/Clear Noon/clear_noon.ibl");
     ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(collection + "/Clear Noon/clear_noon.ibl");
     EXPECT_LT(
-        check::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
+        sun_finder::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
         1.0);
     // The sun's light above the sky (0.21, 0.35, 0.63 there), brightest at 255.
     EXPECT_EQ(keys.at("SUNcolor"), "255,229,178");

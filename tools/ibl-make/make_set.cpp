@@ -84,6 +84,13 @@ void Expose(Picture& p, double exposure) {
   for (float& v : p.rgb) v = static_cast<float>(v * exposure);
 }
 
+// The light of a made set's HDR images, rounded as the file keeps it.
+Picture ForFile(Picture p, double exposure) {
+  Expose(p, exposure);
+  latlong::RoundForRgbe(p);
+  return p;
+}
+
 std::string Fixed(double v, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, v);
@@ -177,20 +184,21 @@ class SetMaker {
     return WriteSafely(folder, "environment.hdr", HdrWriter(environment), why);
   }
 
+  // A set whose set file is written by hand keeps the images it always had.
   Picture Exposed(const Picture& src, int width) const {
-    Picture p = latlong::AtMostWide(src, width);
-    Expose(p, exposure_);
-    return p;
+    if (o_.imagesOnly) return latlong::AtMostWide(src, width);
+    return ForFile(latlong::LightAtMostWide(src, width), exposure_);
   }
 
   // The sun and the lights, and the environment image without them; or, for
   // a set of the environment alone, the environment whole.
   Picture Environment(const Picture& src) {
-    if (o_.imagesOnly || o_.environmentOnly) {
+    if (o_.imagesOnly) return Exposed(src, o_.environmentWidth);
+    if (o_.environmentOnly) {
       found_ = "the environment whole";
       return Exposed(src, o_.environmentWidth);
     }
-    Picture search = latlong::AtMostWide(src, kSearchWidth);
+    Picture search = latlong::LightAtMostWide(src, kSearchWidth);
     SourceSearch asked;
     asked.maxSources = o_.maxLights;
     asked.noSun = o_.noSun;
@@ -206,9 +214,7 @@ class SetMaker {
         lights_.push_back({"Lamp " + std::to_string(++lamp), *entry});
     }
     found_ = FoundLine(found);
-    Picture environment = latlong::AtMostWide(search, o_.environmentWidth);
-    Expose(environment, exposure_);
-    return environment;
+    return ForFile(latlong::LightAtMostWide(search, o_.environmentWidth), exposure_);
   }
 
   // "sun at u 0.600 v 0.236 (30 % of the light), 2 lights", or "no compact source".

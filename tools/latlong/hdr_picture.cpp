@@ -30,6 +30,19 @@ double AutoExposure(const Picture& p) {
   return 0.18 / std::exp(sum / static_cast<double>(p.rgb.size() / 3));
 }
 
+void RoundForRgbe(Picture& p) {
+  for (size_t i = 0; i < p.rgb.size(); i += 3) {
+    float* px = &p.rgb[i];
+    const float top = std::max({px[0], px[1], px[2]});
+    if (!(top > 0.0f) || !std::isfinite(top)) continue;
+    int exponent = 0;
+    std::frexp(top, &exponent);
+    const float halfStep = std::ldexp(0.5f, exponent - 8);
+    for (int c = 0; c < 3; ++c)
+      if (px[c] > 0.0f) px[c] += halfStep;
+  }
+}
+
 Picture Displayed(Picture p, double exposure) {
   for (float& v : p.rgb) v = Display(v, exposure);
   return p;

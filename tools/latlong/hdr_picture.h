@@ -17,6 +17,12 @@ double AutoExposure(const Picture& p);
 // The picture with the display curve applied.
 Picture Displayed(Picture p, double exposure);
 
+// Radiance HDR files keep each pixel as three 8-bit mantissas under one
+// shared exponent, and the writer truncates: a pixel loses half a step (a
+// few tenths of a percent of its light) on average. Adding that half step
+// first makes the file round to nearest instead.
+void RoundForRgbe(Picture& p);
+
 // Writes `p` in the image library's `format` ("hdr", "jpeg", ...) to
 // `path`: JPEG at quality 90, HDR formats in full light. Answers false with
 // the library's message.

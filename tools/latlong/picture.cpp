@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sphere.h"
+
 namespace latlong {
 namespace {
 
@@ -75,6 +77,27 @@ Picture AtMostWide(const Picture& src, int width) {
   const int factor = (src.w + width - 1) / width;
   const int w = src.w % factor == 0 ? src.w / factor : width;
   return Shrink(src.View(), 0, 0, src.w, src.h, w, std::max(1, w / 2));
+}
+
+Picture LightAtMostWide(const Picture& src, int width) {
+  const int factor = (src.w + width - 1) / width;
+  if (src.w <= width || src.w % factor != 0 || src.h % factor != 0) return AtMostWide(src, width);
+  const int w = src.w / factor, h = src.h / factor;
+  Picture out{w, h, std::vector<float>(static_cast<size_t>(w) * h * 3, 0.0f)};
+  std::vector<double> sum(static_cast<size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (int sy = y * factor; sy < (y + 1) * factor; ++sy) {
+      const double weight = std::sin(kPi * (sy + 0.5) / src.h);
+      const float* row = src.At(0, sy);
+      for (int x = 0; x < src.w; ++x)
+        for (int c = 0; c < 3; ++c)
+          sum[static_cast<size_t>(x / factor) * 3 + c] += weight * row[x * 3 + c];
+    }
+    const double own = std::sin(kPi * (y + 0.5) / h) * factor * factor;
+    for (size_t i = 0; i < sum.size(); ++i) out.At(0, y)[i] = static_cast<float>(sum[i] / own);
+  }
+  return out;
 }
 
 Picture ShrinkBy(const ImageView& src, int factor) {

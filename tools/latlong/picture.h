@@ -34,6 +34,12 @@ Picture Shrink(const ImageView& src, int x0, int y0, int cw, int ch, int w, int 
 // by a whole factor when one fits: a copy even when it is narrow enough.
 Picture AtMostWide(const Picture& src, int width);
 
+// The whole picture at most `width` pixels across, each pixel given the
+// light of the pixels it covers, each weighted by its solid angle, over its
+// own solid angle: a renderer that integrates it finds the light of the
+// original. By whole boxes when the width divides (else as AtMostWide).
+Picture LightAtMostWide(const Picture& src, int width);
+
 // The picture shrunk by whole boxes of `factor` x `factor` pixels; the
 // columns and rows that do not fill a box are left out.
 Picture ShrinkBy(const ImageView& src, int factor);
