@@ -92,11 +92,21 @@ double Energy(const Image& im) {
   return sum;
 }
 
-// The light the set's sun gives: luminance of its colour times its strength.
+// The light the set's sun gives a surface facing it: pi times the luminance
+// of its colour times its brightness.
 double SunEnergy(const std::map<std::string, std::string>& keys) {
   int r = 0, g = 0, b = 0;
   std::sscanf(keys.at("SUNcolor").c_str(), "%d,%d,%d", &r, &g, &b);
-  return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 * std::stod(keys.at("SUNmulti"));
+  return kPi * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 * std::stod(keys.at("SUNmulti"));
+}
+
+// The exposure the set file's first line gives.
+double ExposureOf(const std::string& setFile) {
+  std::ifstream in(setFile);
+  std::string first;
+  std::getline(in, first);
+  const size_t at = first.find("exposure ");
+  return at == std::string::npos ? 0.0 : std::stod(first.substr(at + 9));
 }
 
 // A blue sky with a yellowish sun of 1.5 degrees at sunU, sunV.
@@ -150,11 +160,14 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
     EXPECT_EQ(Read(setFolder + "/thumb.jpg").w, 128);
     EXPECT_EQ(Read(setFolder + "/preview.jpg").w, 1024);
     EXPECT_EQ(Read(setFolder + "/background.jpg").w, 1024);
-    // Without --extract-sun the diffuse light holds all the image's light.
-    EXPECT_NEAR(Energy(environment), Energy(source), 0.01 * Energy(source));
+    // The light of the image, exposed, less what its sources took.
+    const double k = ExposureOf(setFolder + "/" + images[row] + ".ibl");
+    ASSERT_GT(k, 0.0);
+    EXPECT_LT(Energy(environment), 1.005 * k * Energy(source));
 
+    // A street lamp at night is no sun.
     const bool sun = keys.count("SUNu") > 0;
-    EXPECT_EQ(sun, names[row] != "Sunset");
+    EXPECT_EQ(sun, names[row] == "City" || names[row] == "Forest");
     for (const std::string& engine :
          {std::string(), std::string("set 10040 1\nset 10034 true\n")}) {
       SCOPED_TRACE(engine.empty() ? "inbuilt renderer" : "vray");
@@ -193,33 +206,35 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
   }
 }
 
-TEST(IblMake, ASunIsFoundWhereItStandsAndExtractingItKeepsTheLight) {
+TEST(IblMake, ASunIsFoundWhereItStandsAndItsLightLeavesTheEnvironment) {
   ScratchDir dir;
   const double sunU = 0.3125, sunV = 0.3;
   const std::string image = dir.str() + "/clear_noon.exr";
   ASSERT_TRUE(testing_support::WriteTestImage(image, 512, 256, SkyWithSun(512, 256, sunU, sunV)));
   const double total = Energy(Read(image));
 
+  // --extract-sun, once needed for this, is accepted and changes nothing.
+  std::string made[2];
   for (const bool extract : {false, true}) {
-    SCOPED_TRACE(extract ? "--extract-sun" : "sun kept in the light");
-    const std::string collection = dir.str() + (extract ? "/extracted" : "/kept");
+    SCOPED_TRACE(extract ? "--extract-sun" : "by default");
+    const std::string collection = dir.str() + (extract ? "/extracted" : "/default");
     auto r = Make(image + " --into " + collection + (extract ? " --extract-sun" : ""));
     ASSERT_EQ(r.status, 0) << r.out;
-    const auto keys = Keys(collection + "/Clear Noon/clear_noon.ibl");
-    ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(collection + "/Clear Noon/clear_noon.ibl");
+    const std::string setFile = collection + "/Clear Noon/clear_noon.ibl";
+    made[extract] = ReadFile(setFile);
+    const auto keys = Keys(setFile);
+    ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(setFile);
     EXPECT_LT(
         sun_finder::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
         1.0);
     // The sun's light above the sky (0.21, 0.35, 0.63 there), brightest at 255.
     EXPECT_EQ(keys.at("SUNcolor"), "255,229,178");
-    const double sky = Energy(Read(collection + "/Clear Noon/environment.hdr"));
-    if (extract) {
-      EXPECT_NEAR(sky + SunEnergy(keys), total, 0.02 * total);
-      EXPECT_LT(sky, 0.5 * total);  // the sun held most of the light
-    } else {
-      EXPECT_NEAR(sky, total, 0.01 * total);
-    }
+    const double k = ExposureOf(setFile);
+    const double sky = Energy(Read(collection + "/Clear Noon/environment.hdr")) / k;
+    EXPECT_NEAR(sky + SunEnergy(keys) / k, total, 0.005 * total);
+    EXPECT_LT(sky, 0.5 * total);  // the sun held most of the light
   }
+  EXPECT_EQ(made[0], made[1]);
 }
 
 TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {

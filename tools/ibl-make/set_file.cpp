@@ -112,12 +112,6 @@ std::string Lines(const SetFileContents& s, bool latin1) {
     out += "\n[Sun]\nSUNcolor = " + colour(sun) + "\nSUNmulti = " + PlainDecimal(sun.multi, 6) +
            "\nSUNu = " + Number(sun.u, 4) + "\nSUNv = " + Number(sun.v, 4) + "\n";
   }
-  for (size_t i = 0; i < s.lights.size(); ++i) {
-    const SunEntry& l = s.lights[i].light;
-    out += "\n[Light" + std::to_string(i + 1) + "]\nLIGHTname = \"" + s.lights[i].name +
-           "\"\nLIGHTcolor = " + colour(l) + "\nLIGHTmulti = " + PlainDecimal(l.multi, 6) +
-           "\nLIGHTu = " + Number(l.u, 4) + "\nLIGHTv = " + Number(l.v, 4) + "\n";
-  }
   out += "\n[Header]\nICOfile = \"thumb.jpg\"\nPREVIEWfile = \"preview.jpg\"\n";
   plain(out, "North", Number(s.north, 4));
   plain(out, "GEOlat", s.latitude);
@@ -129,6 +123,15 @@ std::string Lines(const SetFileContents& s, bool latin1) {
   text(out, "Location", s.location);
   text(out, "Comment", s.comment);
   text(out, "Link", s.link);
+  // The light sections close the file: every key after a section's header
+  // belongs to it. The longest texts and 64 lights still end well within
+  // the bytes the loader reads.
+  for (size_t i = 0; i < s.lights.size(); ++i) {
+    const SunEntry& l = s.lights[i].light;
+    out += "\n[Light" + std::to_string(i + 1) + "]\nLIGHTname = \"" + s.lights[i].name +
+           "\"\nLIGHTcolor = " + colour(l) + "\nLIGHTmulti = " + PlainDecimal(l.multi, 6) +
+           "\nLIGHTu = " + Number(l.u, 4) + "\nLIGHTv = " + Number(l.v, 4) + "\n";
+  }
   return out;
 }
 
