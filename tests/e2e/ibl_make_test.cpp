@@ -143,7 +143,8 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
         << r.out;
   EXPECT_EQ(Entries(collection), (std::vector<std::string>{"City", "Forest", "Night", "Sunset"}));
 
-  r = RunCommand(std::string(IBL_INSPECT) + " --check " + collection);
+  // Each lights a scene as its reflection image does.
+  r = RunCommand(std::string(IBL_INSPECT) + " --check --lighting " + collection);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("checked 4 sets in 1 collection: 0 problems"), std::string::npos) << r.out;
 
