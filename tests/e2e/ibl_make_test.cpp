@@ -287,6 +287,21 @@ TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
   const auto plainKeys = Keys(dir.str() + "/c/Plain/plain.ibl");
   for (const char* key : {"GEOlat", "GEOlong", "Date", "Time", "Author", "SUNcolor"})
     EXPECT_EQ(plainKeys.count(key), 0u) << key;
+
+  // A TIFF's DateTime is when the file was written, not when the light was.
+  const std::string converted = dir.str() + "/converted.tif";
+  {
+    OIIO::ImageSpec spec(64, 32, 3, OIIO::TypeDesc::FLOAT);
+    spec.attribute("DateTime", "2024:01:02 03:04:05");
+    const std::vector<float> rgb(64 * 32 * 3, 0.5f);
+    auto out = OIIO::ImageOutput::create(converted);
+    ASSERT_TRUE(out && out->open(converted, spec) &&
+                out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()) && out->close());
+  }
+  ASSERT_EQ(Make(converted + " --into " + dir.str() + "/c").status, 0);
+  const auto convertedKeys = Keys(dir.str() + "/c/Converted/converted.ibl");
+  EXPECT_EQ(convertedKeys.count("Date"), 0u);
+  EXPECT_EQ(convertedKeys.count("Time"), 0u);
 }
 
 // Files each fault case may start from, in the scratch folder.
