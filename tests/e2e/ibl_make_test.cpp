@@ -238,6 +238,60 @@ TEST(IblMake, ASunIsFoundWhereItStandsAndItsLightLeavesTheEnvironment) {
   EXPECT_EQ(made[0], made[1]);
 }
 
+// Every file of a collection, by its path inside it, with its bytes.
+std::map<std::string, std::string> Files(const std::string& collection) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(collection))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), collection).string()] = ReadFile(entry.path().string());
+  return files;
+}
+
+TEST(IblMake, ThreeShardsAtOnceMakeTheSetsOneRunMakes) {
+  ScratchDir dir;
+  dir.MakeDir("images");
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(testing_support::WriteTestImage(
+        dir.str() + "/images/sky_" + std::to_string(i) + ".exr", 128, 64,
+        SkyWithSun(128, 64, 0.1 + 0.12 * i, 0.2 + 0.04 * i)));
+  const std::string images = dir.str() + "/images";
+  ASSERT_EQ(Make(images + " --into " + dir.str() + "/one").status, 0);
+  // As a farm runs them: each task its own part, all into one folder.
+  const auto r = RunCommand("for k in 1 2 3; do " + std::string(IBL_MAKE) + " " + images +
+                            " --into " + dir.str() + "/farm --shard $k/3 > " + dir.str() +
+                            "/shard$k.txt 2>&1 & done; wait");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto one = Files(dir.str() + "/one");
+  EXPECT_EQ(one.size(), 7u * 6u);
+  EXPECT_TRUE(one == Files(dir.str() + "/farm"));
+  // Each shard made a part, and no image twice.
+  size_t made = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string out = ReadFile(dir.str() + "/shard" + std::to_string(k) + ".txt");
+    for (size_t at = 0; (at = out.find("Making sets: ", at)) != std::string::npos; ++at) ++made;
+  }
+  EXPECT_EQ(made, 7u);
+  EXPECT_EQ(Make(images + " --into " + dir.str() + "/x --shard 4/3").status, 2);
+}
+
+TEST(IblMake, SameExposureKeepsTheImagesRelativeBrightness) {
+  ScratchDir dir;
+  dir.MakeDir("images");
+  std::vector<float> bright = SkyWithSun(128, 64, 0.3, 0.3), dim = bright;
+  for (float& v : dim) v *= 0.125f;
+  ASSERT_TRUE(testing_support::WriteTestImage(dir.str() + "/images/a_noon.exr", 128, 64, bright));
+  ASSERT_TRUE(testing_support::WriteTestImage(dir.str() + "/images/b_dusk.exr", 128, 64, dim));
+  for (const bool same : {false, true}) {
+    SCOPED_TRACE(same ? "--same-exposure" : "each its own");
+    const std::string into = dir.str() + (same ? "/same" : "/own");
+    ASSERT_EQ(Make(dir.str() + "/images --into " + into + (same ? " --same-exposure" : "")).status,
+              0);
+    const double noon = ExposureOf(into + "/A Noon/a_noon.ibl");
+    const double dusk = ExposureOf(into + "/B Dusk/b_dusk.ibl");
+    EXPECT_NEAR(dusk / noon, same ? 1.0 : 8.0, same ? 0.01 : 0.5);
+  }
+}
+
 TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
   ScratchDir dir;
   const std::string image = dir.str() + "/harbour_dusk.exr";
