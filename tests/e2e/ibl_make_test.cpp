@@ -247,6 +247,61 @@ std::map<std::string, std::string> Files(const std::string& collection) {
   return files;
 }
 
+// A made set edited as a new user would: the check finds what lights the
+// scene wrongly, though the sun has left the environment image.
+TEST(IblMake, TheCheckFindsAMadeSetsSunMovedOrDeletedOrCountedTwice) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/clear_noon.exr";
+  ASSERT_TRUE(testing_support::WriteTestImage(image, 512, 256, SkyWithSun(512, 256, 0.3125, 0.3)));
+  ASSERT_EQ(Make(image + " --into " + dir.str() + "/made").status, 0);
+  ASSERT_EQ(Make(image + " --into " + dir.str() + "/whole --environment-only").status, 0);
+  const std::string made = ReadFile(dir.str() + "/made/Clear Noon/clear_noon.ibl");
+  const size_t sunAt = made.find("[Sun]"), sunEnd = made.find("\n\n", sunAt);
+  ASSERT_NE(sunAt, std::string::npos) << made;
+  const std::string sun = made.substr(sunAt, sunEnd - sunAt + 1);
+  std::string below = made;
+  below.replace(below.find("SUNv = "), 13, "SUNv = 0.8000");
+  struct Case {
+    const char* edit;
+    std::string folder, setFile;
+    std::vector<std::string> findings;  // each a piece of one line, in order
+  };
+  const Case cases[] = {
+      {"as made", "made", made, {}},
+      {"its sun moved below the horizon",
+       "below",
+       below,
+       {"lighting: lights a scene", "SUNu: the sun at u 0.31", "from the reflection image's clear sun"}},
+      {"its [Sun] deleted",
+       "nosun",
+       made.substr(0, sunAt) + made.substr(sunEnd + 2),
+       {"lighting: lights a scene 0.", "SUNcolor: no sun, but the reflection image has a clear sun"}},
+      {"its sun also in the environment image",
+       "twice",
+       ReadFile(dir.str() + "/whole/Clear Noon/clear_noon.ibl") + "\n" + sun,
+       {"lighting: lights a scene", "its sun is in the environment image too"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    const std::string folder = dir.str() + "/" + c.folder;
+    if (c.folder != "made") {
+      fs::copy(dir.str() + "/made/Clear Noon", folder);
+      if (c.folder == "twice")
+        fs::copy_file(dir.str() + "/whole/Clear Noon/environment.hdr", folder + "/environment.hdr",
+                      fs::copy_options::overwrite_existing);
+      std::ofstream(folder + "/clear_noon.ibl", std::ios::binary) << c.setFile;
+    }
+    const auto r = RunCommand(std::string(IBL_INSPECT) + " --check --lighting \"" +
+                              (c.folder == "made" ? folder + "/Clear Noon" : folder) + "\"");
+    EXPECT_EQ(r.status, c.findings.empty() ? 0 : 1) << r.out;
+    size_t at = 0;
+    for (const std::string& piece : c.findings) {
+      at = r.out.find(piece, at);
+      EXPECT_NE(at, std::string::npos) << piece << "\n" << r.out;
+    }
+  }
+}
+
 TEST(IblMake, ThreeShardsAtOnceMakeTheSetsOneRunMakes) {
   ScratchDir dir;
   dir.MakeDir("images");
