@@ -147,9 +147,9 @@ MadeSet ReadSet(const std::string& folder) {
     const size_t eq = line.find(" = ");
     if (eq == std::string::npos) continue;
     const std::string key = line.substr(0, eq), value = line.substr(eq + 3);
-    Lamp* lamp = section == "[Sun]"                   ? &set.sun
+    Lamp* lamp = section == "[Sun]"                ? &set.sun
                  : section.rfind("[Light", 0) == 0 ? &set.lights.back()
-                                                      : nullptr;
+                                                   : nullptr;
     if (key == "EVmulti") set.evMulti = std::stod(value);
     if (!lamp) continue;
     if (key.ends_with("color")) {
@@ -263,7 +263,9 @@ Rgb ClearSky(const Dir& d) {
 std::vector<Scene> Scenes() {
   const double sunDisc = 0.5;
   std::vector<Scene> scenes;
-  scenes.push_back({"clear_day.exr", ClearSky, {{0.3125, 0.3, sunDisc, {40000, 37000, 33000}}},
+  scenes.push_back({"clear_day.exr",
+                    ClearSky,
+                    {{0.3125, 0.3, sunDisc, {40000, 37000, 33000}}},
                     std::make_pair(0.3125, 0.3)});
   // A low sun seen through haze: a disc in a bright halo, under a pale sky.
   scenes.push_back({"hazy_sun.exr",
@@ -395,7 +397,7 @@ TEST(RealImages, EachLightsAsItsImageAndOnlyTheSunlitHaveASun) {
     bool sun;
     double within = 0.03;
   } judged[] = {
-      {"city", "City", true},            // a clear sky over the town
+      {"city", "City", true},             // a clear sky over the town
       {"courtyard", "Courtyard", false},  // in shade, lit by a bright overcast
       {"forest", "Forest", true},         // the sun through thin cloud, above the trees
       {"interior", "Interior", false},    // a hotel room's ceiling spots and a window
@@ -403,8 +405,8 @@ TEST(RealImages, EachLightsAsItsImageAndOnlyTheSunlitHaveASun) {
       // Softboxes 6 to 12 degrees across: a surface facing across one still
       // sees part of it, which one point of light cannot give (4 % there).
       {"studio", "Studio", false, 0.04},
-      {"sunrise", "Sunrise", true},       // the sun just over the horizon
-      {"sunset", "Sunset", false},        // the sun gone, its glow on the horizon
+      {"sunrise", "Sunrise", true},  // the sun just over the horizon
+      {"sunset", "Sunset", false},   // the sun gone, its glow on the horizon
   };
   for (const auto& j : judged) {
     SCOPED_TRACE(j.image);

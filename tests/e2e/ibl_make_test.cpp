@@ -201,7 +201,7 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
           brightest = i;
       const size_t pixel = brightest / 3;
       EXPECT_LT(sun_finder::DegreesBetween(u, v, (pixel % source.w + 0.5) / source.w,
-                                      (pixel / source.w + 0.5) / source.h),
+                                           (pixel / source.w + 0.5) / source.h),
                 5.0);
     }
   }
@@ -225,9 +225,9 @@ TEST(IblMake, ASunIsFoundWhereItStandsAndItsLightLeavesTheEnvironment) {
     made[extract] = ReadFile(setFile);
     const auto keys = Keys(setFile);
     ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(setFile);
-    EXPECT_LT(
-        sun_finder::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
-        1.0);
+    EXPECT_LT(sun_finder::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")),
+                                         sunU, sunV),
+              1.0);
     // The sun's light above the sky (0.21, 0.35, 0.63 there), brightest at 255.
     EXPECT_EQ(keys.at("SUNcolor"), "255,229,178");
     const double k = ExposureOf(setFile);
@@ -271,11 +271,13 @@ TEST(IblMake, TheCheckFindsAMadeSetsSunMovedOrDeletedOrCountedTwice) {
       {"its sun moved below the horizon",
        "below",
        below,
-       {"lighting: lights a scene", "SUNu: the sun at u 0.31", "from the reflection image's clear sun"}},
+       {"lighting: lights a scene", "SUNu: the sun at u 0.31",
+        "from the reflection image's clear sun"}},
       {"its [Sun] deleted",
        "nosun",
        made.substr(0, sunAt) + made.substr(sunEnd + 2),
-       {"lighting: lights a scene 0.", "SUNcolor: no sun, but the reflection image has a clear sun"}},
+       {"lighting: lights a scene 0.",
+        "SUNcolor: no sun, but the reflection image has a clear sun"}},
       {"its sun also in the environment image",
        "twice",
        ReadFile(dir.str() + "/whole/Clear Noon/clear_noon.ibl") + "\n" + sun,

@@ -12,8 +12,8 @@
 
 #include "check_set.h"
 #include "runtime/image_library.h"
-#include "set_spellings.h"
 #include "set_lighting.h"
+#include "set_spellings.h"
 #include "sun_finder.h"
 
 namespace check {
@@ -370,8 +370,8 @@ void CheckLighting(const PresetData& set, const LoadedImage& environment, const 
   std::vector<latlong::Rgb> made = latlong::Irradiance(environment.View(), set.evMulti, normals);
   std::vector<latlong::FarLight> lights;
   if (set.hasSun == 1)
-    lights.push_back({{set.sunColor.x, set.sunColor.y, set.sunColor.z}, set.sunMulti, set.sunU,
-                      set.sunV});
+    lights.push_back(
+        {{set.sunColor.x, set.sunColor.y, set.sunColor.z}, set.sunMulti, set.sunU, set.sunV});
   for (int32_t i = 0; i < set.lightCount && i < set.lights.capacity(); ++i) {
     const LightData& l = set.lights[i];
     lights.push_back({{l.color.x, l.color.y, l.color.z}, l.multi, l.u, l.v});
@@ -416,9 +416,9 @@ void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Fin
   const LoadedImage environment = Load(set, set.evFile);
   if (!environment.read) return;
   sun_finder::BrightRegion region = sun_finder::FindBrightRegion(environment.View());
-  const bool sunInEnvironment = region.clearSun && set.hasSun == 1 &&
-                                latlong::DegreesBetween(set.sunU, set.sunV, region.u, region.v) <=
-                                    kSunToleranceDegrees;
+  const bool sunInEnvironment =
+      region.clearSun && set.hasSun == 1 &&
+      latlong::DegreesBetween(set.sunU, set.sunV, region.u, region.v) <= kSunToleranceDegrees;
   // An environment image without its sources shows no sun: the image of the
   // scene's whole light does.
   std::string image = "the environment image";

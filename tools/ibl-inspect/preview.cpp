@@ -131,7 +131,8 @@ int Draw(const std::string& setPath, const std::string& out, int32_t width, doub
     // The sun and lamps left the environment image: the image of the
     // scene's whole light shows where they stood.
     for (const auto& [otherKey, other] :
-         {std::pair<const char*, const HostString*>{"REFfile", &p.refFile}, {"BGfile", &p.bgFile}}) {
+         {std::pair<const char*, const HostString*>{"REFfile", &p.refFile},
+          {"BGfile", &p.bgFile}}) {
       const FilePath file(*other);
       if (other->IsEmpty() ||
           !(file.CheckSuffix("hdr") || file.CheckSuffix("exr") || file.CheckSuffix("pfm")))

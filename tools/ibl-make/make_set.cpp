@@ -51,8 +51,8 @@ bool Finite(const Picture& p) {
 // The thumbnail: the middle half of the view around the horizon, 4:3.
 Picture Thumbnail(const Picture& src) {
   const int tw = std::max(1, src.w / 2), th = std::max(1, tw * 3 / 4);
-  return latlong::Shrink(src.View(), src.w / 4, (src.h - th) / 2, tw, std::min(th, src.h), kThumbWidth,
-                         kThumbHeight);
+  return latlong::Shrink(src.View(), src.w / 4, (src.h - th) / 2, tw, std::min(th, src.h),
+                         kThumbWidth, kThumbHeight);
 }
 
 int Component(double share) {
@@ -155,9 +155,9 @@ class SetMaker {
   // the rest is made. The light's exposure is the pictures' (1 for a set
   // whose set file is written by hand).
   bool WriteImages(Picture& src, const std::string& folder, std::string* why) {
-    const double pictures = (o_.sameExposure && o_.runExposure > 0.0 ? o_.runExposure
-                                                                     : latlong::AutoExposure(src)) *
-                            std::exp2(o_.exposure);
+    const double pictures =
+        (o_.sameExposure && o_.runExposure > 0.0 ? o_.runExposure : latlong::AutoExposure(src)) *
+        std::exp2(o_.exposure);
     exposure_ = o_.imagesOnly ? 1.0 : pictures;
     std::string backgroundWhy;
     auto background = std::async(std::launch::async, [&] {
@@ -165,7 +165,8 @@ class SetMaker {
                         &backgroundWhy);
     });
     // One smaller picture at a time: each goes once it is written.
-    bool ok = WriteSafely(folder, "reflection.hdr", HdrWriter(Exposed(src, o_.reflectionWidth)), why);
+    bool ok =
+        WriteSafely(folder, "reflection.hdr", HdrWriter(Exposed(src, o_.reflectionWidth)), why);
     ok = ok && WriteShown(src, o_.previewWidth, folder, "preview.jpg", pictures, why);
     ok = ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), pictures), why);
     Picture environment;

@@ -217,7 +217,8 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
     }
     if (arg == "--shard") {
       const size_t slash = value.find('/');
-      if (slash == std::string::npos || !WholeNumber(value.substr(slash + 1), 1, 100000, &o->shards) ||
+      if (slash == std::string::npos ||
+          !WholeNumber(value.substr(slash + 1), 1, 100000, &o->shards) ||
           !WholeNumber(value.substr(0, slash), 1, o->shards, &o->shard)) {
         *why = "--shard takes K/N, the K-th of N parts (1 <= K <= N), not " + value;
         return ParseResult::Usage;

@@ -269,9 +269,8 @@ int MakeAll(const Options& given) {
     for (const Job& job : jobs)
       if (job.problem.empty() && FirstExposure(job.path, &o.runExposure)) break;
   if (o.shards > 1)
-    std::erase_if(jobs, [&](const Job& job) {
-      return !InShard(SetNameFor(job.path, o), o.shard, o.shards);
-    });
+    std::erase_if(
+        jobs, [&](const Job& job) { return !InShard(SetNameFor(job.path, o), o.shard, o.shards); });
   const int status = Driver(o, std::move(jobs)).Run();
   FinishLibraryLines();
   return status;

@@ -84,9 +84,8 @@ class Finder {
     std::vector<size_t> candidates;
     for (size_t i = 0; i < lum_.size(); ++i)
       if (lum_[i] >= floor && lum_[i] > 0.0) candidates.push_back(i);
-    std::sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) {
-      return lum_[a] != lum_[b] ? lum_[a] > lum_[b] : a < b;
-    });
+    std::sort(candidates.begin(), candidates.end(),
+              [&](size_t a, size_t b) { return lum_[a] != lum_[b] ? lum_[a] > lum_[b] : a < b; });
     for (const size_t peak : candidates) {
       if (label_[peak] != kFree) continue;
       Region region;
@@ -100,7 +99,8 @@ class Finder {
         inside += lum_[i] * Omega(i);
         area += Omega(i);
       }
-      const double ringLuminance = latlong::Luminance(region.ring[0], region.ring[1], region.ring[2]);
+      const double ringLuminance =
+          latlong::Luminance(region.ring[0], region.ring[1], region.ring[2]);
       if (region.source.share < kLeastShare || inside < kLeastContrast * ringLuminance * area) {
         for (const size_t i : region.pixels) label_[i] = kFaint;
         continue;
@@ -189,7 +189,8 @@ class Finder {
   void ForCap(const Direction& centre, double degrees, Visit visit) const {
     const double radius = Radians(degrees), cosRadius = std::cos(radius);
     const double theta = std::acos(std::clamp(centre.y, -1.0, 1.0));
-    const int first = std::max(0, static_cast<int>(std::floor((theta - radius) / latlong::kPi * h_)));
+    const int first =
+        std::max(0, static_cast<int>(std::floor((theta - radius) / latlong::kPi * h_)));
     const int last =
         std::min(h_ - 1, static_cast<int>(std::ceil((theta + radius) / latlong::kPi * h_)));
     for (int y = first; y <= last; ++y)
@@ -224,7 +225,8 @@ class Finder {
       if (l < level) {
         complete = taken.size();
         anyLevel = true;
-        while (l < level && level > 0.0) level = level * 0.5 < lum_[peak] * 1e-12 ? 0.0 : level * 0.5;
+        while (l < level && level > 0.0)
+          level = level * 0.5 < lum_[peak] * 1e-12 ? 0.0 : level * 0.5;
       }
       // A brighter source or a broad area reached: not part of this one.
       if (label_[i] > 0 || label_[i] == kBroad || DirectionAt(i).Dot(from) < cosCompact) {
@@ -333,9 +335,8 @@ FoundSources FindSources(Picture& picture, const SourceSearch& search, bool take
   Finder finder(picture);
   out.totalLight = finder.Total();
   std::vector<Region> regions = finder.Find();
-  std::sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
-    return LightOf(a.source) > LightOf(b.source);
-  });
+  std::sort(regions.begin(), regions.end(),
+            [](const Region& a, const Region& b) { return LightOf(a.source) > LightOf(b.source); });
   if (search.sunAt) {
     // The user's sun replaces every source it overlaps.
     Region sun = finder.At(*search.sunAt, kPlacedSunDegrees);

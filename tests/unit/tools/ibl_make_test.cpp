@@ -96,7 +96,8 @@ TEST(Sources, TheSunIsTheSourceThatDominatesUnderADaySky) {
     s.v = v;
     return s;
   };
-  const std::array<double, 3> blueSky{2.0, 2.5, 3.0}, lampLitRoom{3.0, 2.4, 1.5}, darkStudio{0.01, 0.01, 0.01};
+  const std::array<double, 3> blueSky{2.0, 2.5, 3.0}, lampLitRoom{3.0, 2.4, 1.5},
+      darkStudio{0.01, 0.01, 0.01};
   struct Case {
     const char* what;
     std::vector<ibl_make::Source> sources;
@@ -105,7 +106,10 @@ TEST(Sources, TheSunIsTheSourceThatDominatesUnderADaySky) {
   };
   const Case cases[] = {
       {"a clear day", {source(0.6, 10.0, 0.3)}, blueSky, 0},
-      {"a hazy sun just above the horizon", {source(0.12, 2.0, 0.5), source(0.01, 0.5, 0.4)}, blueSky, 0},
+      {"a hazy sun just above the horizon",
+       {source(0.12, 2.0, 0.5), source(0.01, 0.5, 0.4)},
+       blueSky,
+       0},
       {"a sun below the horizon", {source(0.6, 10.0, 0.6)}, blueSky, -1},
       {"two lamps alike", {source(0.3, 5.0, 0.3), source(0.25, 4.0, 0.3)}, blueSky, -1},
       {"a lamp in a room", {source(0.4, 5.0, 0.2)}, lampLitRoom, -1},
@@ -199,7 +203,8 @@ TEST(SetFile, ItsOwnUnchangedFileIsToldFromAnEditedOne) {
 TEST(SetFile, ItsLampsAreNumberedSectionsAndItsFirstLineSaysTheExposure) {
   ibl_make::SetFileContents set;
   set.exposure = 2.4137;
-  set.lights = {{"Lamp 1", {255, 200, 100, 0.5, 0.25, 0.4}}, {"Lamp 2", {90, 255, 10, 1e-5, 0.75, 0.45}}};
+  set.lights = {{"Lamp 1", {255, 200, 100, 0.5, 0.25, 0.4}},
+                {"Lamp 2", {90, 255, 10, 1e-5, 0.75, 0.45}}};
   const std::string text = ibl_make::SetFileText(set);
   EXPECT_EQ(text.rfind("; Made by ibl-make: exposure 2.41 (", 0), 0u) << text;
   EXPECT_NE(text.find("[Light1]\nLIGHTname = \"Lamp 1\"\nLIGHTcolor = 255,200,100\nLIGHTmulti = "
@@ -214,7 +219,8 @@ TEST(SetFile, ItsLampsAreNumberedSectionsAndItsFirstLineSaysTheExposure) {
   // A file an earlier ibl-make wrote, whose first line said no exposure, is
   // still its own.
   const std::string body = text.substr(text.find('\n') + 1);
-  const std::string earlier = "; Made by ibl-make (" + text.substr(text.find('\n') - 10, 8) + ").\n" + body;
+  const std::string earlier =
+      "; Made by ibl-make (" + text.substr(text.find('\n') - 10, 8) + ").\n" + body;
   EXPECT_TRUE(ibl_make::IsUnchangedSetFile(earlier)) << earlier;
 
   // The longest texts and the most lights end within the loader's bytes.
