@@ -93,11 +93,21 @@ double Energy(const Image& im) {
   return sum;
 }
 
-// The light the set's sun gives: luminance of its colour times its strength.
+// The light the set's sun gives a surface facing it: pi times the luminance
+// of its colour times its brightness.
 double SunEnergy(const std::map<std::string, std::string>& keys) {
   int r = 0, g = 0, b = 0;
   std::sscanf(keys.at("SUNcolor").c_str(), "%d,%d,%d", &r, &g, &b);
-  return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 * std::stod(keys.at("SUNmulti"));
+  return kPi * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 * std::stod(keys.at("SUNmulti"));
+}
+
+// The exposure the set file's first line gives.
+double ExposureOf(const std::string& setFile) {
+  std::ifstream in(setFile);
+  std::string first;
+  std::getline(in, first);
+  const size_t at = first.find("exposure ");
+  return at == std::string::npos ? 0.0 : std::stod(first.substr(at + 9));
 }
 
 // A blue sky with a yellowish sun of 1.5 degrees at sunU, sunV.
@@ -134,7 +144,8 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
         << r.out;
   EXPECT_EQ(Entries(collection), (std::vector<std::string>{"City", "Forest", "Night", "Sunset"}));
 
-  r = RunCommand(std::string(IBL_INSPECT) + " --check " + collection);
+  // Each lights a scene as its reflection image does.
+  r = RunCommand(std::string(IBL_INSPECT) + " --check --lighting " + collection);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("checked 4 sets in 1 collection: 0 problems"), std::string::npos) << r.out;
 
@@ -151,11 +162,14 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
     EXPECT_EQ(Read(setFolder + "/thumb.jpg").w, 128);
     EXPECT_EQ(Read(setFolder + "/preview.jpg").w, 1024);
     EXPECT_EQ(Read(setFolder + "/background.jpg").w, 1024);
-    // Without --extract-sun the diffuse light holds all the image's light.
-    EXPECT_NEAR(Energy(environment), Energy(source), 0.01 * Energy(source));
+    // The light of the image, exposed, less what its sources took.
+    const double k = ExposureOf(setFolder + "/" + images[row] + ".ibl");
+    ASSERT_GT(k, 0.0);
+    EXPECT_LT(Energy(environment), 1.005 * k * Energy(source));
 
+    // A street lamp at night is no sun.
     const bool sun = keys.count("SUNu") > 0;
-    EXPECT_EQ(sun, names[row] != "Sunset");
+    EXPECT_EQ(sun, names[row] == "City" || names[row] == "Forest");
     for (const std::string& engine :
          {std::string(), std::string("set 10040 1\nset 10034 true\n")}) {
       SCOPED_TRACE(engine.empty() ? "inbuilt renderer" : "vray");
@@ -187,39 +201,152 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
         if (source.rgb[i] + source.rgb[i + 1] > source.rgb[brightest] + source.rgb[brightest + 1])
           brightest = i;
       const size_t pixel = brightest / 3;
-      EXPECT_LT(check::DegreesBetween(u, v, (pixel % source.w + 0.5) / source.w,
-                                      (pixel / source.w + 0.5) / source.h),
+      EXPECT_LT(sun_finder::DegreesBetween(u, v, (pixel % source.w + 0.5) / source.w,
+                                           (pixel / source.w + 0.5) / source.h),
                 5.0);
     }
   }
 }
 
-TEST(IblMake, ASunIsFoundWhereItStandsAndExtractingItKeepsTheLight) {
+TEST(IblMake, ASunIsFoundWhereItStandsAndItsLightLeavesTheEnvironment) {
   ScratchDir dir;
   const double sunU = 0.3125, sunV = 0.3;
   const std::string image = dir.str() + "/clear_noon.exr";
   ASSERT_TRUE(testing_support::WriteTestImage(image, 512, 256, SkyWithSun(512, 256, sunU, sunV)));
   const double total = Energy(Read(image));
 
+  // --extract-sun, once needed for this, is accepted and changes nothing.
+  std::string made[2];
   for (const bool extract : {false, true}) {
-    SCOPED_TRACE(extract ? "--extract-sun" : "sun kept in the light");
-    const std::string collection = dir.str() + (extract ? "/extracted" : "/kept");
+    SCOPED_TRACE(extract ? "--extract-sun" : "by default");
+    const std::string collection = dir.str() + (extract ? "/extracted" : "/default");
     auto r = Make(image + " --into " + collection + (extract ? " --extract-sun" : ""));
     ASSERT_EQ(r.status, 0) << r.out;
-    const auto keys = Keys(collection + "/Clear Noon/clear_noon.ibl");
-    ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(collection + "/Clear Noon/clear_noon.ibl");
-    EXPECT_LT(
-        check::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")), sunU, sunV),
-        1.0);
+    const std::string setFile = collection + "/Clear Noon/clear_noon.ibl";
+    made[extract] = ReadFile(setFile);
+    const auto keys = Keys(setFile);
+    ASSERT_TRUE(keys.count("SUNcolor")) << ReadFile(setFile);
+    EXPECT_LT(sun_finder::DegreesBetween(std::stod(keys.at("SUNu")), std::stod(keys.at("SUNv")),
+                                         sunU, sunV),
+              1.0);
     // The sun's light above the sky (0.21, 0.35, 0.63 there), brightest at 255.
     EXPECT_EQ(keys.at("SUNcolor"), "255,229,178");
-    const double sky = Energy(Read(collection + "/Clear Noon/environment.hdr"));
-    if (extract) {
-      EXPECT_NEAR(sky + SunEnergy(keys), total, 0.02 * total);
-      EXPECT_LT(sky, 0.5 * total);  // the sun held most of the light
-    } else {
-      EXPECT_NEAR(sky, total, 0.01 * total);
+    const double k = ExposureOf(setFile);
+    const double sky = Energy(Read(collection + "/Clear Noon/environment.hdr")) / k;
+    EXPECT_NEAR(sky + SunEnergy(keys) / k, total, 0.005 * total);
+    EXPECT_LT(sky, 0.5 * total);  // the sun held most of the light
+  }
+  EXPECT_EQ(made[0], made[1]);
+}
+
+// Every file of a collection, by its path inside it, with its bytes.
+std::map<std::string, std::string> Files(const std::string& collection) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(collection))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), collection).string()] = ReadFile(entry.path().string());
+  return files;
+}
+
+// A made set edited as a new user would: the check finds what lights the
+// scene wrongly, though the sun has left the environment image.
+TEST(IblMake, TheCheckFindsAMadeSetsSunMovedOrDeletedOrCountedTwice) {
+  ScratchDir dir;
+  const std::string image = dir.str() + "/clear_noon.exr";
+  ASSERT_TRUE(testing_support::WriteTestImage(image, 512, 256, SkyWithSun(512, 256, 0.3125, 0.3)));
+  ASSERT_EQ(Make(image + " --into " + dir.str() + "/made").status, 0);
+  ASSERT_EQ(Make(image + " --into " + dir.str() + "/whole --environment-only").status, 0);
+  const std::string made = ReadFile(dir.str() + "/made/Clear Noon/clear_noon.ibl");
+  const size_t sunAt = made.find("[Sun]"), sunEnd = made.find("\n\n", sunAt);
+  ASSERT_NE(sunAt, std::string::npos) << made;
+  const std::string sun = made.substr(sunAt, sunEnd - sunAt + 1);
+  std::string below = made;
+  below.replace(below.find("SUNv = "), 13, "SUNv = 0.8000");
+  struct Case {
+    const char* edit;
+    std::string folder, setFile;
+    std::vector<std::string> findings;  // each a piece of one line, in order
+  };
+  const Case cases[] = {
+      {"as made", "made", made, {}},
+      {"its sun moved below the horizon",
+       "below",
+       below,
+       {"lighting: lights a scene", "SUNu: the sun at u 0.31",
+        "from the reflection image's clear sun"}},
+      {"its [Sun] deleted",
+       "nosun",
+       made.substr(0, sunAt) + made.substr(sunEnd + 2),
+       {"lighting: lights a scene 0.",
+        "SUNcolor: no sun, but the reflection image has a clear sun"}},
+      {"its sun also in the environment image",
+       "twice",
+       ReadFile(dir.str() + "/whole/Clear Noon/clear_noon.ibl") + "\n" + sun,
+       {"lighting: lights a scene", "its sun is in the environment image too"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    const std::string folder = dir.str() + "/" + c.folder;
+    if (c.folder != "made") {
+      fs::copy(dir.str() + "/made/Clear Noon", folder);
+      if (c.folder == "twice")
+        fs::copy_file(dir.str() + "/whole/Clear Noon/environment.hdr", folder + "/environment.hdr",
+                      fs::copy_options::overwrite_existing);
+      std::ofstream(folder + "/clear_noon.ibl", std::ios::binary) << c.setFile;
     }
+    const auto r = RunCommand(std::string(IBL_INSPECT) + " --check --lighting \"" +
+                              (c.folder == "made" ? folder + "/Clear Noon" : folder) + "\"");
+    EXPECT_EQ(r.status, c.findings.empty() ? 0 : 1) << r.out;
+    size_t at = 0;
+    for (const std::string& piece : c.findings) {
+      at = r.out.find(piece, at);
+      EXPECT_NE(at, std::string::npos) << piece << "\n" << r.out;
+    }
+  }
+}
+
+TEST(IblMake, ThreeShardsAtOnceMakeTheSetsOneRunMakes) {
+  ScratchDir dir;
+  dir.MakeDir("images");
+  for (int i = 0; i < 7; ++i)
+    ASSERT_TRUE(testing_support::WriteTestImage(
+        dir.str() + "/images/sky_" + std::to_string(i) + ".exr", 128, 64,
+        SkyWithSun(128, 64, 0.1 + 0.12 * i, 0.2 + 0.04 * i)));
+  const std::string images = dir.str() + "/images";
+  ASSERT_EQ(Make(images + " --into " + dir.str() + "/one").status, 0);
+  // As a farm runs them: each task its own part, all into one folder.
+  const auto r = RunCommand("for k in 1 2 3; do " + std::string(IBL_MAKE) + " " + images +
+                            " --into " + dir.str() + "/farm --shard $k/3 > " + dir.str() +
+                            "/shard$k.txt 2>&1 & done; wait");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto one = Files(dir.str() + "/one");
+  EXPECT_EQ(one.size(), 7u * 6u);
+  EXPECT_TRUE(one == Files(dir.str() + "/farm"));
+  // Each shard made a part, and no image twice.
+  size_t made = 0;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string out = ReadFile(dir.str() + "/shard" + std::to_string(k) + ".txt");
+    for (size_t at = 0; (at = out.find("Making sets: ", at)) != std::string::npos; ++at) ++made;
+  }
+  EXPECT_EQ(made, 7u);
+  EXPECT_EQ(Make(images + " --into " + dir.str() + "/x --shard 4/3").status, 2);
+}
+
+TEST(IblMake, SameExposureKeepsTheImagesRelativeBrightness) {
+  ScratchDir dir;
+  dir.MakeDir("images");
+  std::vector<float> bright = SkyWithSun(128, 64, 0.3, 0.3), dim = bright;
+  for (float& v : dim) v *= 0.125f;
+  ASSERT_TRUE(testing_support::WriteTestImage(dir.str() + "/images/a_noon.exr", 128, 64, bright));
+  ASSERT_TRUE(testing_support::WriteTestImage(dir.str() + "/images/b_dusk.exr", 128, 64, dim));
+  for (const bool same : {false, true}) {
+    SCOPED_TRACE(same ? "--same-exposure" : "each its own");
+    const std::string into = dir.str() + (same ? "/same" : "/own");
+    ASSERT_EQ(Make(dir.str() + "/images --into " + into + (same ? " --same-exposure" : "")).status,
+              0);
+    const double noon = ExposureOf(into + "/A Noon/a_noon.ibl");
+    const double dusk = ExposureOf(into + "/B Dusk/b_dusk.ibl");
+    EXPECT_NEAR(dusk / noon, same ? 1.0 : 8.0, same ? 0.01 : 0.5);
   }
 }
 
@@ -272,6 +399,21 @@ TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
   const auto plainKeys = Keys(dir.str() + "/c/Plain/plain.ibl");
   for (const char* key : {"GEOlat", "GEOlong", "Date", "Time", "Author", "SUNcolor"})
     EXPECT_EQ(plainKeys.count(key), 0u) << key;
+
+  // A TIFF's DateTime is when the file was written, not when the light was.
+  const std::string converted = dir.str() + "/converted.tif";
+  {
+    OIIO::ImageSpec spec(64, 32, 3, OIIO::TypeDesc::FLOAT);
+    spec.attribute("DateTime", "2024:01:02 03:04:05");
+    const std::vector<float> rgb(64 * 32 * 3, 0.5f);
+    auto out = OIIO::ImageOutput::create(converted);
+    ASSERT_TRUE(out && out->open(converted, spec) &&
+                out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()) && out->close());
+  }
+  ASSERT_EQ(Make(converted + " --into " + dir.str() + "/c").status, 0);
+  const auto convertedKeys = Keys(dir.str() + "/c/Converted/converted.ibl");
+  EXPECT_EQ(convertedKeys.count("Date"), 0u);
+  EXPECT_EQ(convertedKeys.count("Time"), 0u);
 }
 
 // Files each fault case may start from, in the scratch folder.

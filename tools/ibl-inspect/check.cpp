@@ -162,7 +162,7 @@ bool SubFolders(const FilePath& folder, std::vector<FilePath>* found) {
 // labelled `fileLabel`, or when that is empty by `prefix` and its folder's
 // name; false when memory is short.
 bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::string& prefix,
-               CheckResult* result) {
+               const CheckOptions& options, CheckResult* result) {
   // The sets are read and checked on the host's threads (as many as work
   // that waits on files may have), each file read once for the reader and
   // the line checks alike; first all that needs no image library (it loads
@@ -210,7 +210,7 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
     std::vector<Finding>& findings = sets[i].findings;
     LoadSceneFiles(toLook[i]);
     PlaceLooks(toLook[i], findings);
-    if (environmentReads[i]) CheckSun(*forTheSun[i], sunLines[i], findings);
+    if (environmentReads[i]) CheckSun(*forTheSun[i], sunLines[i], options.lighting, findings);
   }
   CheckDuplicateNames(sets);
   result->setCount += static_cast<int64_t>(count);
@@ -250,13 +250,14 @@ bool NotEnoughMemory(const std::string& path, CheckResult* result) {
 // A folder without a set of its own: a collection, or a library whose
 // subfolders are collections. A library is taken when the folder has no set
 // directly below it and some subfolder has.
-bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, CheckResult* result) {
+bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full,
+                              const CheckOptions& options, CheckResult* result) {
   std::vector<FilePath> unreadable;
   {
     const SetFiles files = ListCollection(full, &unreadable);
     if (!files.empty()) {
       result->collectionCount = 1;
-      if (!CheckSets(files, "", "", result)) return NotEnoughMemory(path, result);
+      if (!CheckSets(files, "", "", options, result)) return NotEnoughMemory(path, result);
       AddUnreadable(full, unreadable, "", result);
       return true;
     }
@@ -277,7 +278,7 @@ bool CheckCollectionOrLibrary(const std::string& path, const FilePath& full, Che
     }
     ++result->collectionCount;
     const std::string prefix = subfolder.Path() + "/";
-    if (!CheckSets(files, "", prefix, result)) return NotEnoughMemory(path, result);
+    if (!CheckSets(files, "", prefix, options, result)) return NotEnoughMemory(path, result);
     AddUnreadable(collection, unreadableSets, prefix, result);
   }
   AddUnreadable(full, unreadable, "", result);
@@ -326,7 +327,7 @@ int64_t CheckResult::ProblemCount() const {
   return problems;
 }
 
-bool CheckPath(const std::string& path, CheckResult* result) {
+bool CheckPath(const std::string& path, CheckResult* result, const CheckOptions& options) {
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   if (!fs::exists(status)) {
@@ -348,16 +349,17 @@ bool CheckPath(const std::string& path, CheckResult* result) {
   const FilePath full = AbsolutePath(FilePath(path));
   if (!folder) {
     // A set file is shown as given.
-    if (!CheckSets({{full.GetDirectory(), full.GetFileName(), {}}}, path, "", result))
+    if (!CheckSets({{full.GetDirectory(), full.GetFileName(), {}}}, path, "", options, result))
       return NotEnoughMemory(path, result);
     return true;
   }
   FilePath setFile;
   std::vector<ListedName> entries;
   if (!FirstSetFile(path, full, &setFile, &entries, &result->error)) return false;
-  if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, result);
+  if (setFile.IsEmpty()) return CheckCollectionOrLibrary(path, full, options, result);
   // A set of a folder is shown by its folder's name.
-  if (!CheckSets({{full, setFile, std::move(entries)}}, FolderName(path, full), "", result))
+  if (!CheckSets({{full, setFile, std::move(entries)}}, FolderName(path, full), "", options,
+                 result))
     return NotEnoughMemory(path, result);
   return true;
 }

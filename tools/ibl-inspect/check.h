@@ -47,7 +47,13 @@ struct CheckResult {
 // them. The sets of a library are labelled "COLLECTION/SET". A folder where
 // no set is found is a finding. Answers false (with `error`) when the path
 // cannot be read. The host must be started.
-bool CheckPath(const std::string& path, CheckResult* result);
+struct CheckOptions {
+  // Compare each set's lighting with the light of its reflection image (or
+  // HDR background): many hand-made sets keep their sun in the environment
+  // image on purpose.
+  bool lighting = false;
+};
+bool CheckPath(const std::string& path, CheckResult* result, const CheckOptions& options = {});
 
 // Writes one line per finding: "SET: key: problem".
 std::string TextReport(const CheckResult& result);

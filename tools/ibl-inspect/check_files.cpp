@@ -12,6 +12,7 @@
 
 #include "check_set.h"
 #include "runtime/image_library.h"
+#include "set_lighting.h"
 #include "set_spellings.h"
 #include "sun_finder.h"
 
@@ -21,6 +22,9 @@ namespace {
 // An authored sun further than this from the image's clear sun is reported;
 // a light this close to it stands in for a sun.
 constexpr double kSunToleranceDegrees = 10.0;
+// A set whose lighting is further than this from its light image's in any
+// direction lights a scene wrongly.
+constexpr double kLightingTolerance = 0.25;
 
 // The manager shows a thumbnail on a button of 128 x 96 pixels, and decodes
 // the whole image for it each time it opens: a thumbnail more than this many
@@ -310,23 +314,128 @@ int SunLine(const SetText& text) {
   return u > 0 ? u : LineOf(text.seenKeys, "suncolor");
 }
 
-void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& out) {
-  if (set.evFile.GetLength() == 0) return;
-  const std::string path = PathIn(set, set.evFile);
-  if (!Unusable(path, "").empty() || !host::image::LooksLikeImage(path)) return;
+namespace {
+
+// An image of the set read whole as floats, or nothing.
+struct LoadedImage {
+  bool read = false;
   host::image::Header header;
   std::vector<float> rgb;
-  if (host::image::ReadRgbFloat(path, host::image::kTextureLimits, &header, &rgb) !=
-      host::image::Result::Ok)
-    return;
-  const BrightRegion region = FindBrightRegion({header.width, header.height, rgb.data()});
+  latlong::ImageView View() const { return {header.width, header.height, rgb.data()}; }
+};
+
+LoadedImage Load(const PresetData& set, const HostString& file) {
+  LoadedImage image;
+  if (file.GetLength() == 0) return image;
+  const std::string path = PathIn(set, file);
+  if (!Unusable(path, "").empty() || !host::image::LooksLikeImage(path)) return image;
+  image.read = host::image::ReadRgbFloat(path, host::image::kTextureLimits, &image.header,
+                                         &image.rgb) == host::image::Result::Ok;
+  return image;
+}
+
+// Files that hold light above white: what a scene's light can be read from.
+bool HoldsLight(const HostString& file) {
+  const FilePath name(file);
+  return name.CheckSuffix("hdr") || name.CheckSuffix("exr") || name.CheckSuffix("pfm");
+}
+
+// The set's image of the scene's whole light: its reflection image, or its
+// background image, when that is an HDR image.
+struct LightImage {
+  const char* key = nullptr;   // "REFfile" or "BGfile"
+  const char* what = nullptr;  // "reflection image", "background image"
+  LoadedImage image;
+};
+
+LightImage LoadLightImage(const PresetData& set) {
+  LightImage light;
+  if (HoldsLight(set.refFile)) {
+    light = {"REFfile", "reflection image", Load(set, set.refFile)};
+    if (light.image.read) return light;
+  }
+  if (HoldsLight(set.bgFile)) light = {"BGfile", "background image", Load(set, set.bgFile)};
+  if (!light.image.read) light.key = nullptr;
+  return light;
+}
+
+double LuminanceOf(const latlong::Rgb& c) {
+  return latlong::Luminance(c[0], c[1], c[2]);
+}
+
+// The set's lighting against its light image's, in 64 directions.
+void CheckLighting(const PresetData& set, const LoadedImage& environment, const LightImage& light,
+                   bool sunInEnvironment, std::vector<Finding>& out) {
+  const std::vector<latlong::Direction> normals = latlong::SpreadDirections();
+  std::vector<latlong::Rgb> made = latlong::Irradiance(environment.View(), set.evMulti, normals);
+  std::vector<latlong::FarLight> lights;
+  if (set.hasSun == 1)
+    lights.push_back(
+        {{set.sunColor.x, set.sunColor.y, set.sunColor.z}, set.sunMulti, set.sunU, set.sunV});
+  for (int32_t i = 0; i < set.lightCount && i < set.lights.capacity(); ++i) {
+    const LightData& l = set.lights[i];
+    lights.push_back({{l.color.x, l.color.y, l.color.z}, l.multi, l.u, l.v});
+  }
+  latlong::AddLights(lights, normals, made);
+  const std::vector<latlong::Rgb> truth = latlong::Irradiance(light.image.View(), 1.0, normals);
+  double mean = 0.0;
+  for (const latlong::Rgb& e : truth) mean += LuminanceOf(e) / static_cast<double>(truth.size());
+  if (!(mean > 0.0)) return;
+  // The direction furthest off, each judged against at least 5 % of the mean.
+  double worst = 0.0, worstRatio = 1.0;
+  size_t at = 0;
+  for (size_t n = 0; n < normals.size(); ++n) {
+    const double t = LuminanceOf(truth[n]), m = LuminanceOf(made[n]);
+    const double off = std::fabs(m - t) / std::max(t, 0.05 * mean);
+    if (off > worst) {
+      worst = off;
+      worstRatio = m / std::max(t, 0.05 * mean);
+      at = n;
+    }
+  }
+  if (worst <= kLightingTolerance) return;
+  double u = 0.0, v = 0.0;
+  latlong::PlaceOf(normals[at], &u, &v);
+  std::string why;
+  if (worstRatio > 1.0 && sunInEnvironment)
+    why = ": its sun is in the environment image too";
+  else if (worstRatio > 1.0)
+    why = ": more light than the scene has (EVmulti, SUNmulti or LIGHTmulti too high?)";
+  else
+    why = ": light the scene has is missing (a sun or a lamp left out, or a multiplier too low?)";
+  out.push_back({"lighting",
+                 "lights a scene " + Fixed(worstRatio, 2) + "x as bright as its " + light.what +
+                     " from u " + Fixed(u, 2) + " v " + Fixed(v, 2) + why,
+                 0,
+                 {}});
+}
+
+}  // namespace
+
+void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Finding>& out) {
+  const LoadedImage environment = Load(set, set.evFile);
+  if (!environment.read) return;
+  sun_finder::BrightRegion region = sun_finder::FindBrightRegion(environment.View());
+  const bool sunInEnvironment =
+      region.clearSun && set.hasSun == 1 &&
+      latlong::DegreesBetween(set.sunU, set.sunV, region.u, region.v) <= kSunToleranceDegrees;
+  // An environment image without its sources shows no sun: the image of the
+  // scene's whole light does.
+  std::string image = "the environment image";
+  LightImage light;
+  if (!region.clearSun || lighting) light = LoadLightImage(set);
+  if (!region.clearSun && light.key) {
+    region = sun_finder::FindBrightRegion(light.image.View());
+    image = std::string("the ") + light.what;
+  }
+  if (lighting && light.key) CheckLighting(set, environment, light, sunInEnvironment, out);
   if (!region.clearSun) return;
   const std::string where = "u " + Fixed(region.u, 3) + ", v " + Fixed(region.v, 3);
   const std::string share = Fixed(region.share * 100.0, 0) + "%";
   if (set.hasSun != 1) {
     // A light of the set standing on the bright spot already gives its light.
     for (int32_t i = 0; i < set.lightCount && i < set.lights.capacity(); ++i)
-      if (DegreesBetween(set.lights[i].u, set.lights[i].v, region.u, region.v) <=
+      if (latlong::DegreesBetween(set.lights[i].u, set.lights[i].v, region.u, region.v) <=
           kSunToleranceDegrees)
         return;
     SunEntry entry{region.u,
@@ -336,19 +445,19 @@ void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& out) {
                    Component(region.blue),
                    region.share};
     out.push_back({"SUNcolor",
-                   "no sun, but the environment image has a clear sun at " + where + " (" + share +
+                   "no sun, but " + image + " has a clear sun at " + where + " (" + share +
                        " of its light): suggested SUNcolor = " + std::to_string(entry.red) + "," +
                        std::to_string(entry.green) + "," + std::to_string(entry.blue) +
                        ", SUNu = " + Fixed(region.u, 3) + ", SUNv = " + Fixed(region.v, 3),
                    0, std::make_shared<const SunEntry>(entry)});
     return;
   }
-  const double degrees = DegreesBetween(set.sunU, set.sunV, region.u, region.v);
+  const double degrees = latlong::DegreesBetween(set.sunU, set.sunV, region.u, region.v);
   if (degrees > kSunToleranceDegrees)
     out.push_back({"SUNu",
                    "the sun at u " + Fixed(set.sunU, 3) + ", v " + Fixed(set.sunV, 3) + " lies " +
-                       Fixed(degrees, 1) + " degrees from the environment image's clear sun at " +
-                       where + " (" + share + " of its light)",
+                       Fixed(degrees, 1) + " degrees from " + image + "'s clear sun at " + where +
+                       " (" + share + " of its light)",
                    sunLine,
                    {}});
 }

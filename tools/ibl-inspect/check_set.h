@@ -87,10 +87,12 @@ void CheckMissingMultipliers(const PresetData& set, const SetText& text,
 // the largest number.
 void CheckCardSizes(const PresetData& set, const SetText& text, double lightsmithScale,
                     std::vector<Finding>& findings);
-// The sun against the environment image's brightest region; only for an
-// environment image ReadImageHeaders found readable. `sunLine` is the line
-// of the key that places the set's sun (0: none).
-void CheckSun(const PresetData& set, int sunLine, std::vector<Finding>& findings);
+// The sun against the brightest region of the environment image, or of the
+// reflection (or background) HDR image when the environment image has no
+// clear sun; only for an environment image ReadImageHeaders found readable.
+// `sunLine` is the line of the key that places the set's sun (0: none). With
+// `lighting`, also the set's lighting against that HDR image's.
+void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Finding>& findings);
 // The line of the key that places the set's sun, for CheckSun.
 int SunLine(const SetText& text);
 

@@ -113,7 +113,7 @@ const char* kUsage =
     "Exit codes: 0 done, 1 the file cannot be read, 2 a usage error.\n";
 
 const char* kCheckUsage =
-    "       ibl-inspect --check PATH [--json]\n"
+    "       ibl-inspect --check PATH [--json] [--lighting]\n"
     "Checks a set file, a set folder, a collection folder (every set in it, as the\n"
     "plug-in finds them) or a folder of collections (each of them, its sets shown as\n"
     "COLLECTION/SET) and prints one line per problem found, \"SET: key: problem\", or\n"
@@ -125,7 +125,15 @@ const char* kCheckUsage =
     "the brightest cap of 5 degrees radius on the sphere (pixels weighted by their\n"
     "solid angle) holding at least 10% of the image's light, unless one of its\n"
     "lights stands within 10 degrees of it. A set's own sun further than 10 degrees\n"
-    "from such a clear sun is reported.\n";
+    "from such a clear sun is reported. When the environment image has no clear sun\n"
+    "(a made set's sun and lamps are taken out of it), the reflection image is\n"
+    "looked at instead, or the background image when that is an HDR (.hdr, .exr,\n"
+    ".pfm) and the reflection image is not.\n"
+    "  --lighting   also compares the light the set gives (its environment image\n"
+    "               times EVmulti, with the cosine, plus pi x multi x colour of its sun\n"
+    "               and lights) with the light of that HDR image, in 64 directions: more\n"
+    "               than 25% off in any is a problem. Sets that keep their sun in the\n"
+    "               environment image on purpose are found by it too.\n";
 
 const char* kCommonUsage =
     "       ibl-inspect --version | --help\n"
@@ -146,8 +154,8 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-// ibl-inspect --check PATH [--json]
-int RunCheck(const std::string& path, bool json) {
+// ibl-inspect --check PATH [--json] [--lighting]
+int RunCheck(const std::string& path, bool json, const check::CheckOptions& checkOptions) {
   host::Options options;
   options.echoConsole = false;
   host::Start(options);
@@ -157,7 +165,7 @@ int RunCheck(const std::string& path, bool json) {
   // (Held by a static, so a leak checker sees it still in reach.)
   static check::CheckResult* const kept = new check::CheckResult;
   check::CheckResult& result = *kept;
-  const bool readable = check::CheckPath(path, &result);
+  const bool readable = check::CheckPath(path, &result, checkOptions);
   host::Shutdown();
   if (!readable) {
     std::fprintf(stderr, "ibl-inspect: %s\n", result.error.c_str());
@@ -180,6 +188,7 @@ int main(int argc, char** argv) {
   std::string path;
   bool sunFromLight = true;
   bool checkPath = false, json = false;
+  check::CheckOptions checkOptions;
   for (const std::string& arg : words) {
     if (arg == "--no-sun-from-light") {
       sunFromLight = false;
@@ -187,6 +196,8 @@ int main(int argc, char** argv) {
       checkPath = true;
     } else if (arg == "--json") {
       json = true;
+    } else if (arg == "--lighting") {
+      checkOptions.lighting = true;
     } else if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
       return 0;
@@ -204,7 +215,8 @@ int main(int argc, char** argv) {
   }
   if (path.empty()) return Usage(checkPath ? "which path to check?" : "which set file?");
   if (json && !checkPath) return Usage("--json goes with --check");
-  if (checkPath) return RunCheck(path, json);
+  if (checkOptions.lighting && !checkPath) return Usage("--lighting goes with --check");
+  if (checkPath) return RunCheck(path, json, checkOptions);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     std::fprintf(stderr, "ibl-inspect: %s is not a readable file\n", path.c_str());

@@ -5,16 +5,21 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "elvora.h"
 #include "runtime/host_control.h"
 #include "runtime/image_library.h"
 #include "runtime/latlong_picture.h"
+#include "sun_finder.h"
 
 const char* const kPreviewUsage =
     "       ibl-inspect --preview SET.ibl OUT.png [--width N] [--exposure EV]\n"
     "Draws the set's environment image (its background image when it names none) as a\n"
-    "lat-long picture N pixels wide (default 1024, 16 to 8192), half as high, with a yellow\n"
+    "lat-long picture; when the environment image has no clear sun (a made set's sun and\n"
+    "lamps are taken out of it), its reflection image instead, or its background image\n"
+    "when that is an HDR (.hdr, .exr, .pfm). The picture is\n"
+    "N pixels wide (default 1024, 16 to 8192), half as high, with a yellow\n"
     "ring at the sun, a blue ring and the name at each light, and a red line at north.\n"
     "Display: each colour component is multiplied by 2^EV (default 0), becomes c / (1 + c),\n"
     "so 1.0 shows as half and the brightest light still shows, and is encoded as sRGB.\n";
@@ -120,6 +125,30 @@ int Draw(const std::string& setPath, const std::string& out, int32_t width, doub
       host::image::ReadRgbFloat(image.Path(), host::image::kTextureLimits, &header, &rgb);
   if (r != host::image::Result::Ok)
     return Fail(std::string(key) + ": the image " + image.Path() + " " + ImageProblem(r));
+  const HostString* shown = &name;
+  if (environment &&
+      !sun_finder::FindBrightRegion({header.width, header.height, rgb.data()}).clearSun) {
+    // The sun and lamps left the environment image: the image of the
+    // scene's whole light shows where they stood.
+    for (const auto& [otherKey, other] :
+         {std::pair<const char*, const HostString*>{"REFfile", &p.refFile},
+          {"BGfile", &p.bgFile}}) {
+      const FilePath file(*other);
+      if (other->IsEmpty() ||
+          !(file.CheckSuffix("hdr") || file.CheckSuffix("exr") || file.CheckSuffix("pfm")))
+        continue;
+      host::image::Header h;
+      std::vector<float> light;
+      if (host::image::ReadRgbFloat((p.setFolder + file).Path(), host::image::kTextureLimits, &h,
+                                    &light) != host::image::Result::Ok)
+        continue;
+      header = h;
+      rgb = std::move(light);
+      key = otherKey;
+      shown = other;
+      break;
+    }
+  }
 
   host::picture::LatLongPicture picture(width);
   DrawImage(rgb, header, std::exp2(ev), &picture);
@@ -127,7 +156,7 @@ int Draw(const std::string& setPath, const std::string& out, int32_t width, doub
   for (int32_t i = 0; i < p.lightCount && i < p.lights.capacity(); ++i)
     picture.MarkLight(p.lights[i].u, p.lights[i].v, p.lights[i].name.ToUtf8());
   if (p.hasSun == 1) picture.MarkSun(p.sunU, p.sunV, "Sun");
-  picture.Caption(std::string(key) + " " + name.ToUtf8());
+  picture.Caption(std::string(key) + " " + shown->ToUtf8());
   if (!picture.WritePng(out)) return Fail("cannot write " + out);
   return 0;
 }

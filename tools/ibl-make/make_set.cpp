@@ -1,7 +1,7 @@
-// The order keeps memory to two float copies of the image at most: the
-// source itself, and one smaller picture made from it at a time. The
-// pictures that show the image as it is come first; the sun is then taken
-// out of the source (with --extract-sun) before the light is projected.
+// The order keeps memory to the source image and one smaller picture made
+// from it at a time. The sources are found, and taken out, in a copy at most
+// kSearchWidth pixels across, which the environment image is averaged down
+// from.
 #include "make_set.h"
 
 #include <algorithm>
@@ -14,12 +14,11 @@
 #include <future>
 #include <optional>
 
-#include "irradiance.h"
 #include "naming.h"
 #include "safe_files.h"
 #include "set_file.h"
-#include "sun_finder.h"
-#include "sun_light.h"
+#include "sources.h"
+#include "sphere.h"
 
 namespace ibl_make {
 namespace {
@@ -52,27 +51,50 @@ bool Finite(const Picture& p) {
 // The thumbnail: the middle half of the view around the horizon, 4:3.
 Picture Thumbnail(const Picture& src) {
   const int tw = std::max(1, src.w / 2), th = std::max(1, tw * 3 / 4);
-  return latlong::Shrink(src, src.w / 4, (src.h - th) / 2, tw, std::min(th, src.h), kThumbWidth,
-                         kThumbHeight);
+  return latlong::Shrink(src.View(), src.w / 4, (src.h - th) / 2, tw, std::min(th, src.h),
+                         kThumbWidth, kThumbHeight);
 }
 
 int Component(double share) {
   return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * 255.0));
 }
 
-// The sun entry from the sun's light: its colour with the brightest component
-// at 255, its strength the light of that component.
-std::optional<SunEntry> SunFrom(const SunLight& light, double u, double v) {
-  const double top = std::max({light.energy[0], light.energy[1], light.energy[2]});
-  if (light.pixels == 0 || !(top > 0.0)) return std::nullopt;
-  SunEntry sun;
-  sun.red = Component(light.energy[0] / top);
-  sun.green = Component(light.energy[1] / top);
-  sun.blue = Component(light.energy[2] / top);
-  sun.multi = top;
-  sun.u = u;
-  sun.v = v;
-  return sun;
+// Sources are looked for in the image averaged down to this width: a pixel
+// then spans a third of a degree, well below a lamp's size.
+constexpr int kSearchWidth = 1024;
+
+// A light's entry from a source's light: its colour with the brightest
+// component at 255, its brightness that component's irradiance over pi,
+// times the set's exposure.
+std::optional<SunEntry> EntryFrom(const Source& source, double exposure) {
+  const double top = std::max({source.light[0], source.light[1], source.light[2]});
+  if (!(top > 0.0)) return std::nullopt;
+  SunEntry e;
+  e.red = Component(source.light[0] / top);
+  e.green = Component(source.light[1] / top);
+  e.blue = Component(source.light[2] / top);
+  e.multi = top * exposure / latlong::kPi;
+  e.u = source.u;
+  e.v = source.v;
+  return e;
+}
+
+void Expose(Picture& p, double exposure) {
+  if (exposure == 1.0) return;
+  for (float& v : p.rgb) v = static_cast<float>(v * exposure);
+}
+
+// The light of a made set's HDR images, rounded as the file keeps it.
+Picture ForFile(Picture p, double exposure) {
+  Expose(p, exposure);
+  latlong::RoundForRgbe(p);
+  return p;
+}
+
+std::string Fixed(double v, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
 }
 
 class SetMaker {
@@ -114,6 +136,7 @@ class SetMaker {
       if (made.ok) why = leftover;
     }
     made.problem = why;
+    if (made.ok) made.found = found_;
     return made;
   }
 
@@ -129,42 +152,84 @@ class SetMaker {
   }
 
   // The background, the largest file, is written on a thread of its own while
-  // the rest is made; the sun is only taken out of the source once it is done.
+  // the rest is made. The light's exposure is the pictures' (1 for a set
+  // whose set file is written by hand).
   bool WriteImages(Picture& src, const std::string& folder, std::string* why) {
-    const double exposure = latlong::AutoExposure(src) * std::exp2(o_.exposure);
+    const double pictures =
+        (o_.sameExposure && o_.runExposure > 0.0 ? o_.runExposure : latlong::AutoExposure(src)) *
+        std::exp2(o_.exposure);
+    exposure_ = o_.imagesOnly ? 1.0 : pictures;
     std::string backgroundWhy;
     auto background = std::async(std::launch::async, [&] {
-      return WriteShown(src, o_.backgroundWidth, folder, "background.jpg", exposure,
+      return WriteShown(src, o_.backgroundWidth, folder, "background.jpg", pictures,
                         &backgroundWhy);
     });
     // One smaller picture at a time: each goes once it is written.
-    bool ok = WriteSafely(folder, "reflection.hdr",
-                          HdrWriter(latlong::AtMostWide(src, o_.reflectionWidth)), why);
-    ok = ok && WriteShown(src, o_.previewWidth, folder, "preview.jpg", exposure, why);
-    ok = ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), exposure), why);
-    const check::BrightRegion region = check::FindBrightRegion({src.w, src.h, src.rgb.data()});
+    bool ok =
+        WriteSafely(folder, "reflection.hdr", HdrWriter(Exposed(src, o_.reflectionWidth)), why);
+    ok = ok && WriteShown(src, o_.previewWidth, folder, "preview.jpg", pictures, why);
+    ok = ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), pictures), why);
     Picture environment;
-    if (ok && !o_.extractSun) environment = Environment(src, region);
+    if (ok) environment = Environment(src);
     if (!background.get()) {
       *why = backgroundWhy;
       return false;
     }
     if (!ok) return false;
-    if (o_.extractSun) environment = Environment(src, region);
-    if (!Finite(environment) || (sun_ && !std::isfinite(sun_->multi))) {
+    bool finite = Finite(environment);
+    for (const LightEntry& l : lights_) finite = finite && std::isfinite(l.light.multi);
+    if (!finite || (sun_ && !std::isfinite(sun_->multi))) {
       *why = "its light is too strong to be written as a number";
       return false;
     }
     return WriteSafely(folder, "environment.hdr", HdrWriter(environment), why);
   }
 
-  // The sun's entry, then the environment image (with --extract-sun, from
-  // the source without the sun).
-  Picture Environment(Picture& src, const check::BrightRegion& region) {
-    if (region.clearSun)
-      sun_ = SunFrom(MeasureSun(src, region.u, region.v, o_.extractSun), region.u, region.v);
-    if (o_.radianceEnvironment) return latlong::AtMostWide(src, o_.environmentWidth);
-    return IrradianceMap(Project(src), o_.environmentWidth);
+  // A set whose set file is written by hand keeps the images it always had.
+  Picture Exposed(const Picture& src, int width) const {
+    if (o_.imagesOnly) return latlong::AtMostWide(src, width);
+    return ForFile(latlong::LightAtMostWide(src, width), exposure_);
+  }
+
+  // The sun and the lights, and the environment image without them; or, for
+  // a set of the environment alone, the environment whole.
+  Picture Environment(const Picture& src) {
+    if (o_.imagesOnly) return Exposed(src, o_.environmentWidth);
+    if (o_.environmentOnly) {
+      found_ = "the environment whole";
+      return Exposed(src, o_.environmentWidth);
+    }
+    Picture search = latlong::LightAtMostWide(src, kSearchWidth);
+    SourceSearch asked;
+    asked.maxSources = o_.maxLights;
+    asked.noSun = o_.noSun;
+    if (o_.sunAt) asked.sunAt = Place{o_.sunU, o_.sunV};
+    const FoundSources found = FindSources(search, asked, true);
+    int lamp = 0;
+    for (size_t i = 0; i < found.sources.size(); ++i) {
+      const std::optional<SunEntry> entry = EntryFrom(found.sources[i], exposure_);
+      if (!entry) continue;
+      if (static_cast<int>(i) == found.sun)
+        sun_ = entry;
+      else
+        lights_.push_back({"Lamp " + std::to_string(++lamp), *entry});
+    }
+    found_ = FoundLine(found);
+    return ForFile(latlong::LightAtMostWide(search, o_.environmentWidth), exposure_);
+  }
+
+  // "sun at u 0.600 v 0.236 (30 % of the light), 2 lights", or "no compact source".
+  std::string FoundLine(const FoundSources& found) const {
+    std::string line;
+    if (found.sun >= 0) {
+      const Source& sun = found.sources[static_cast<size_t>(found.sun)];
+      line = "sun at u " + Fixed(sun.u, 3) + " v " + Fixed(sun.v, 3) + " (" +
+             Fixed(sun.share * 100.0, 0) + " % of the light)";
+    }
+    if (!lights_.empty())
+      line += (line.empty() ? "" : ", ") + std::to_string(lights_.size()) +
+              (lights_.size() == 1 ? " light" : " lights");
+    return line.empty() ? "no compact source" : line;
   }
 
   // A picture for people, straight from the source when it is narrow enough.
@@ -188,6 +253,8 @@ class SetMaker {
     set.time = info_.time;
     set.north = o_.north;
     set.sun = sun_;
+    set.lights = lights_;
+    set.exposure = exposure_;
     return [text = SetFileText(set)](const std::string& path, std::string* why) {
       FILE* f = std::fopen(path.c_str(), "wb");
       bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -200,13 +267,24 @@ class SetMaker {
   const std::string& image_;
   const SourceInfo& info_;
   const Options& o_;
+  double exposure_ = 1.0;
   std::optional<SunEntry> sun_;
+  std::vector<LightEntry> lights_;
+  std::string found_;
 };
 
 }  // namespace
 
 std::string SetNameFor(const std::string& image, const Options& options) {
   return options.name.empty() ? SafeSetName(SetNameFromFile(image)) : options.name;
+}
+
+bool FirstExposure(const std::string& image, double* exposure) {
+  Picture src;
+  std::string why;
+  if (!ReadSource(image, &src, &why)) return false;
+  *exposure = latlong::AutoExposure(src);
+  return true;
 }
 
 MadeSet MakeSet(const std::string& image, const SourceInfo& info, const Options& options) {

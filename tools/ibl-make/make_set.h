@@ -15,11 +15,16 @@ struct MadeSet {
   std::string problem;                // why it was not made, or what went wrong after; one line
   std::vector<std::string> warnings;  // made, but worth knowing
   std::vector<std::string> notes;     // what became of the user's files
+  std::string found;                  // what light was found: "sun at u 0.600 v 0.236 ..."
 };
 
 // The name of the set an image gives: --name, or from the file name, made
 // safe to write (SafeSetName).
 std::string SetNameFor(const std::string& image, const Options& options);
+
+// The exposure of the pictures of `image` before --exposure: what
+// --same-exposure gives every image of the run. False when it cannot be read.
+bool FirstExposure(const std::string& image, double* exposure);
 
 // Makes the set of `image` (whose header is `info`) in options.into.
 MadeSet MakeSet(const std::string& image, const SourceInfo& info, const Options& options);

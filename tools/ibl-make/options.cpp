@@ -14,30 +14,41 @@ const char* const kUsage =
     "spaces and each word starts with a capital (harbour_dusk.exr gives \"Harbour Dusk\").\n"
     "\n"
     "Each set gets thumb.jpg (128 x 96, the middle of the view), preview.jpg, background.jpg\n"
-    "(tone-mapped), reflection.hdr (linear) and environment.hdr: the diffuse light the image\n"
-    "gives each direction (9-term spherical harmonics; a constant sky of radiance L gives L).\n"
-    "Where the image has a clear sun, the set gets a sun there, its colour and strength from\n"
-    "the sun's light. Pictures for people: exposed so the image's log-average luminance is\n"
-    "0.18 (plus --exposure), then c (1 + c / 16) / (1 + c), then gamma 2.2.\n"
+    "(tone-mapped), reflection.hdr (the image's light) and environment.hdr (the image's\n"
+    "light without its compact sources, averaged down). Each compact bright source (a sun,\n"
+    "a lamp, a spotlight: clearly brighter than what is around it, within 8 degrees) becomes\n"
+    "a light of the set, [Light1] \"Lamp 1\" and on, brightest first; the one that dominates\n"
+    "an image outdoors by day becomes the sun. A light's LIGHTmulti (SUNmulti) is the light\n"
+    "it gives a surface facing it divided by pi, so the set lights a scene as its image does.\n"
+    "Exposure: the pictures are exposed so the image's log-average luminance is 0.18 (plus\n"
+    "--exposure), then c (1 + c / 16) / (1 + c), then gamma 2.2; the HDR images and every\n"
+    "light's brightness are multiplied by the same exposure, which the set file's first\n"
+    "line gives. One line per image says what was found.\n"
     "\n"
     "  --into FOLDER          the collection folder (made when missing)\n"
     "  --name TEXT            the set's name (a single image only)\n"
     "  --author, --location, --comment, --link TEXT   the set file's texts\n"
     "  --north U              where north lies in the image, 0 to 1 (default 0)\n"
-    "  --extract-sun          take the sun's light out of the environment image, so the\n"
-    "                         scene is not lit by the sun twice\n"
+    "  --max-lights N         at most N sources become the sun and lights (default 8, 0 to 64)\n"
+    "  --no-sun               no source becomes the sun: the strongest is a light too\n"
+    "  --sun U,V              the sun stands at U, V (0 to 1); its light is measured there\n"
+    "  --environment-only     the environment image whole, and no sun and no lights\n"
     "  --force                replace a set folder of the same name\n"
     "  --background-width N   at most N pixels across (default 16384)\n"
     "  --reflection-width N   at most N pixels across (default 2048)\n"
     "  --preview-width N      at most N pixels across (default 1024)\n"
     "  --environment-width N  N pixels across (default 128)\n"
-    "  --environment-radiance the environment image is the image itself, shrunk, not its\n"
-    "                         diffuse light (for sets whose lights are placed by hand)\n"
-    "  --images-only          write only the images into the set folder and keep its set file\n"
-    "  --exposure EV          brighter (or darker, below 0) pictures for people\n"
+    "  --images-only          write only the images into the set folder and keep its set\n"
+    "                         file: the images hold the image's light whole, at exposure 1\n"
+    "  --exposure EV          brighter (or darker, below 0) pictures and light\n"
+    "  --same-exposure        every image exposed as the first (by name) of the run\n"
+    "  --shard K/N            make only the K-th of N parts of the images (split by name),\n"
+    "                         so N machines fill one collection together\n"
     "  --jobs N               images made at once (default: one per core)\n"
     "  --memory GIB           memory the images in flight may use (default: what is free)\n"
     "\n"
+    "  --extract-sun, --environment-radiance   accepted and ignored: the sources always\n"
+    "                         leave the environment image, which is always light\n"
     "  --version              the version of ibl-make\n"
     "Options take their value as the next word or after \"=\" (--jobs=2).\n"
     "\n"
@@ -100,18 +111,19 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
       o->force = true;
       continue;
     }
-    if (arg == "--extract-sun") {
-      o->extractSun = true;
-      continue;
-    }
-    if (arg == "--images-only") {
-      o->imagesOnly = true;
-      continue;
-    }
-    if (arg == "--environment-radiance") {
-      o->radianceEnvironment = true;
-      continue;
-    }
+    // What these asked for is what every run does now.
+    if (arg == "--extract-sun" || arg == "--environment-radiance") continue;
+    const struct {
+      const char* option;
+      bool* field;
+    } switches[] = {{"--images-only", &o->imagesOnly},
+                    {"--environment-only", &o->environmentOnly},
+                    {"--no-sun", &o->noSun},
+                    {"--same-exposure", &o->sameExposure}};
+    bool switched = false;
+    for (const auto& sw : switches)
+      if (arg == sw.option) switched = *sw.field = true;
+    if (switched) continue;
     if (arg.rfind("--", 0) != 0) {
       o->inputs.push_back(arg);
       continue;
@@ -129,7 +141,10 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
                                                      "--environment-width",
                                                      "--exposure",
                                                      "--jobs",
-                                                     "--memory"};
+                                                     "--memory",
+                                                     "--max-lights",
+                                                     "--sun",
+                                                     "--shard"};
     if (!kWithValue.count(arg)) {
       *why = "unknown option " + arg;
       return ParseResult::Usage;
@@ -162,7 +177,8 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
                           {"--reflection-width", &o->reflectionWidth, 16, 65536},
                           {"--preview-width", &o->previewWidth, 16, 16384},
                           {"--environment-width", &o->environmentWidth, 8, 8192},
-                          {"--jobs", &o->jobs, 1, 256}};
+                          {"--jobs", &o->jobs, 1, 256},
+                          {"--max-lights", &o->maxLights, 0, 64}};
     bool known = false;
     for (const Size& s : sizes)
       if (arg == s.option) {
@@ -188,6 +204,27 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
       }
       continue;
     }
+    if (arg == "--sun") {
+      const size_t comma = value.find(',');
+      if (comma == std::string::npos || !Real(value.substr(0, comma), &o->sunU) ||
+          !Real(value.substr(comma + 1), &o->sunV) || o->sunU < 0.0 || o->sunU > 1.0 ||
+          o->sunV < 0.0 || o->sunV > 1.0) {
+        *why = "--sun takes U,V, two numbers from 0 to 1, not " + value;
+        return ParseResult::Usage;
+      }
+      o->sunAt = true;
+      continue;
+    }
+    if (arg == "--shard") {
+      const size_t slash = value.find('/');
+      if (slash == std::string::npos ||
+          !WholeNumber(value.substr(slash + 1), 1, 100000, &o->shards) ||
+          !WholeNumber(value.substr(0, slash), 1, o->shards, &o->shard)) {
+        *why = "--shard takes K/N, the K-th of N parts (1 <= K <= N), not " + value;
+        return ParseResult::Usage;
+      }
+      continue;
+    }
     if (!Real(value, &o->memoryGiB) || o->memoryGiB <= 0.0) {  // --memory
       *why = "--memory takes a number of GiB above 0, not " + value;
       return ParseResult::Usage;
@@ -209,6 +246,14 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
   if (o->name.find('/') != std::string::npos || o->name == "." || o->name == ".." ||
       (!o->name.empty() && o->name[0] == '.')) {
     *why = "--name must be usable as a folder name, not " + o->name;
+    return ParseResult::Usage;
+  }
+  if (o->sunAt && o->noSun) {
+    *why = "--sun and --no-sun ask for opposite things";
+    return ParseResult::Usage;
+  }
+  if (o->environmentOnly && (o->sunAt || o->noSun)) {
+    *why = "--environment-only makes no sun, so --sun and --no-sun have nothing to do";
     return ParseResult::Usage;
   }
   return ParseResult::Run;

@@ -12,15 +12,21 @@ struct Options {
   std::string name;                 // the set's name, for a single image
   std::string author, location, comment, link;
   double north = 0.0;
-  bool force = false;                // replace a set folder of the same name
-  bool extractSun = false;           // move the sun's light out of the lighting image
-  bool imagesOnly = false;           // keep the set folder's own set file
-  bool radianceEnvironment = false;  // the environment image is the source shrunk
+  bool force = false;            // replace a set folder of the same name
+  bool imagesOnly = false;       // keep the set folder's own set file
+  bool environmentOnly = false;  // the environment whole, no sun and no lights
+  int maxLights = 8;             // sources found, the sun among them
+  bool noSun = false;            // every source is a light
+  bool sunAt = false;            // the sun stands at sunU, sunV
+  double sunU = 0.0, sunV = 0.0;
+  bool sameExposure = false;  // every image of the run exposed as the first
+  int shard = 1, shards = 1;  // make the shard-th of `shards` parts of the images
+  double runExposure = 0.0;   // with sameExposure, the first image's; 0 before it is known
   int backgroundWidth = 16384;
   int reflectionWidth = 2048;
   int previewWidth = 1024;
   int environmentWidth = 128;
-  double exposure = 0.0;   // EV added to the automatic exposure of the pictures
+  double exposure = 0.0;   // EV added to the automatic exposure
   int jobs = 0;            // images made at once; 0: one per core
   double memoryGiB = 0.0;  // memory the images in flight may use; 0: what is free
 };

@@ -202,6 +202,8 @@ class Driver {
       std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), made.problem.c_str());
     std::printf("Making sets: %zu of %zu \u2014 %s%s\n", done_, jobs_.size(),
                 fs::path(job.path).filename().c_str(), made.kept ? " (kept)" : "");
+    if (!made.found.empty())
+      std::printf("%s: %s\n", fs::path(job.path).filename().c_str(), made.found.c_str());
     std::fflush(stdout);
   }
 
@@ -223,9 +225,18 @@ void RefuseSameNames(std::vector<Job>& jobs, const Options& o) {
                     "\", which an earlier image of this run already gives";
 }
 
+// The K-th of N parts: the images whose set name falls to it. Every machine
+// computes the same split from the names alone, whatever else it was given.
+bool InShard(const std::string& setName, int shard, int shards) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (const unsigned char b : setName) h = (h ^ b) * 16777619u;
+  return static_cast<int>(h % static_cast<uint32_t>(shards)) == shard - 1;
+}
+
 }  // namespace
 
-int MakeAll(const Options& o) {
+int MakeAll(const Options& given) {
+  Options o = given;
   std::string missing;
   std::vector<Job> jobs = Jobs(o.inputs, &missing);
   if (!missing.empty()) {
@@ -250,8 +261,16 @@ int MakeAll(const Options& o) {
   }
   DropLibraryLines();
   RemoveStagingOnSignals();
-  RemoveLeftovers(o.into);
+  // Beside other machines' shards a staging folder of a process not running
+  // here may be one running there.
+  if (o.shards == 1) RemoveLeftovers(o.into);
   RefuseSameNames(jobs, o);
+  if (o.sameExposure)
+    for (const Job& job : jobs)
+      if (job.problem.empty() && FirstExposure(job.path, &o.runExposure)) break;
+  if (o.shards > 1)
+    std::erase_if(
+        jobs, [&](const Job& job) { return !InShard(SetNameFor(job.path, o), o.shard, o.shards); });
   const int status = Driver(o, std::move(jobs)).Run();
   FinishLibraryLines();
   return status;

@@ -9,7 +9,7 @@
 namespace ibl_make {
 namespace {
 
-constexpr const char* kMadeBy = "; Made by ibl-make (";
+constexpr const char* kMadeBy = "; Made by ibl-make";
 
 std::string Number(double v, int decimals) {
   char text[64];
@@ -104,10 +104,12 @@ std::string Lines(const SetFileContents& s, bool latin1) {
       "[Background]\nBGfile = \"background.jpg\"\n"
       "\n[Environment]\nEVfile = \"environment.hdr\"\nEVmulti = 1.0\nEVgamma = 1.0\n"
       "\n[Reflection]\nREFfile = \"reflection.hdr\"\nREFmulti = 1.0\nREFgamma = 1.0\n";
+  const auto colour = [](const SunEntry& e) {
+    return std::to_string(e.red) + "," + std::to_string(e.green) + "," + std::to_string(e.blue);
+  };
   if (s.sun) {
     const SunEntry& sun = *s.sun;
-    out += "\n[Sun]\nSUNcolor = " + std::to_string(sun.red) + "," + std::to_string(sun.green) +
-           "," + std::to_string(sun.blue) + "\nSUNmulti = " + PlainDecimal(sun.multi, 6) +
+    out += "\n[Sun]\nSUNcolor = " + colour(sun) + "\nSUNmulti = " + PlainDecimal(sun.multi, 6) +
            "\nSUNu = " + Number(sun.u, 4) + "\nSUNv = " + Number(sun.v, 4) + "\n";
   }
   out += "\n[Header]\nICOfile = \"thumb.jpg\"\nPREVIEWfile = \"preview.jpg\"\n";
@@ -121,6 +123,15 @@ std::string Lines(const SetFileContents& s, bool latin1) {
   text(out, "Location", s.location);
   text(out, "Comment", s.comment);
   text(out, "Link", s.link);
+  // The light sections close the file: every key after a section's header
+  // belongs to it. The longest texts and 64 lights still end well within
+  // the bytes the loader reads.
+  for (size_t i = 0; i < s.lights.size(); ++i) {
+    const SunEntry& l = s.lights[i].light;
+    out += "\n[Light" + std::to_string(i + 1) + "]\nLIGHTname = \"" + s.lights[i].name +
+           "\"\nLIGHTcolor = " + colour(l) + "\nLIGHTmulti = " + PlainDecimal(l.multi, 6) +
+           "\nLIGHTu = " + Number(l.u, 4) + "\nLIGHTv = " + Number(l.v, 4) + "\n";
+  }
   return out;
 }
 
@@ -145,17 +156,20 @@ std::string SetFileText(const SetFileContents& s) {
   std::string body = Lines(s, fits);
   // Latin-1 bytes that happen to be valid UTF-8 would read as UTF-8.
   if (fits && ReadsAsUtf8(body)) body = Lines(s, false);
-  char first[64];
-  std::snprintf(first, sizeof first, "%s%08x).\n", kMadeBy, Checksum(body));
+  char first[128];
+  std::snprintf(first, sizeof first, "%s: exposure %s (%08x).\n", kMadeBy,
+                PlainDecimal(s.exposure, 3).c_str(), Checksum(body));
   return first + body;
 }
 
 bool IsUnchangedSetFile(const std::string& bytes) {
   const size_t end = bytes.find('\n');
-  if (bytes.rfind(kMadeBy, 0) != 0 || end == std::string::npos) return false;
-  char expected[64];
-  std::snprintf(expected, sizeof expected, "%s%08x).", kMadeBy, Checksum(bytes.substr(end + 1)));
-  return bytes.compare(0, end, expected) == 0;
+  if (bytes.rfind(kMadeBy, 0) != 0 || end == std::string::npos || end < 12) return false;
+  // The checksum closes the line, "(1a2b3c4d).", in this run's files and in
+  // those of earlier runs, which said no exposure.
+  char expected[16];
+  std::snprintf(expected, sizeof expected, "(%08x).", Checksum(bytes.substr(end + 1)));
+  return bytes.compare(end - 11, 11, expected) == 0;
 }
 
 }  // namespace ibl_make

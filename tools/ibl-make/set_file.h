@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ibl_make {
 
@@ -14,6 +15,12 @@ struct SunEntry {
   int red = 255, green = 255, blue = 255;  // 0..255, the brightest 255
   double multi = 1.0;
   double u = 0.0, v = 0.0;
+};
+
+// A [LightN] section: a lamp of the image.
+struct LightEntry {
+  std::string name;
+  SunEntry light;  // its colour, brightness and place, as a sun's
 };
 
 // Texts are UTF-8, or bytes that are not UTF-8, which are taken as Latin-1
@@ -24,10 +31,12 @@ struct SetFileContents {
   std::string date, time;           // YYYY:MM:DD and HH:MM:SS, empty when unknown
   double north = 0.0;
   std::optional<SunEntry> sun;
+  std::vector<LightEntry> lights;  // [Light1], [Light2], ...
+  double exposure = 1.0;           // what the images' light was multiplied by
 };
 
-// The file's bytes. Its first line carries a checksum of the rest, so a
-// later run can tell a hand-edited file from its own.
+// The file's bytes. Its first line says the exposure and carries a checksum
+// of the rest, so a later run can tell a hand-edited file from its own.
 std::string SetFileText(const SetFileContents& set);
 
 // True when `bytes` are a set file as this tool wrote it, unchanged.

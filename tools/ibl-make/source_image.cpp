@@ -40,9 +40,12 @@ std::string Coordinate(const OIIO::ImageSpec& spec, const char* key, const char*
 }
 
 // "YYYY:MM:DD HH:MM:SS", as EXIF writes it and the image library reports it.
-void DateAndTime(const OIIO::ImageSpec& spec, SourceInfo* info) {
+// Only a capture date counts: EXIF's original date, or OpenEXR's capDate,
+// which the library reports as "DateTime". Other formats' "DateTime" is when
+// the file was written (by a converter, say), not when the light was.
+void DateAndTime(const OIIO::ImageSpec& spec, const std::string& format, SourceInfo* info) {
   std::string text = spec.get_string_attribute("Exif:DateTimeOriginal");
-  if (text.empty()) text = spec.get_string_attribute("DateTime");
+  if (text.empty() && format == "openexr") text = spec.get_string_attribute("DateTime");
   int y, mo, d, h, mi, s;
   char extra;
   if (std::sscanf(text.c_str(), "%4d:%2d:%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &extra) !=
@@ -264,7 +267,7 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
   if (!info->highDynamicRange) info->steps = Steps(static_cast<OIIO::TypeDesc::BASETYPE>(base));
   info->latitude = Coordinate(spec, "GPS:Latitude", "GPS:LatitudeRef", "S");
   info->longitude = Coordinate(spec, "GPS:Longitude", "GPS:LongitudeRef", "W");
-  DateAndTime(spec, info);
+  DateAndTime(spec, info->format, info);
   return true;
 }
 

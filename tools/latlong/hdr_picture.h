@@ -1,29 +1,12 @@
-// Lat-long pictures in memory: RGB floats, rows from the top. Shrinking by
-// whole boxes, the display curve of the pictures made for people, and
-// writing them as files.
+// The display curve of the pictures made for people, and writing pictures
+// as files.
 #pragma once
 
-#include <cstddef>
 #include <string>
-#include <vector>
+
+#include "picture.h"
 
 namespace latlong {
-
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<float> rgb;
-  float* At(int x, int y) { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-  const float* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-};
-
-// The region x0, y0, cw x ch of `src` averaged down (or up) to w x h. Every
-// source pixel's light counts in proportion to the part of it an output
-// pixel covers, so no filter rings around a sun.
-Picture Shrink(const Picture& src, int x0, int y0, int cw, int ch, int w, int h);
-
-// The whole picture at most `width` pixels across (and half as high), shrunk
-// by a whole factor when one fits: a copy even when it is narrow enough.
-Picture AtMostWide(const Picture& src, int width);
 
 // The display curve: each component times `exposure`, then the extended
 // Reinhard curve with white at 4, then gamma 2.2.
@@ -33,6 +16,12 @@ float Display(float value, double exposure);
 double AutoExposure(const Picture& p);
 // The picture with the display curve applied.
 Picture Displayed(Picture p, double exposure);
+
+// Radiance HDR files keep each pixel as three 8-bit mantissas under one
+// shared exponent, and the writer truncates: a pixel loses half a step (a
+// few tenths of a percent of its light) on average. Adding that half step
+// first makes the file round to nearest instead.
+void RoundForRgbe(Picture& p);
 
 // Writes `p` in the image library's `format` ("hdr", "jpeg", ...) to
 // `path`: JPEG at quality 90, HDR formats in full light. Answers false with

@@ -10,23 +10,16 @@
 #include <utility>
 #include <vector>
 
-namespace check {
+namespace sun_finder {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using latlong::Direction;
+using latlong::DirectionOf;
+using latlong::kPi;
 
-struct Direction {
-  double x, y, z;
-};
-
-// v = 0 is straight up, u turns around the vertical axis.
-Direction DirectionOf(double u, double v) {
-  const double phi = 2.0 * kPi * u, theta = kPi * v;
-  return {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-}
-
+// Light that can be summed: none where a pixel holds no number.
 double Luminance(const float* p) {
-  const double l = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+  const double l = latlong::Luminance(p);
   return std::isfinite(l) && l > 0.0 ? l : 0.0;
 }
 
@@ -110,33 +103,18 @@ constexpr int32_t kSearchWidth = 1024;
 
 // The image averaged down by a whole factor to at most `width` pixels across
 // (into `storage`), or the image itself when it is narrow enough.
-LatLongImage AtMost(const LatLongImage& image, int32_t width, std::vector<float>* storage) {
+LatLongImage AtMost(const LatLongImage& image, int32_t width, latlong::Picture* storage) {
   if (image.width <= width) return image;
-  const int32_t factor = (image.width + width - 1) / width;
-  const int32_t w = image.width / factor, h = std::max(1, image.height / factor);
-  storage->assign(static_cast<size_t>(w) * h * 3, 0.0f);
-  for (int32_t y = 0; y < h * factor; ++y)
-    for (int32_t x = 0; x < w * factor; ++x) {
-      const float* p = image.rgb + (static_cast<size_t>(y) * image.width + x) * 3;
-      float* d = &(*storage)[(static_cast<size_t>(y / factor) * w + x / factor) * 3];
-      for (int c = 0; c < 3; ++c)
-        d[c] += std::isfinite(p[c]) ? p[c] / static_cast<float>(factor * factor) : 0.0f;
-    }
-  return {w, h, storage->data()};
+  *storage = latlong::ShrinkBy(image, (image.width + width - 1) / width);
+  return storage->View();
 }
 
 }  // namespace
 
-double DegreesBetween(double u1, double v1, double u2, double v2) {
-  const Direction a = DirectionOf(u1, v1), b = DirectionOf(u2, v2);
-  const double dot = std::clamp(a.x * b.x + a.y * b.y + a.z * b.z, -1.0, 1.0);
-  return std::acos(dot) * 180.0 / kPi;
-}
-
 BrightRegion FindBrightRegion(const LatLongImage& original) {
   BrightRegion region;
   if (original.width <= 0 || original.height <= 0 || !original.rgb) return region;
-  std::vector<float> shrunk;
+  latlong::Picture shrunk;
   const LatLongImage image = AtMost(original, kSearchWidth, &shrunk);
   const WeightedLight light(image);
   if (!(light.Total() > 0.0)) return region;
@@ -182,11 +160,7 @@ BrightRegion FindBrightRegion(const LatLongImage& original) {
   region.found = true;
   region.u = bestU;
   region.v = bestV;
-  if (length > 0.0) {
-    region.v = std::acos(std::clamp(sum.y / length, -1.0, 1.0)) / kPi;
-    double u = std::atan2(sum.z, sum.x) / (2.0 * kPi);
-    region.u = u < 0.0 ? u + 1.0 : u;
-  }
+  if (length > 0.0) latlong::PlaceOf(sum, &region.u, &region.v);
   region.share = best / light.Total();
   region.clearSun = region.share >= kClearSunShare;
   const double top = std::max({r, g, b});
@@ -198,4 +172,4 @@ BrightRegion FindBrightRegion(const LatLongImage& original) {
   return region;
 }
 
-}  // namespace check
+}  // namespace sun_finder

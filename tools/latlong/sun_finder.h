@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
-namespace check {
+#include "picture.h"
+#include "sphere.h"
+
+namespace sun_finder {
 
 // A region is a cap of this angular radius on the sphere.
 inline constexpr double kSunCapDegrees = 5.0;
@@ -17,11 +20,7 @@ inline constexpr double kClearSunShare = 0.10;
 
 // RGB floats, `width` x `height`, rows from the top (v = 0) down; u runs
 // across from the left edge.
-struct LatLongImage {
-  int32_t width = 0;
-  int32_t height = 0;
-  const float* rgb = nullptr;
-};
+using LatLongImage = latlong::ImageView;
 
 struct BrightRegion {
   bool found = false;                         // the image gives any light at all
@@ -34,7 +33,6 @@ struct BrightRegion {
 // Finds the cap of radius kSunCapDegrees that holds the most light.
 BrightRegion FindBrightRegion(const LatLongImage& image);
 
-// The angle in degrees between the directions of two image points.
-double DegreesBetween(double u1, double v1, double u2, double v2);
+using latlong::DegreesBetween;
 
-}  // namespace check
+}  // namespace sun_finder

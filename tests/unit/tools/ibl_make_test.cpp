@@ -1,25 +1,22 @@
-// ibl-make's parts in-process: the diffuse light against answers worked by
-// hand, the sun's light, the names a set gets from its file, and the set
+// ibl-make's parts in-process: the sources of light and the sun rule, the
+// names a set gets from its file, and the set
 // file's text as the loader will read it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
-#include "irradiance.h"
 #include "naming.h"
 #include "options.h"
 #include "set_file.h"
-#include "sun_finder.h"
-#include "sun_light.h"
+#include "sources.h"
+#include "sphere.h"
 
 namespace {
 
-using ibl_make::DirectionOf;
-using ibl_make::IrradianceOver;
-using ibl_make::Project;
+using latlong::kPi;
 using latlong::Picture;
-
-constexpr double kPi = 3.141592653589793;
 
 Picture Constant(int w, float r, float g, float b) {
   Picture p{w, w / 2, {}};
@@ -31,85 +28,96 @@ double PixelSolidAngle(const Picture& p, int y) {
   return (2.0 * kPi / p.w) * (kPi / p.h) * std::sin(kPi * (y + 0.5) / p.h);
 }
 
-TEST(Irradiance, AConstantSkyGivesItsOwnRadianceEverywhere) {
-  const Picture sky = Constant(64, 0.5f, 1.0f, 2.0f);
-  const Picture map = ibl_make::IrradianceMap(Project(sky), 32);
-  ASSERT_EQ(map.w, 32);
-  ASSERT_EQ(map.h, 16);
-  for (int y = 0; y < map.h; ++y)
-    for (int x = 0; x < map.w; ++x) {
-      EXPECT_NEAR(map.At(x, y)[0], 0.5, 0.005);
-      EXPECT_NEAR(map.At(x, y)[1], 1.0, 0.01);
-      EXPECT_NEAR(map.At(x, y)[2], 2.0, 0.02);
-    }
+// A disc of `degrees` radius at u, v of radiance `rgb` added to the picture.
+void AddDisc(Picture& p, double u, double v, double degrees, float r, float g, float b) {
+  const latlong::Direction centre = latlong::DirectionOf(u, v);
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (latlong::PixelDirection(x, y, p.w, p.h).Dot(centre) >= std::cos(degrees * kPi / 180.0)) {
+        float* px = p.At(x, y);
+        px[0] += r;
+        px[1] += g;
+        px[2] += b;
+      }
 }
 
-// One bright pixel of light P on the horizon. The nine harmonics give, at an
-// angle g from it, E = P (1/4 + cos(g) / 2 + 5/16 (3 cos^2(g) - 1) / 2), the
-// clamped cosine's band-limited lobe (exactly P cos(g) would be 1, 0.5, 0, 0
-// at the angles below); the map stores E / pi.
-TEST(Irradiance, ASmallBrightSpotGivesTheClampedCosineLobe) {
-  Picture sky = Constant(512, 0.0f, 0.0f, 0.0f);
-  const int sx = 128, sy = 128;
-  sky.At(sx, sy)[0] = sky.At(sx, sy)[1] = sky.At(sx, sy)[2] = 1000.0f;
-  const double power = 1000.0 * PixelSolidAngle(sky, sy);
-  const double u = (sx + 0.5) / sky.w, v = (sy + 0.5) / sky.h;
-  const ibl_make::Harmonics h = Project(sky);
+double Light(const Picture& p, int c) {
+  double sum = 0.0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) sum += p.At(x, y)[c] * PixelSolidAngle(p, y);
+  return sum;
+}
+
+TEST(Sources, ASunIsFoundWhereItStandsAndItsLightMovesOutOfTheSky) {
+  Picture sky = Constant(512, 0.2f, 0.3f, 0.5f);
+  const double sunU = 0.3, sunV = 0.35;
+  AddDisc(sky, sunU, sunV, 1.5, 3000.0f - 0.2f, 2800.0f - 0.3f, 2000.0f - 0.5f);
+  const double before = Light(sky, 0);
+  const double expected = before - 0.2 * 4.0 * kPi;
+
+  const ibl_make::FoundSources found = ibl_make::FindSources(sky, {}, true);
+  ASSERT_EQ(found.sources.size(), 1u);
+  ASSERT_EQ(found.sun, 0);
+  const ibl_make::Source& sun = found.sources[0];
+  EXPECT_LT(latlong::DegreesBetween(sun.u, sun.v, sunU, sunV), 1.0);
+  EXPECT_NEAR(sun.light[0], expected, 0.01 * expected);
+  EXPECT_NEAR(sun.light[2] / sun.light[0], 1999.5 / 2999.8, 0.01);
+  // What the sun held is gone from the sky, and only sky is left.
+  EXPECT_NEAR(Light(sky, 0) + sun.light[0], before, 1e-4 * before);
+  EXPECT_NEAR(Light(sky, 0), 0.2 * 4.0 * kPi, 0.01);
+  EXPECT_TRUE(ibl_make::FindSources(sky, {}, false).sources.empty());
+}
+
+TEST(Sources, BroadOrFaintOrNoisyLightIsNoSource) {
   struct Case {
-    const char* direction;
-    ibl_make::Direction n;
-    double lobe;  // E / P, worked by hand
+    const char* what;
+    double degrees;  // of a disc at u 0.5, v 0.4 on a sky of 1
+    float radiance;  // above the sky
   };
-  const ibl_make::Direction spot = DirectionOf(u, v);
-  // A direction at right angles to the spot, along the horizon.
-  const double across = std::hypot(spot.x, spot.z);
-  const ibl_make::Direction side{-spot.z / across, 0.0, spot.x / across};
-  const double half = std::sqrt(0.5);
   const Case cases[] = {
-      {"facing the spot", spot, 1.0625},
-      {"at 45 degrees",
-       {half * (spot.x + side.x), half * spot.y, half * (spot.z + side.z)},
-       0.25 + 0.5 * half + 5.0 / 16.0 * (3.0 * 0.5 - 1.0) / 2.0},
-      {"at 90 degrees", side, 0.25 - 5.0 / 32.0},
-      {"facing away", {-spot.x, -spot.y, -spot.z}, 0.25 - 0.5 + 5.0 / 16.0},
+      {"a window 15 degrees across", 15.0, 20.0f},
+      {"a lamp too faint to light anything", 0.5, 20.0f},
+      {"a pixel brighter than the sky by noise", 0.1, 2.0f},
+      {"nothing at all", 0.0, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.direction);
-    const auto e = IrradianceOver(h, c.n);
-    EXPECT_NEAR(e[1] * kPi / power, c.lobe, 0.01 * c.lobe);
+    SCOPED_TRACE(c.what);
+    Picture sky = Constant(512, 1.0f, 1.0f, 1.0f);
+    if (c.degrees > 0.0) AddDisc(sky, 0.5, 0.4, c.degrees, c.radiance, c.radiance, c.radiance);
+    EXPECT_TRUE(ibl_make::FindSources(sky, {}, false).sources.empty());
   }
 }
 
-TEST(SunLight, ASunIsFoundWhereItStandsAndItsLightMovesOutOfTheSky) {
-  Picture sky = Constant(512, 0.2f, 0.3f, 0.5f);
-  const double sunU = 0.3, sunV = 0.35;
-  const ibl_make::Direction centre = DirectionOf(sunU, sunV);
-  double expected = 0.0, before = 0.0;
-  for (int y = 0; y < sky.h; ++y)
-    for (int x = 0; x < sky.w; ++x) {
-      const ibl_make::Direction d = DirectionOf((x + 0.5) / sky.w, (y + 0.5) / sky.h);
-      float* p = sky.At(x, y);
-      if (d.x * centre.x + d.y * centre.y + d.z * centre.z > std::cos(1.5 * kPi / 180.0)) {
-        p[0] = 3000.0f;
-        p[1] = 2800.0f;
-        p[2] = 2000.0f;
-        expected += (3000.0 - 0.2) * PixelSolidAngle(sky, y);
-      }
-      before += p[0] * PixelSolidAngle(sky, y);
-    }
-  const check::BrightRegion region = check::FindBrightRegion({sky.w, sky.h, sky.rgb.data()});
-  ASSERT_TRUE(region.clearSun);
-  EXPECT_LT(check::DegreesBetween(region.u, region.v, sunU, sunV), 1.0);
-
-  const ibl_make::SunLight sun = ibl_make::MeasureSun(sky, region.u, region.v, true);
-  EXPECT_NEAR(sun.energy[0], expected, 0.02 * expected);
-  EXPECT_NEAR(sun.energy[2] / sun.energy[0], 1999.5 / 2999.8, 0.01);
-  double after = 0.0;
-  for (int y = 0; y < sky.h; ++y)
-    for (int x = 0; x < sky.w; ++x) after += sky.At(x, y)[0] * PixelSolidAngle(sky, y);
-  EXPECT_NEAR(after + sun.energy[0], before, 0.02 * before);
-  // Only sky is left.
-  EXPECT_FALSE(check::FindBrightRegion({sky.w, sky.h, sky.rgb.data()}).clearSun);
+TEST(Sources, TheSunIsTheSourceThatDominatesUnderADaySky) {
+  const auto source = [](double share, double light, double v) {
+    ibl_make::Source s;
+    s.share = share;
+    s.light = {light, light, light};
+    s.v = v;
+    return s;
+  };
+  const std::array<double, 3> blueSky{2.0, 2.5, 3.0}, lampLitRoom{3.0, 2.4, 1.5},
+      darkStudio{0.01, 0.01, 0.01};
+  struct Case {
+    const char* what;
+    std::vector<ibl_make::Source> sources;
+    std::array<double, 3> sky;
+    int sun;
+  };
+  const Case cases[] = {
+      {"a clear day", {source(0.6, 10.0, 0.3)}, blueSky, 0},
+      {"a hazy sun just above the horizon",
+       {source(0.12, 2.0, 0.5), source(0.01, 0.5, 0.4)},
+       blueSky,
+       0},
+      {"a sun below the horizon", {source(0.6, 10.0, 0.6)}, blueSky, -1},
+      {"two lamps alike", {source(0.3, 5.0, 0.3), source(0.25, 4.0, 0.3)}, blueSky, -1},
+      {"a lamp in a room", {source(0.4, 5.0, 0.2)}, lampLitRoom, -1},
+      {"a lamp in a dark studio", {source(0.9, 5.0, 0.3)}, darkStudio, -1},
+      {"a faint source", {source(0.05, 1.0, 0.3)}, blueSky, -1},
+      {"nothing", {}, blueSky, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ibl_make::SunAmong(c.sources, c.sky), c.sun) << c.what;
 }
 
 TEST(SetNames, TheFileNameGivesTheSetName) {
@@ -190,6 +198,39 @@ TEST(SetFile, ItsOwnUnchangedFileIsToldFromAnEditedOne) {
   edited[edited.find("Sky")] = 's';
   EXPECT_FALSE(ibl_make::IsUnchangedSetFile(edited));
   EXPECT_FALSE(ibl_make::IsUnchangedSetFile("Name = \"Sky\"\n"));
+}
+
+TEST(SetFile, ItsLampsAreNumberedSectionsAndItsFirstLineSaysTheExposure) {
+  ibl_make::SetFileContents set;
+  set.exposure = 2.4137;
+  set.lights = {{"Lamp 1", {255, 200, 100, 0.5, 0.25, 0.4}},
+                {"Lamp 2", {90, 255, 10, 1e-5, 0.75, 0.45}}};
+  const std::string text = ibl_make::SetFileText(set);
+  EXPECT_EQ(text.rfind("; Made by ibl-make: exposure 2.41 (", 0), 0u) << text;
+  EXPECT_NE(text.find("[Light1]\nLIGHTname = \"Lamp 1\"\nLIGHTcolor = 255,200,100\nLIGHTmulti = "
+                      "0.5\nLIGHTu = 0.2500\nLIGHTv = 0.4000\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("[Light2]\nLIGHTname = \"Lamp 2\"\nLIGHTcolor = 90,255,10\nLIGHTmulti = "
+                      "0.00001\n"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(ibl_make::IsUnchangedSetFile(text));
+  // A file an earlier ibl-make wrote, whose first line said no exposure, is
+  // still its own.
+  const std::string body = text.substr(text.find('\n') + 1);
+  const std::string earlier =
+      "; Made by ibl-make (" + text.substr(text.find('\n') - 10, 8) + ").\n" + body;
+  EXPECT_TRUE(ibl_make::IsUnchangedSetFile(earlier)) << earlier;
+
+  // The longest texts and the most lights end within the loader's bytes.
+  set.name = std::string(200, 'n');
+  set.author = set.location = std::string(500, 'a');
+  set.comment = std::string(5000, 'c');
+  set.link = std::string(2000, 'l');
+  set.sun = ibl_make::SunEntry{255, 255, 255, 123456.789, 0.1234, 0.5678};
+  set.lights.assign(64, {"Lamp 64", {255, 255, 255, 0.000123456, 0.1234, 0.5678}});
+  EXPECT_LT(ibl_make::SetFileText(set).size(), 25000u);
 }
 
 TEST(Options, TextsTheLoaderWouldReadOtherwiseAreRefused) {

@@ -25,10 +25,10 @@ struct Image {
   void Disc(double u, double v, double degrees, float value) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        if (check::DegreesBetween((x + 0.5) / w, (y + 0.5) / h, u, v) <= degrees)
+        if (sun_finder::DegreesBetween((x + 0.5) / w, (y + 0.5) / h, u, v) <= degrees)
           Pixel(x, y, value, value, value);
   }
-  check::BrightRegion Find() const { return check::FindBrightRegion({w, h, rgb.data()}); }
+  sun_finder::BrightRegion Find() const { return sun_finder::FindBrightRegion({w, h, rgb.data()}); }
 };
 
 TEST(SunFinder, FindsABrightDiscWhereverItStands) {
@@ -42,9 +42,9 @@ TEST(SunFinder, FindsABrightDiscWhereverItStands) {
     Image image;
     image.Fill(0.1f);
     image.Disc(c.u, c.v, 2.0, 500.0f);
-    const check::BrightRegion found = image.Find();
+    const sun_finder::BrightRegion found = image.Find();
     EXPECT_TRUE(found.clearSun);
-    EXPECT_LT(check::DegreesBetween(found.u, found.v, c.u, c.v), 1.0);
+    EXPECT_LT(sun_finder::DegreesBetween(found.u, found.v, c.u, c.v), 1.0);
     EXPECT_GT(found.share, 0.5);
   }
 }
@@ -52,7 +52,7 @@ TEST(SunFinder, FindsABrightDiscWhereverItStands) {
 TEST(SunFinder, AUniformOrDarkImageHasNoClearSun) {
   Image uniform;
   uniform.Fill(1.0f);
-  const check::BrightRegion flat = uniform.Find();
+  const sun_finder::BrightRegion flat = uniform.Find();
   EXPECT_FALSE(flat.clearSun);
   // A cap of 5 degrees is (1 - cos 5 degrees) / 2 of the sphere.
   EXPECT_NEAR(flat.share, (1 - std::cos(5 * kPi / 180)) / 2, 0.0005);
@@ -67,8 +67,8 @@ TEST(SunFinder, PixelsNearThePolesCountByTheirSolidAngle) {
   Image image;
   for (int x = 0; x < image.w; ++x) image.Pixel(x, 0, 10.0f, 10.0f, 10.0f);
   image.Disc(0.5, 0.5, 2.0, 10.0f);
-  const check::BrightRegion found = image.Find();
-  EXPECT_LT(check::DegreesBetween(found.u, found.v, 0.5, 0.5), 1.0);
+  const sun_finder::BrightRegion found = image.Find();
+  EXPECT_LT(sun_finder::DegreesBetween(found.u, found.v, 0.5, 0.5), 1.0);
 }
 
 TEST(SunFinder, TheColourIsTheRegionsWithItsBrightestComponentAtOne) {
@@ -76,9 +76,9 @@ TEST(SunFinder, TheColourIsTheRegionsWithItsBrightestComponentAtOne) {
   image.Fill(0.01f);
   for (int y = 0; y < image.h; ++y)
     for (int x = 0; x < image.w; ++x)
-      if (check::DegreesBetween((x + 0.5) / image.w, (y + 0.5) / image.h, 0.25, 0.3) <= 2.0)
+      if (sun_finder::DegreesBetween((x + 0.5) / image.w, (y + 0.5) / image.h, 0.25, 0.3) <= 2.0)
         image.Pixel(x, y, 400.0f, 300.0f, 100.0f);
-  const check::BrightRegion found = image.Find();
+  const sun_finder::BrightRegion found = image.Find();
   EXPECT_NEAR(found.red, 1.0, 1e-9);
   EXPECT_NEAR(found.green, 0.75, 0.01);
   EXPECT_NEAR(found.blue, 0.25, 0.01);
@@ -91,11 +91,11 @@ TEST(SunFinder, AWideImageIsSearchedAveragedDown) {
   std::vector<float> rgb(static_cast<size_t>(w) * h * 3, 0.05f);
   for (int y = static_cast<int>(0.28 * h); y < 0.32 * h; ++y)
     for (int x = static_cast<int>(0.68 * w); x < 0.72 * w; ++x)
-      if (check::DegreesBetween((x + 0.5) / w, (y + 0.5) / h, 0.7, 0.3) <= 1.0)
+      if (sun_finder::DegreesBetween((x + 0.5) / w, (y + 0.5) / h, 0.7, 0.3) <= 1.0)
         std::fill_n(&rgb[(static_cast<size_t>(y) * w + x) * 3], 3, 1000.0f);
-  const check::BrightRegion found = check::FindBrightRegion({w, h, rgb.data()});
+  const sun_finder::BrightRegion found = sun_finder::FindBrightRegion({w, h, rgb.data()});
   EXPECT_TRUE(found.clearSun);
-  EXPECT_LT(check::DegreesBetween(found.u, found.v, 0.7, 0.3), 0.35);
+  EXPECT_LT(sun_finder::DegreesBetween(found.u, found.v, 0.7, 0.3), 0.35);
 }
 
 TEST(SunFinder, DegreesBetweenImagePoints) {
@@ -110,7 +110,7 @@ TEST(SunFinder, DegreesBetweenImagePoints) {
       {0.99, 0.5, 0.01, 0.5, 7.2},  // across the seam
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(check::DegreesBetween(c.u1, c.v1, c.u2, c.v2), c.degrees, 1e-6)
+    EXPECT_NEAR(sun_finder::DegreesBetween(c.u1, c.v1, c.u2, c.v2), c.degrees, 1e-6)
         << c.u1 << "," << c.v1 << " to " << c.u2 << "," << c.v2;
 }
 
