@@ -100,11 +100,11 @@ TEST_F(Collections, AllCollectionsAreSortedTogetherByNameWithLetterCase) {
   ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kAllCollections, "true", &error)) << error;
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"", "Alpine", "Zenith", "beach"}));
   EXPECT_FALSE(Enabled(gadget::kCollectionChooser));
-  EXPECT_FALSE(Enabled(gadget::kCollectionChooser2));
+  EXPECT_FALSE(Enabled(gadget::kCollectionsPageChooser));
   ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kAllCollections, "false", &error));
   EXPECT_TRUE(Enabled(gadget::kCollectionChooser));
   // The second chooser follows the first and the other way round.
-  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kCollectionChooser2, "0", &error));
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kCollectionsPageChooser, "0", &error));
   int32_t first = -1;
   dialog_.GetInt32(gadget::kCollectionChooser, &first);
   EXPECT_EQ(first, 0);
