@@ -131,6 +131,9 @@ class KnownKeyTable final {
     Add(kLightKeys, SetKeySection::Light);
     Add(kLightsmithKeys, SetKeySection::Lightsmith);
   }
+  // The names point into the table's own slots.
+  KnownKeyTable(const KnownKeyTable&) = delete;
+  KnownKeyTable& operator=(const KnownKeyTable&) = delete;
   // The known key a line's key names, letter case ignored, or null.
   const KnownKey* Find(Bytes key) const {
     char lowered[kLongest];

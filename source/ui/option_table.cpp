@@ -15,31 +15,64 @@ constexpr double kLargest = 1.0e308;
 
 constexpr OptionRow Check(int32_t gadget, bool O::*field, bool fresh, int32_t key = 0) {
   const double value = fresh ? 1.0 : 0.0;
-  return {OptionKind::CheckBox, gadget, key, field, nullptr, nullptr, value, value, 0, 1, 1, 0, 0,
-          false, nullptr};
+  return {.kind = OptionKind::CheckBox,
+          .gadget = gadget,
+          .prefKey = key,
+          .flag = field,
+          .fresh = value,
+          .unstored = value};
 }
 constexpr OptionRow Choice(int32_t gadget, int32_t O::*field, int32_t fresh, int32_t key = 0,
                            int32_t (*fit)(int32_t) = nullptr) {
   const double value = static_cast<double>(fresh);
-  return {OptionKind::Choice, gadget, key, nullptr, field, nullptr, value, value, kIntMin, kIntMax,
-          1, 0, 0, false, fit};
+  return {.kind = OptionKind::Choice,
+          .gadget = gadget,
+          .prefKey = key,
+          .whole = field,
+          .fresh = value,
+          .unstored = value,
+          .min = kIntMin,
+          .max = kIntMax,
+          .fitStored = fit};
 }
-constexpr OptionRow Whole(int32_t gadget, int32_t O::*field, int32_t fresh, double min,
-                          int32_t key, int32_t (*fit)(int32_t)) {
+constexpr OptionRow Whole(int32_t gadget, int32_t O::*field, int32_t fresh, double min, int32_t key,
+                          int32_t (*fit)(int32_t)) {
   const double value = static_cast<double>(fresh);
-  return {OptionKind::Whole, gadget, key, nullptr, field, nullptr, value, value, min, kIntMax, 1,
-          0, 0, false, fit};
+  return {.kind = OptionKind::Whole,
+          .gadget = gadget,
+          .prefKey = key,
+          .whole = field,
+          .fresh = value,
+          .unstored = value,
+          .min = min,
+          .max = kIntMax,
+          .fitStored = fit};
 }
 constexpr OptionRow Real(OptionKind kind, int32_t gadget, double O::*field, double fresh,
                          double min, double step, int32_t key = 0) {
-  return {kind, gadget, key,  nullptr, nullptr, field, fresh, fresh,
-          min,  kLargest, step, 0,     0,       false, nullptr};
+  return {.kind = kind,
+          .gadget = gadget,
+          .prefKey = key,
+          .real = field,
+          .fresh = fresh,
+          .unstored = fresh,
+          .min = min,
+          .max = kLargest,
+          .step = step};
 }
 constexpr OptionRow Radio(int32_t gadget, bool O::*field, bool fresh, int32_t onButton,
                           int32_t offButton, bool onUnlessOff) {
   const double value = fresh ? 1.0 : 0.0;
-  return {OptionKind::RadioPair, gadget, 0, field, nullptr, nullptr, value, value, kIntMin, kIntMax,
-          1, onButton, offButton, onUnlessOff, nullptr};
+  return {.kind = OptionKind::RadioPair,
+          .gadget = gadget,
+          .flag = field,
+          .fresh = value,
+          .unstored = value,
+          .min = kIntMin,
+          .max = kIntMax,
+          .onButton = onButton,
+          .offButton = offButton,
+          .onUnlessOff = onUnlessOff};
 }
 // An option whose value, when stored preferences lack its key, is not its
 // fresh one.
@@ -81,8 +114,8 @@ constexpr OptionRow kOptions[] = {
     Whole(gadget::kMaxCollections, &O::maxCollections, 25, 1, pref::kMaxCollections,
           FitMaxCollections),
     Check(gadget::kAllCollections, &O::allCollections, false),
-    Radio(gadget::kSearchField, &O::searchName, false, gadget::kSearchName,
-          gadget::kSearchComment, true),
+    Radio(gadget::kSearchField, &O::searchName, false, gadget::kSearchName, gadget::kSearchComment,
+          true),
     Radio(gadget::kMatchMode, &O::allKeywords, false, gadget::kMatchAll, gadget::kMatchAny, false),
     Check(gadget::kReportNoMatch, &O::reportNoMatch, false, pref::kReportNoMatch),
     Check(gadget::kVrayGIEnvironment, &O::vrayGIEnvironment, false),

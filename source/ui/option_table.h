@@ -66,24 +66,24 @@ enum class OptionKind : int8_t {
 };
 
 struct OptionRow {
-  OptionKind kind;
-  int32_t gadget;
-  int32_t prefKey;  // 0: not stored, kept only while the host runs
+  OptionKind kind = OptionKind::CheckBox;
+  int32_t gadget = 0;
+  int32_t prefKey = 0;  // 0: not stored, kept only while the host runs
   // The field, by the kind of value.
-  bool ManagerOptions::*flag;
-  int32_t ManagerOptions::*whole;
-  double ManagerOptions::*real;
-  double fresh;     // a fresh manager's value
-  double unstored;  // when stored preferences lack the key
+  bool ManagerOptions::*flag = nullptr;
+  int32_t ManagerOptions::*whole = nullptr;
+  double ManagerOptions::*real = nullptr;
+  double fresh = 0.0;     // a fresh manager's value
+  double unstored = 0.0;  // when stored preferences lack the key
   // The gadget's limits.
-  double min, max, step;
+  double min = 0.0, max = 0.0, step = 1.0;
   // A radio pair: the button that turns the field on, and the other.
-  int32_t onButton, offButton;
+  int32_t onButton = 0, offButton = 0;
   // A radio pair read back into its field is on unless the group holds the
   // off button (otherwise: only when it holds the on button).
-  bool onUnlessOff;
+  bool onUnlessOff = false;
   // A stored whole number made one the manager can use; none: taken as stored.
-  int32_t (*fitStored)(int32_t stored);
+  int32_t (*fitStored)(int32_t stored) = nullptr;
 };
 
 // Every option, in the order of the fields.
