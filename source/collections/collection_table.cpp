@@ -1,4 +1,7 @@
 // Adding and removing collections of the table, and switching between them.
+#include <optional>
+#include <utility>
+
 #include "elvora.h"
 #include "ids.h"
 
