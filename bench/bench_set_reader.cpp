@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "elvora.h"
 #include "runtime/host_control.h"
 #include "set_files.h"
+#include "sets/set_reader.h"
 
 namespace {
 
@@ -50,19 +50,21 @@ void OpenReadClose(benchmark::State& state) {
   }
 }
 
+// A set read into a record of a list in host memory, as the manager reads
+// its sets.
 void ReadPresetFile(benchmark::State& state) {
   const Files& f = SharedFiles();
   std::vector<char> buffer(kReadBufferSize);
-  ElvoraDialog dialog;
-  dialog.presetArray = HostNewArray<PresetData>(1);
-  dialog.presetCount = 1;
+  std::vector<SetLine> lines;
+  PresetData* list = HostNewArray<PresetData>(1);
   FilePath folder(f.folder.string());
   FilePath name(FileName(static_cast<int>(state.range(0))));
   for (auto _ : state) {
-    ReleaseSections(dialog.presetArray[0]);
-    dialog.ResetPresetDefaults(0);
-    benchmark::DoNotOptimize(dialog.ReadPresetFile(folder, name, 0, buffer.data()));
+    ReleaseSections(list[0]);
+    ResetPresetDefaults(list[0]);
+    benchmark::DoNotOptimize(ReadSetFile(folder, name, list[0], {buffer.data(), lines, true}));
   }
+  HostDeleteArray(list);
 }
 
 void Typical(benchmark::internal::Benchmark* b) {

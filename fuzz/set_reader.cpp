@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "elvora.h"
 #include "fuzz_support.h"
+#include "sets/set_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = (fuzz::StartQuietHost(), true);
@@ -14,16 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::LiveCounts before = fuzz::LiveCounts::Now();
   {
     std::vector<char> buffer(kReadBufferSize);
-    ElvoraDialog dialog;
-    dialog.sunFromLight = size % 2 == 0;
-    dialog.presetArray = HostNewArray<PresetData>(1);
-    dialog.presetCount = 1;
-    dialog.ResetPresetDefaults(0);
-    const int64_t read =
-        dialog.ReadPresetFile(FilePath(folder), FilePath("fuzz.ibl"), 0, buffer.data());
+    std::vector<SetLine> lines;
+    PresetData* list = HostNewArray<PresetData>(1);  // in host memory, as the manager's list
+    FUZZ_CHECK(list != nullptr);
+    const int64_t read = ReadSet(FilePath(folder), FilePath("fuzz.ibl"), list[0],
+                                 {buffer.data(), lines, size % 2 == 0});
     FUZZ_CHECK(read == static_cast<int64_t>(std::min<size_t>(size, kReadBufferSize)));
-    PresetData copy = dialog.presetArray[0];  // a filter's copy shares the blocks
-    dialog.FreePresetArray();
+    PresetData copy = list[0];  // a filter's copy shares the blocks
+    HostDeleteArray(list);
     // Counts never pass their blocks, and a block the copy holds outlives the list.
     FUZZ_CHECK(copy.lightCount <= copy.lights.capacity());
     FUZZ_CHECK(copy.lightCount >= 0 && copy.lightsmithCount == copy.lightsmiths.capacity());

@@ -1,11 +1,13 @@
 // ElvoraDialog: the manager window's class and the plug-in's central object.
-// It owns the collection table, the set lists and the options; the reader,
-// the collection loader and the preferences are its operations and read its
-// fields directly. The scene builder is given the set and the options.
+// It owns the collection table, the set lists and the options; the
+// collection loader and the preferences are its operations and read its
+// fields directly. Sets are read by the set reader (sets/), a library of its
+// own, and the scene builder is given the set and the options.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +20,9 @@
 #include "ui/add_collection_dialog.h"
 #include "ui/drawn_areas.h"
 #include "ui/modal_dialogs.h"
+#include "ui/option_table.h"
 
-class ElvoraDialog final : public GeDialog {
+class ElvoraDialog final : public GeDialog, public ManagerOptions {
  public:
   ElvoraDialog();
   ~ElvoraDialog() override;
@@ -36,7 +39,7 @@ class ElvoraDialog final : public GeDialog {
   bool onWindows = false;      // the host runs on Windows
   bool vrayInstalled = false;  // Vray for C4D's post effect is registered; tested at every layout
 
-  // --- The set lists (sets/) ------------------------------------------------
+  // --- The set lists (collections/preset_list.cpp) ----------------------------
   // One block of records; the block keeps its own count (HostArrayCount).
   PresetData* presetArray = nullptr;
   int32_t presetCount = 0;
@@ -59,11 +62,10 @@ class ElvoraDialog final : public GeDialog {
   // refers to it. The caller sets currentPreset.
   void FreePresetArray();
 
-  // --- The set file reader (sets/set_reader.cpp) ------------------------------
-  // Reads the set file `folder`/`fileName` into record `index` with this
-  // thread's list of lines and the option sunFromLight, using the caller's
-  // buffer of at least kReadBufferSize bytes. Answers the bytes read; 0
-  // without such a record.
+  // Reads the set file `folder`/`fileName` into record `index` with the set
+  // reader (sets/), this thread's list of lines and the option sunFromLight,
+  // using the caller's buffer of at least kReadBufferSize bytes. Answers the
+  // bytes read; 0 without such a record.
   int64_t ReadPresetFile(const FilePath& folder, const FilePath& fileName, int32_t index,
                          char* readBuffer);
 
@@ -74,7 +76,6 @@ class ElvoraDialog final : public GeDialog {
   FilePath editorFolder;           // where the external set editor lives
 
   int32_t CountSets(const FilePath& folder);
-  int32_t CountAllSets();
   // While kept, each collection folder is walked once and that walk serves
   // every count and read; letting go forgets the walks. LoadPresets keeps
   // them for the length of a load.
@@ -82,8 +83,14 @@ class ElvoraDialog final : public GeDialog {
   // The subfolders of a collection folder that could not be read, so any set
   // in them is left out (each is also named on the console when walked).
   std::vector<FilePath> UnreadableSetFolders(const FilePath& folder);
+  // Reads the sets of `folder` into the list from record `firstIndex` on;
+  // answers how many sets the folder was counted to hold.
   int32_t ReadCollectionSets(const FilePath& folder, int32_t firstIndex);
-  void ReadAllCollectionSets();
+  // The folders whose sets the list shows: every collection's while all
+  // collections are listed, otherwise the current one's (none without one).
+  std::vector<FilePath> ListedFolders() const;
+  // Lists the sets of the listed folders, sorted by name; with `show` also
+  // shows them.
   void LoadPresets(bool show);
   bool ReloadPreset();
   void FreePresets();
@@ -94,6 +101,12 @@ class ElvoraDialog final : public GeDialog {
   void AddCollection();
   void RemoveCollection();
   void CollectionChanged();
+  // Puts a collection the person entered at the end of the table and makes
+  // it current; the caller has checked there is room.
+  void AddToTable(CollectionEntry entry);
+  // Fills both collection choosers with the table's names, in table order,
+  // and selects entry `selected` in both when it is not negative.
+  void FillChoosers(int32_t selected);
 
   // --- The keyword filter (collections/keyword_filter.cpp) -------------------
   // Narrows the list to copies of the sets whose name or comment holds the
@@ -107,42 +120,8 @@ class ElvoraDialog final : public GeDialog {
   bool SavePreferences();
   bool SaveCollections();
 
-  // --- Options (ui/options.cpp); construction defaults in ResetOptions -------
-  bool makeBackground = true;
-  bool makeEnvironment = true;
-  bool makeReflection = true;
-  bool makeSun = true;
-  bool sunFromLight = true;  // a light named sun becomes the set's sun when it has none
-  bool setUpGI = true;
-  bool makeLights = true;
-  int32_t lightKind = 0;     // 0 spots, 1 omnis
-  int32_t renderEngine = 0;  // 0 the host's renderer, 1 Vray for C4D
-  bool rotateToNorth = true;
-  bool useSpheres = false;
-  bool deleteEarlierSets = false;
-  bool switchOffLights = true;
-  double sphereRadius = 5000.0;
-  int32_t previewSize = 7000;
-  bool saveOnClose = false;
-  int32_t maxCollections = 25;
-  bool allCollections = false;
-  bool searchName = false;
-  bool allKeywords = false;
-  bool reportNoMatch = false;
-  bool vrayGIEnvironment = false;
-  bool vraySunMulti = true;
-  bool vrayEditorBackground = false;
-  bool editorBackgroundNote = true;
-  bool vrayRefraction = true;
-  int32_t colorMapping = 0;
-  bool rememberCollection = false;
-  bool confirmClear = true;
-  static constexpr double kFreshLightsmithScale = 50.0;  // a fresh manager's, before preferences
-  double lightsmithScale = kFreshLightsmithScale;
-  int32_t brdfMode = 1;
-  double lightsmithIntensity = 2.0;
-
-  void ResetOptions();
+  // --- Options (ui/options.cpp) ----------------------------------------------
+  // The option fields and their defaults are ManagerOptions' (ui/option_table.h).
   void ShowOptions();
   void ReadOptions();
   void EnableEngineOptions(int32_t engine);
@@ -176,6 +155,17 @@ class ElvoraDialog final : public GeDialog {
   void ShowThumbnailSet(int32_t index);
 
  private:
+  // The registered collections, in table order.
+  std::span<const CollectionEntry> TableEntries() const {
+    return {collections, static_cast<size_t>(collections ? collectionCount : 0)};
+  }
+  // Makes a fresh table of room for the larger of maxCollections and the
+  // entries and puts them in; false, with a console line, when memory is short.
+  bool SetCollectionTable(const std::vector<CollectionEntry>& entries);
+  // Puts one option's field into its gadget, and reads it back.
+  void ShowOption(const OptionRow& row);
+  void ReadOption(const OptionRow& row);
+
   // The reader's lines of the file read on this thread (collections are read
   // with lists of their own).
   std::vector<SetLine> readLines_;

@@ -87,7 +87,8 @@ inline constexpr int32_t kMatchAll = 10056;
 inline constexpr int32_t kReportNoMatch = 10057;
 inline constexpr int32_t kApplyFilter = 10058;
 inline constexpr int32_t kClearFilter = 10059;
-inline constexpr int32_t kCollectionChooser2 = 10061;
+// The twin of kCollectionChooser on the page "Collections and preferences".
+inline constexpr int32_t kCollectionsPageChooser = 10061;
 inline constexpr int32_t kRememberCollection = 10062;
 inline constexpr int32_t kMaxCollections = 10063;
 inline constexpr int32_t kAddCollection = 10064;

@@ -1,13 +1,23 @@
 // Adding and removing collections of the table, and switching between them.
+#include <optional>
+#include <utility>
+
 #include "elvora.h"
 #include "ids.h"
 
 namespace {
-void FillChooser(GeDialog& dialog, int32_t chooser, const CollectionEntry* table, int32_t count) {
-  dialog.FreeChildren(chooser);
-  for (int32_t i = 0; i < count; ++i) dialog.AddChild(chooser, i, table[i].name);
-}
+// The collection chooser beside the set list and its twin on the page of
+// collections and preferences always show the same entries.
+constexpr int32_t kChoosers[] = {gadget::kCollectionChooser, gadget::kCollectionsPageChooser};
 }  // namespace
+
+void ElvoraDialog::FillChoosers(int32_t selected) {
+  for (int32_t chooser : kChoosers) {
+    FreeChildren(chooser);
+    for (int32_t i = 0; i < collectionCount; ++i) AddChild(chooser, i, collections[i].name);
+    if (selected >= 0) SetInt32(chooser, selected);
+  }
+}
 
 void ElvoraDialog::AddCollection() {
   const int32_t room = static_cast<int32_t>(HostArrayCount(collections));
@@ -21,23 +31,19 @@ void ElvoraDialog::AddCollection() {
                 "preferences and restart the plugin before adding a collection."));
     return;
   }
-  // A dialog that could not open leaves the previous answer behind: take
-  // only what this opening accepted.
-  addCollDialog_.accepted = false;
-  if (addCollDialog_.Open(-1, -1, 0, 0) && addCollDialog_.accepted) {
-    // A folder typed relative to wherever the host happens to run is stored
-    // as the folder it names now, so it still works after the host starts
-    // elsewhere.
-    collections[collectionCount].folder = AbsolutePath(addCollDialog_.folder);
-    collections[collectionCount].name = addCollDialog_.name;
-    AddChild(gadget::kCollectionChooser, collectionCount, addCollDialog_.name);
-    AddChild(gadget::kCollectionChooser2, collectionCount, addCollDialog_.name);
-    currentCollection = collectionCount++;
-    SetInt32(gadget::kCollectionChooser, currentCollection);
-    SetInt32(gadget::kCollectionChooser2, currentCollection);
-  }
+  if (std::optional<CollectionEntry> entry = addCollDialog_.Ask()) AddToTable(std::move(*entry));
   ReloadList();
   if (presetCount > 0) SetInt32(gadget::kSetPages, gadget::kThumbnailPage);
+}
+
+void ElvoraDialog::AddToTable(CollectionEntry entry) {
+  // A folder typed relative to wherever the host happens to run is stored
+  // as the folder it names now, so it still works after the host starts
+  // elsewhere.
+  entry.folder = AbsolutePath(entry.folder);
+  collections[collectionCount] = std::move(entry);
+  currentCollection = collectionCount++;
+  FillChoosers(currentCollection);
 }
 
 void ElvoraDialog::RemoveCollection() {
@@ -47,20 +53,16 @@ void ElvoraDialog::RemoveCollection() {
   for (int32_t i = selected; i + 1 < collectionCount; ++i) collections[i] = collections[i + 1];
   --collectionCount;
   collections[collectionCount] = CollectionEntry();
-  FillChooser(*this, gadget::kCollectionChooser, collections, collectionCount);
-  FillChooser(*this, gadget::kCollectionChooser2, collections, collectionCount);
   if (collectionCount > 0) {
     if (currentCollection >= collectionCount) currentCollection = 0;
-    SetInt32(gadget::kCollectionChooser, currentCollection);
-    SetInt32(gadget::kCollectionChooser2, currentCollection);
+    FillChoosers(currentCollection);
     ReloadList();
   } else {
     currentCollection = -1;
-    SetInt32(gadget::kCollectionChooser, -1);
-    SetInt32(gadget::kCollectionChooser2, -1);
+    FillChoosers(currentCollection);
+    for (int32_t chooser : kChoosers) SetInt32(chooser, -1);
     FreePresets();
-    LayoutChanged(gadget::kCollectionChooser);
-    LayoutChanged(gadget::kCollectionChooser2);
+    for (int32_t chooser : kChoosers) LayoutChanged(chooser);
     SetInt32(gadget::kSetPages, gadget::kThumbnailPage);
   }
 }

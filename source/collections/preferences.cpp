@@ -1,28 +1,20 @@
 // The preferences kept between runs of the host, under the command's id.
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "elvora.h"
 #include "ids.h"
 
 namespace {
 
-// Stored counts come from a file a person may have edited: a table is never
-// made larger than this, however large the stored maximum or count.
-constexpr int32_t kMostCollections = 10000;
-
-void FillChoosers(GeDialog& dialog, const CollectionEntry* table, int32_t count) {
-  for (int32_t chooser : {gadget::kCollectionChooser, gadget::kCollectionChooser2}) {
-    dialog.FreeChildren(chooser);
-    for (int32_t i = 0; i < count; ++i) dialog.AddChild(chooser, i, table[i].name);
-  }
-}
-
-// Writes the collection keys of the table into `prefs`.
-void PutCollections(ParamContainer& prefs, const CollectionEntry* table, int32_t count) {
+// Writes the collection keys of `collections` into `prefs`.
+void PutCollections(ParamContainer& prefs, std::span<const CollectionEntry> collections) {
+  const int32_t count = static_cast<int32_t>(collections.size());
   prefs.SetInt(pref::kCollectionCount, count);
   for (int32_t i = 0; i < count; ++i) {
-    prefs.SetFile(pref::CollectionFolderKey(i), table[i].folder);
-    prefs.SetString(pref::CollectionNameKey(i), table[i].name);
+    prefs.SetFile(pref::CollectionFolderKey(i), collections[i].folder);
+    prefs.SetString(pref::CollectionNameKey(i), collections[i].name);
   }
 }
 
@@ -67,95 +59,92 @@ FilePath StoredFolder(const ParamContainer& stored, int32_t i) {
   return folder;
 }
 
+// The collections stored, in table order.
+std::vector<CollectionEntry> StoredCollections(const ParamContainer& stored) {
+  std::vector<CollectionEntry> entries(static_cast<size_t>(StoredCollectionCount(stored)));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int32_t at = static_cast<int32_t>(i);
+    entries[i] = {stored.GetString(pref::CollectionNameKey(at)), StoredFolder(stored, at)};
+  }
+  return entries;
+}
+
+// An option's stored value, or its value for a missing key, into its field.
+void LoadOption(const ParamContainer& stored, const OptionRow& row, ManagerOptions& options) {
+  if (row.flag) options.*row.flag = stored.GetBool(row.prefKey, row.unstored != 0.0);
+  if (row.whole) {
+    const int32_t value = stored.GetInt(row.prefKey, static_cast<int32_t>(row.unstored));
+    options.*row.whole = row.fitStored ? row.fitStored(value) : value;
+  }
+  if (row.real) options.*row.real = stored.GetDouble(row.prefKey, row.unstored);
+}
+
+void SaveOption(ParamContainer& prefs, const OptionRow& row, const ManagerOptions& options) {
+  if (row.flag) prefs.SetBool(row.prefKey, options.*row.flag);
+  if (row.whole) prefs.SetInt(row.prefKey, options.*row.whole);
+  if (row.real) prefs.SetDouble(row.prefKey, options.*row.real);
+}
+
 }  // namespace
 
 void ElvoraDialog::LoadPreferences() {
   const ParamContainer* stored = ReadPluginPrefs(ids::kLoaderPlugin);
   collectionsMissing_ = false;
   HostDeleteArray(collections);
-  if (!stored) {
-    collections = HostNewArray<CollectionEntry>(25);
-    if (!collections) {
-      ConsolePrint("Elvora Loader: failed to allocate memory for collections.");
-      collectionsMissing_ = true;
-    }
-    return;  // first use: the options keep their values
-  }
-  maxCollections = std::clamp(stored->GetInt(pref::kMaxCollections, 25), 1, kMostCollections);
-  const int32_t count = StoredCollectionCount(*stored);
+  collectionCount = 0;
+  // The maximum sizes the table. On first use it is the default, and the
+  // other options keep their values.
+  const OptionRow& maximum = *FindOption(gadget::kMaxCollections);
+  if (stored)
+    LoadOption(*stored, maximum, *this);
+  else
+    ResetOption(maximum, *this);
+  const std::vector<CollectionEntry> entries =
+      stored ? StoredCollections(*stored) : std::vector<CollectionEntry>();
+  if (!SetCollectionTable(entries) || !stored) return;
+  currentCollection = stored->GetInt(pref::kCurrentCollection, 0);
+  if (collectionCount < 1)
+    currentCollection = -1;
+  else if (currentCollection < 0 || currentCollection >= collectionCount)
+    currentCollection = 0;
+
+  editorFolder = stored->GetFile(pref::kEditorFolder);
+  for (const OptionRow& row : OptionTable())
+    if (row.prefKey && &row != &maximum) LoadOption(*stored, row, *this);
+
+  if (editorFolderGadget_) editorFolderGadget_->SetFile(editorFolder);
+  FillChoosers(currentCollection);
+  // The stored options show in their gadgets, and so does the check box
+  // that decides whether a save stores the current collection.
+  for (const OptionRow& row : OptionTable())
+    if (row.prefKey || row.gadget == gadget::kRememberCollection) ShowOption(row);
+  Enable(gadget::kSphereRadius, useSpheres);
+}
+
+bool ElvoraDialog::SetCollectionTable(const std::vector<CollectionEntry>& entries) {
+  const int32_t count = static_cast<int32_t>(entries.size());
   collections = HostNewArray<CollectionEntry>(std::max(maxCollections, count));
   if (!collections) {
     ConsolePrint("Elvora Loader: failed to allocate memory for collections.");
     collectionsMissing_ = true;
-    collectionCount = 0;
-    return;
+    return false;
   }
+  std::copy(entries.begin(), entries.end(), collections);
   collectionCount = count;
-  if (collectionCount < 1) {
-    currentCollection = -1;
-  } else {
-    for (int32_t i = 0; i < collectionCount; ++i) {
-      collections[i].folder = StoredFolder(*stored, i);
-      collections[i].name = stored->GetString(pref::CollectionNameKey(i));
-    }
-    currentCollection = stored->GetInt(pref::kCurrentCollection, 0);
-    if (currentCollection < 0 || currentCollection >= collectionCount) currentCollection = 0;
-  }
-
-  editorFolder = stored->GetFile(pref::kEditorFolder);
-  useSpheres = stored->GetBool(pref::kUseSpheres, false);
-  sphereRadius = stored->GetDouble(pref::kSphereRadius, 5000.0);
-  // Below the first entry counts as the first; past the last entry there is
-  // no size to show, so a hand-edited value falls back to the default too.
-  previewSize =
-      std::max(stored->GetInt(pref::kPreviewSize, preview_size::kDefault), preview_size::kDefault);
-  if (previewSize > preview_size::kLargest) previewSize = preview_size::kDefault;
-  saveOnClose = stored->GetBool(pref::kSaveOnClose, false);
-  sunFromLight = stored->GetBool(pref::kSunFromLight, true);
-  reportNoMatch = stored->GetBool(pref::kReportNoMatch, false);
-  editorBackgroundNote = stored->GetBool(pref::kEditorBackgroundNote, true);
-  confirmClear = stored->GetBool(pref::kConfirmClear, true);
-  lightsmithScale = stored->GetDouble(pref::kLightsmithScale, 100.0);
-
-  if (editorFolderGadget_) editorFolderGadget_->SetFile(editorFolder);
-  FillChoosers(*this, collections, collectionCount);
-  if (currentCollection >= 0) {
-    SetInt32(gadget::kCollectionChooser, currentCollection);
-    SetInt32(gadget::kCollectionChooser2, currentCollection);
-  }
-  SetInt32(gadget::kMaxCollections, maxCollections, 1);
-  SetBool(gadget::kUseSpheres, useSpheres);
-  SetMeter(gadget::kSphereRadius, sphereRadius, 0.0, 1.0e308, 1.0);
-  Enable(gadget::kSphereRadius, useSpheres);
-  SetInt32(gadget::kPreviewSize, previewSize);
-  SetBool(gadget::kSaveOnClose, saveOnClose);
-  SetBool(gadget::kReportNoMatch, reportNoMatch);
-  SetBool(gadget::kSunFromLight, sunFromLight);
-  SetBool(gadget::kEditorBackgroundNote, editorBackgroundNote);
-  SetBool(gadget::kConfirmClear, confirmClear);
-  SetFloat(gadget::kLightsmithScale, lightsmithScale, 0.0, 1.0e308, 0.1, kFormatPlain);
-  SetBool(gadget::kRememberCollection, rememberCollection);
+  return true;
 }
 
 bool ElvoraDialog::SavePreferences() {
   ReadOptions();
   ParamContainer prefs(ids::kLoaderPlugin);
-  prefs.SetInt(pref::kMaxCollections, maxCollections);
   if (collectionsMissing_)
     KeepStoredCollections(prefs);
   else
-    PutCollections(prefs, collections, collectionCount);
+    PutCollections(prefs, TableEntries());
   prefs.SetFile(pref::kEditorFolder, editorFolder);
-  prefs.SetBool(pref::kUseSpheres, useSpheres);
-  prefs.SetDouble(pref::kSphereRadius, sphereRadius);
-  prefs.SetBool(pref::kEditorBackgroundNote, editorBackgroundNote);
-  prefs.SetInt(pref::kPreviewSize, previewSize);
-  prefs.SetBool(pref::kSaveOnClose, saveOnClose);
-  prefs.SetBool(pref::kSunFromLight, sunFromLight);
-  prefs.SetBool(pref::kReportNoMatch, reportNoMatch);
-  prefs.SetBool(pref::kConfirmClear, confirmClear);
+  for (const OptionRow& row : OptionTable())
+    if (row.prefKey) SaveOption(prefs, row, *this);
   if (rememberCollection) prefs.SetInt(pref::kCurrentCollection, currentCollection);
-  prefs.SetDouble(pref::kLightsmithScale, lightsmithScale);
   if (!WritePluginPrefs(ids::kLoaderPlugin, prefs, 0)) {
     ShowMessageBox(kBoxWarningOk, "Elvora Loader: failed to save preferences correctly.");
     return false;
@@ -166,7 +155,7 @@ bool ElvoraDialog::SavePreferences() {
 bool ElvoraDialog::SaveCollections() {
   ParamContainer prefs(ids::kLoaderPlugin);
   // Without a table this opening, the stored collections stay as they are.
-  if (!collectionsMissing_) PutCollections(prefs, collections, collectionCount);
+  if (!collectionsMissing_) PutCollections(prefs, TableEntries());
   prefs.SetFile(pref::kEditorFolder, editorFolder);
   return WritePluginPrefs(ids::kLoaderPlugin, prefs, 1);
 }

@@ -45,6 +45,14 @@ bool ListedAsNoFolder(const std::vector<ListedName>& entries, std::string_view n
 // not be read.
 SetListing ListCollectionSets(const FilePath& folder, bool keepSetFolderEntries = false);
 
+// Loads of more sets than this show their progress, every this many sets.
+// A load with no line at a thousand (up to 1,000 sets) shows one once this
+// many sets are read, so every load the status line promises progress for
+// shows some. ReadListedSets ends its batches there, so each line shows as
+// soon as its sets are read.
+inline constexpr int32_t kProgressFromSets = 500;
+inline constexpr int32_t kProgressEverySets = 1000;
+
 // Reads the listed sets afresh into `records`, as many as `room` takes, on
 // the host's threads in batches; after each batch `afterBatch` is called on
 // this thread with the number of sets the batch read. Nothing is read when

@@ -1,5 +1,6 @@
 // The keys a set file may hold, as the reader knows them: for tools that
-// look at set files line by line and want to name what a line means.
+// look at set files line by line and want to name what a line means, and
+// for those that write or suggest a key as authors read it.
 #pragma once
 
 #include <string_view>
@@ -9,7 +10,8 @@ enum class SetKeyKind { Text, Number, WholeNumber, Colour, Shape };
 enum class SetKeySection { Header, Light, Lightsmith };
 
 struct SetKey {
-  std::string_view name;  // lower-case ASCII; keys match in any letter case
+  std::string_view name;      // lower-case ASCII; keys match in any letter case
+  std::string_view spelling;  // as docs/sets.md writes it: "EVmulti"
   SetKeyKind kind;
   SetKeySection section;
 };

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "elvora.h"
+#include "c4d.h"
 #include "sets/set_keys.h"
 #include "sets/text_functions.h"
 
@@ -20,7 +20,7 @@ using Bytes = std::string_view;
 // A known key and the member of a record its value goes to, by its kind.
 template <class Record>
 struct KeyField {
-  Bytes key;  // lower case
+  Bytes spelling;  // as the set file format's document writes it; matched in any letter case
   SetKeyKind kind;
   HostString Record::*text;
   double Record::*number;
@@ -48,49 +48,49 @@ constexpr KeyField<Record> ColourKey(Bytes k, Vec3 Record::*f) {
 
 using P = PresetData;
 const KeyField<P> kHeaderKeys[] = {
-    TextKey<P>("icofile", &P::icoFile),     TextKey<P>("previewfile", &P::previewFile),
-    TextKey<P>("name", &P::name),           TextKey<P>("author", &P::author),
-    TextKey<P>("location", &P::location),   TextKey<P>("comment", &P::comment),
-    TextKey<P>("geolat", &P::geoLat),       TextKey<P>("geolong", &P::geoLong),
-    TextKey<P>("link", &P::link),           TextKey<P>("date", &P::date),
-    TextKey<P>("time", &P::time),           DoubleKey<P>("height", &P::height),
-    DoubleKey<P>("north", &P::north),       TextKey<P>("bgfile", &P::bgFile),
-    IntKey<P>("bgmap", &P::bgMap),          DoubleKey<P>("bgu", &P::bgU),
-    DoubleKey<P>("bgv", &P::bgV),           IntKey<P>("bgheight", &P::bgHeight),
-    TextKey<P>("evfile", &P::evFile),       IntKey<P>("evmap", &P::evMap),
-    DoubleKey<P>("evu", &P::evU),           DoubleKey<P>("evv", &P::evV),
-    IntKey<P>("evheight", &P::evHeight),    DoubleKey<P>("evmulti", &P::evMulti),
-    DoubleKey<P>("evgamma", &P::evGamma),   TextKey<P>("reffile", &P::refFile),
-    IntKey<P>("refmap", &P::refMap),        DoubleKey<P>("refu", &P::refU),
-    DoubleKey<P>("refv", &P::refV),         IntKey<P>("refheight", &P::refHeight),
-    DoubleKey<P>("refmulti", &P::refMulti), DoubleKey<P>("refgamma", &P::refGamma),
-    ColourKey<P>("suncolor", &P::sunColor), DoubleKey<P>("sunmulti", &P::sunMulti),
-    DoubleKey<P>("sunu", &P::sunU),         DoubleKey<P>("sunv", &P::sunV),
+    TextKey<P>("ICOfile", &P::icoFile),     TextKey<P>("PREVIEWfile", &P::previewFile),
+    TextKey<P>("Name", &P::name),           TextKey<P>("Author", &P::author),
+    TextKey<P>("Location", &P::location),   TextKey<P>("Comment", &P::comment),
+    TextKey<P>("GEOlat", &P::geoLat),       TextKey<P>("GEOlong", &P::geoLong),
+    TextKey<P>("Link", &P::link),           TextKey<P>("Date", &P::date),
+    TextKey<P>("Time", &P::time),           DoubleKey<P>("Height", &P::height),
+    DoubleKey<P>("North", &P::north),       TextKey<P>("BGfile", &P::bgFile),
+    IntKey<P>("BGmap", &P::bgMap),          DoubleKey<P>("BGu", &P::bgU),
+    DoubleKey<P>("BGv", &P::bgV),           IntKey<P>("BGheight", &P::bgHeight),
+    TextKey<P>("EVfile", &P::evFile),       IntKey<P>("EVmap", &P::evMap),
+    DoubleKey<P>("EVu", &P::evU),           DoubleKey<P>("EVv", &P::evV),
+    IntKey<P>("EVheight", &P::evHeight),    DoubleKey<P>("EVmulti", &P::evMulti),
+    DoubleKey<P>("EVgamma", &P::evGamma),   TextKey<P>("REFfile", &P::refFile),
+    IntKey<P>("REFmap", &P::refMap),        DoubleKey<P>("REFu", &P::refU),
+    DoubleKey<P>("REFv", &P::refV),         IntKey<P>("REFheight", &P::refHeight),
+    DoubleKey<P>("REFmulti", &P::refMulti), DoubleKey<P>("REFgamma", &P::refGamma),
+    ColourKey<P>("SUNcolor", &P::sunColor), DoubleKey<P>("SUNmulti", &P::sunMulti),
+    DoubleKey<P>("SUNu", &P::sunU),         DoubleKey<P>("SUNv", &P::sunV),
 };
 
 using L = LightData;
 const KeyField<L> kLightKeys[] = {
-    TextKey<L>("lightname", &L::name),     ColourKey<L>("lightcolor", &L::color),
-    DoubleKey<L>("lightmulti", &L::multi), DoubleKey<L>("lightu", &L::u),
-    DoubleKey<L>("lightv", &L::v),
+    TextKey<L>("LIGHTname", &L::name),     ColourKey<L>("LIGHTcolor", &L::color),
+    DoubleKey<L>("LIGHTmulti", &L::multi), DoubleKey<L>("LIGHTu", &L::u),
+    DoubleKey<L>("LIGHTv", &L::v),
 };
 
 using S = LightsmithData;
 const KeyField<S> kLightsmithKeys[] = {
-    TextKey<S>("lsname", &S::name),
-    TextKey<S>("lsfile", &S::file),
-    TextKey<S>("lsmaskfile", &S::maskFile),
-    DoubleKey<S>("lswidth", &S::width),
-    DoubleKey<S>("lsheight", &S::height),
-    DoubleKey<S>("lsareawidth", &S::areaWidth),
-    DoubleKey<S>("lsareaheight", &S::areaHeight),
-    ColourKey<S>("lscolor", &S::color),
-    DoubleKey<S>("lsmulti", &S::multi),
-    TextKey<S>("lsobjectfile", &S::objectFile),
-    TextKey<S>("lsframefile", &S::frameFile),
-    ColourKey<S>("lsframecolor", &S::frameColor),
-    DoubleKey<S>("lsscale", &S::scale),
-    IntKey<S>("lsshape", &S::shape, SetKeyKind::Shape),
+    TextKey<S>("LSname", &S::name),
+    TextKey<S>("LSfile", &S::file),
+    TextKey<S>("LSmaskfile", &S::maskFile),
+    DoubleKey<S>("LSwidth", &S::width),
+    DoubleKey<S>("LSheight", &S::height),
+    DoubleKey<S>("LSareawidth", &S::areaWidth),
+    DoubleKey<S>("LSareaheight", &S::areaHeight),
+    ColourKey<S>("LScolor", &S::color),
+    DoubleKey<S>("LSmulti", &S::multi),
+    TextKey<S>("LSobjectfile", &S::objectFile),
+    TextKey<S>("LSframefile", &S::frameFile),
+    ColourKey<S>("LSframecolor", &S::frameColor),
+    DoubleKey<S>("LSscale", &S::scale),
+    IntKey<S>("LSshape", &S::shape, SetKeyKind::Shape),
 };
 
 // Stores the value, as the line gives it, in the field's member of `record`.
@@ -120,7 +120,7 @@ void StoreValue(const KeyField<Record>& field, const SetLines& lines, Bytes valu
 // is found with one look whatever section it belongs to. No two sections
 // share a key.
 struct KnownKey {
-  SetKey key;    // the name, the kind of value and the section
+  SetKey key;    // the lower-case name, the spelling, the kind of value and the section
   size_t field;  // in the section's table
 };
 
@@ -131,24 +131,35 @@ class KnownKeyTable final {
     Add(kLightKeys, SetKeySection::Light);
     Add(kLightsmithKeys, SetKeySection::Lightsmith);
   }
+  // The names point into the table's own slots.
+  KnownKeyTable(const KnownKeyTable&) = delete;
+  KnownKeyTable& operator=(const KnownKeyTable&) = delete;
   // The known key a line's key names, letter case ignored, or null.
   const KnownKey* Find(Bytes key) const {
     char lowered[kLongest];
     if (key.empty() || key.size() > kLongest) return nullptr;
-    for (size_t i = 0; i < key.size(); ++i) {
-      const char c = key[i];
-      lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    }
-    const Bytes name(lowered, key.size());
+    const Bytes name = Lowered(key, lowered);
     for (size_t slot = Hash(name);; slot = (slot + 1) % kSlots) {
-      if (slots_[slot].key.name.empty()) return nullptr;
-      if (slots_[slot].key.name == name) return &slots_[slot];
+      if (slots_[slot].known.key.name.empty()) return nullptr;
+      if (slots_[slot].known.key.name == name) return &slots_[slot].known;
     }
   }
 
  private:
   static constexpr size_t kLongest = 16;  // longer than any known key
   static constexpr size_t kSlots = 256;   // well over twice the keys, so looks stay short
+  // A known key with the room its lower-case name is kept in.
+  struct Slot {
+    char lower[kLongest];
+    KnownKey known;
+  };
+  static Bytes Lowered(Bytes key, char* into) {
+    for (size_t i = 0; i < key.size(); ++i) {
+      const char c = key[i];
+      into[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    return Bytes(into, key.size());
+  }
   static size_t Hash(Bytes name) {
     uint32_t h = 2166136261u;
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -157,12 +168,15 @@ class KnownKeyTable final {
   template <class Record, size_t N>
   void Add(const KeyField<Record> (&table)[N], SetKeySection section) {
     for (size_t i = 0; i < N; ++i) {
-      size_t slot = Hash(table[i].key);
-      while (!slots_[slot].key.name.empty()) slot = (slot + 1) % kSlots;
-      slots_[slot] = {{table[i].key, table[i].kind, section}, i};
+      char lowered[kLongest];
+      size_t slot = Hash(Lowered(table[i].spelling, lowered));
+      while (!slots_[slot].known.key.name.empty()) slot = (slot + 1) % kSlots;
+      Slot& s = slots_[slot];
+      const Bytes name = Lowered(table[i].spelling, s.lower);
+      s.known = {{name, table[i].spelling, table[i].kind, section}, i};
     }
   }
-  std::array<KnownKey, kSlots> slots_{};
+  std::array<Slot, kSlots> slots_{};
 };
 
 const KnownKey* FindKnownKey(Bytes key) {
@@ -279,9 +293,8 @@ void ReadSetBytes(Bytes bytes, bool wholeFile, PresetData& record, const SetRead
 }
 
 template <class Record, size_t N>
-void ListKeys(const KeyField<Record> (&table)[N], SetKeySection section,
-              std::vector<SetKey>& keys) {
-  for (const KeyField<Record>& field : table) keys.push_back({field.key, field.kind, section});
+void ListKeys(const KeyField<Record> (&table)[N], std::vector<SetKey>& keys) {
+  for (const KeyField<Record>& field : table) keys.push_back(FindKnownKey(field.spelling)->key);
 }
 
 }  // namespace
@@ -330,22 +343,6 @@ void ReadSetFromLines(const FilePath& setFolder, const FilePath& iblFile, const 
   ReadSetLines(lines, set, sunFromLight);
 }
 
-PresetData* ElvoraDialog::Record(int32_t index) const {
-  if (!presetArray || index < 0 || index >= HostArrayCount(presetArray)) return nullptr;
-  return presetArray + index;
-}
-
-void ElvoraDialog::ResetPresetDefaults(int32_t index) {
-  if (PresetData* record = Record(index)) ::ResetPresetDefaults(*record);
-}
-
-int64_t ElvoraDialog::ReadPresetFile(const FilePath& folder, const FilePath& fileName,
-                                     int32_t index, char* readBuffer) {
-  PresetData* record = Record(index);
-  if (!record) return 0;
-  return ReadSetFile(folder, fileName, *record, {readBuffer, readLines_, sunFromLight});
-}
-
 const SetKey* FindSetKey(std::string_view key) {
   const KnownKey* known = FindKnownKey(key);
   return known ? &known->key : nullptr;
@@ -353,8 +350,8 @@ const SetKey* FindSetKey(std::string_view key) {
 
 std::vector<SetKey> SetFileKeys() {
   std::vector<SetKey> keys;
-  ListKeys(kHeaderKeys, SetKeySection::Header, keys);
-  ListKeys(kLightKeys, SetKeySection::Light, keys);
-  ListKeys(kLightsmithKeys, SetKeySection::Lightsmith, keys);
+  ListKeys(kHeaderKeys, keys);
+  ListKeys(kLightKeys, keys);
+  ListKeys(kLightsmithKeys, keys);
   return keys;
 }

@@ -7,11 +7,22 @@
 #include <vector>
 
 #include "file_path.h"
+#include "host_memory.h"
 #include "sets/preset_data.h"
 #include "sets/set_lexer.h"
 
 // The bytes of a set file that are read; the rest is ignored.
 inline constexpr int64_t kReadBufferSize = 25000;
+
+// A cleared read buffer from the host, freed with the object; none when
+// memory is short.
+struct SetReadBuffer {
+  char* bytes = static_cast<char*>(HostAllocClear(kReadBufferSize));
+  SetReadBuffer() = default;
+  SetReadBuffer(const SetReadBuffer&) = delete;
+  SetReadBuffer& operator=(const SetReadBuffer&) = delete;
+  ~SetReadBuffer() { HostFree(bytes); }
+};
 
 // What a read takes beside the file: a buffer of at least kReadBufferSize
 // bytes and a list of lines, both the caller's and reused from file to file

@@ -1,6 +1,15 @@
 #include "ui/add_collection_dialog.h"
 
+#include <utility>
+
 #include "ids.h"
+
+std::optional<CollectionEntry> AddCollDialog::Ask() {
+  // A dialog that could not open leaves no answer behind.
+  entered_.reset();
+  if (!Open(-1, -1, 0, 0)) return std::nullopt;
+  return std::exchange(entered_, std::nullopt);
+}
 
 bool AddCollDialog::CreateLayout() {
   if (!GeModalDialog::CreateLayout()) return false;
@@ -19,25 +28,23 @@ bool AddCollDialog::CreateLayout() {
 
 bool AddCollDialog::InitValues() {
   if (!GeModalDialog::InitValues()) return false;
-  accepted = false;
+  entered_.reset();
   return true;
 }
 
 bool AddCollDialog::Command(int32_t id, const ParamContainer&) {
-  if (id != gadget::kOk) {
-    accepted = false;
-    return false;
-  }
-  if (folderChooser_) folder = folderChooser_->GetFile();
-  GetString(gadget::kCollectionName, &name);
-  if (!folder.IsEmpty() && !name.IsEmpty()) {
-    accepted = true;
+  entered_.reset();
+  if (id != gadget::kOk) return false;
+  CollectionEntry entry;
+  if (folderChooser_) entry.folder = folderChooser_->GetFile();
+  GetString(gadget::kCollectionName, &entry.name);
+  if (!entry.folder.IsEmpty() && !entry.name.IsEmpty()) {
+    entered_ = std::move(entry);
     Close();
     return true;
   }
   ShowMessageBox(
       kBoxWarningOk,
       "Please enter a path to an Elvora collection folder, and give the collection a name.");
-  accepted = false;
   return false;
 }

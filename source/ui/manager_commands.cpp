@@ -67,9 +67,9 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
       break;
     }
     case gadget::kCollectionChooser:
-    case gadget::kCollectionChooser2: {
+    case gadget::kCollectionsPageChooser: {
       GetInt32(id, &currentCollection);
-      SetInt32(id == gadget::kCollectionChooser ? gadget::kCollectionChooser2
+      SetInt32(id == gadget::kCollectionChooser ? gadget::kCollectionsPageChooser
                                                 : gadget::kCollectionChooser,
                currentCollection);
       CollectionChanged();
@@ -78,7 +78,7 @@ bool ElvoraDialog::Command(int32_t id, const ParamContainer& msg) {
     case gadget::kAllCollections:
       GetBool(gadget::kAllCollections, &allCollections);
       Enable(gadget::kCollectionChooser, !allCollections);
-      Enable(gadget::kCollectionChooser2, !allCollections);
+      Enable(gadget::kCollectionsPageChooser, !allCollections);
       if (collectionCount >= 1 && currentCollection >= 0 && currentCollection < collectionCount)
         ReloadList();
       break;

@@ -17,9 +17,9 @@ void FillCombo(GeDialog& dialog, int32_t id, std::initializer_list<Entry> entrie
 
 }  // namespace
 
+// The options get their defaults as ManagerOptions.
 ElvoraDialog::ElvoraDialog() {
   onWindows = HostOperatingSystem() == kOsWindows;
-  ResetOptions();
   currentCollection = -1;
 }
 
@@ -103,7 +103,6 @@ bool ElvoraDialog::CreateLayout() {
 bool ElvoraDialog::InitValues() {
   if (!GeDialog::InitValues()) return false;
   collectionCount = 0;
-  maxCollections = 25;
   editorFolder = FilePath();
   FreePresetArray();
   currentPreset = -1;

@@ -1,54 +1,9 @@
-// The option fields, their gadgets, the rules that enable them, and their handlers.
+// The options shown and read back through the option table, the rules that
+// enable their gadgets, and their handlers.
 #include "elvora.h"
 #include "ids.h"
 
 namespace {
-
-// Check boxes and their fields, for the copies in both directions.
-struct CheckOption {
-  int32_t gadget;
-  bool ElvoraDialog::*field;
-};
-constexpr CheckOption kChecks[] = {
-    {gadget::kMakeBackground, &ElvoraDialog::makeBackground},
-    {gadget::kMakeEnvironment, &ElvoraDialog::makeEnvironment},
-    {gadget::kMakeReflection, &ElvoraDialog::makeReflection},
-    {gadget::kMakeSun, &ElvoraDialog::makeSun},
-    {gadget::kSunFromLight, &ElvoraDialog::sunFromLight},
-    {gadget::kSetUpGI, &ElvoraDialog::setUpGI},
-    {gadget::kMakeLights, &ElvoraDialog::makeLights},
-    {gadget::kRotateToNorth, &ElvoraDialog::rotateToNorth},
-    {gadget::kUseSpheres, &ElvoraDialog::useSpheres},
-    {gadget::kDeleteEarlierSets, &ElvoraDialog::deleteEarlierSets},
-    {gadget::kSwitchOffLights, &ElvoraDialog::switchOffLights},
-    {gadget::kSaveOnClose, &ElvoraDialog::saveOnClose},
-    {gadget::kAllCollections, &ElvoraDialog::allCollections},
-    {gadget::kReportNoMatch, &ElvoraDialog::reportNoMatch},
-    {gadget::kVrayGIEnvironment, &ElvoraDialog::vrayGIEnvironment},
-    {gadget::kVraySunMulti, &ElvoraDialog::vraySunMulti},
-    {gadget::kVrayEditorBackground, &ElvoraDialog::vrayEditorBackground},
-    {gadget::kEditorBackgroundNote, &ElvoraDialog::editorBackgroundNote},
-    {gadget::kVrayRefraction, &ElvoraDialog::vrayRefraction},
-    {gadget::kRememberCollection, &ElvoraDialog::rememberCollection},
-    {gadget::kConfirmClear, &ElvoraDialog::confirmClear},
-};
-
-// Combo boxes and their fields.
-struct ComboOption {
-  int32_t gadget;
-  int32_t ElvoraDialog::*field;
-};
-constexpr ComboOption kCombos[] = {
-    {gadget::kLightKind, &ElvoraDialog::lightKind},
-    {gadget::kRenderEngine, &ElvoraDialog::renderEngine},
-    {gadget::kPreviewSize, &ElvoraDialog::previewSize},
-    {gadget::kColorMapping, &ElvoraDialog::colorMapping},
-    {gadget::kBrdfMode, &ElvoraDialog::brdfMode},
-};
-
-// The widest integer range of the host, for gadgets without a range of their own.
-constexpr int32_t kIntMin = -2147483647;
-constexpr int32_t kIntMax = 2147483647;
 
 constexpr int32_t kVrayGadgets[] = {
     gadget::kVrayRefraction, gadget::kVraySunMulti,         gadget::kVrayGIEnvironment,
@@ -57,56 +12,57 @@ constexpr int32_t kVrayGadgets[] = {
 
 }  // namespace
 
-void ElvoraDialog::ResetOptions() {
-  makeBackground = makeEnvironment = makeReflection = makeSun = true;
-  sunFromLight = setUpGI = makeLights = true;
-  lightKind = 0;
-  renderEngine = 0;
-  rotateToNorth = true;
-  useSpheres = false;
-  deleteEarlierSets = false;
-  switchOffLights = true;
-  sphereRadius = 5000.0;
-  previewSize = preview_size::kDefault;
-  saveOnClose = false;
-  maxCollections = 25;
-  allCollections = searchName = allKeywords = reportNoMatch = false;
-  vrayGIEnvironment = false;
-  vraySunMulti = true;
-  vrayEditorBackground = false;
-  editorBackgroundNote = true;
-  vrayRefraction = true;
-  colorMapping = 0;
-  rememberCollection = false;
-  confirmClear = true;
-  lightsmithScale = kFreshLightsmithScale;
-  brdfMode = 1;
-  lightsmithIntensity = 2.0;
+void ElvoraDialog::ShowOption(const OptionRow& row) {
+  const auto whole = [](double limit) { return static_cast<int32_t>(limit); };
+  switch (row.kind) {
+    case OptionKind::CheckBox:
+      SetBool(row.gadget, this->*row.flag);
+      break;
+    case OptionKind::Choice:
+    case OptionKind::Whole:
+      SetInt32(row.gadget, this->*row.whole, whole(row.min), whole(row.max), whole(row.step));
+      break;
+    case OptionKind::Metres:
+      SetMeter(row.gadget, this->*row.real, row.min, row.max, row.step);
+      break;
+    case OptionKind::Number:
+      SetFloat(row.gadget, this->*row.real, row.min, row.max, row.step, kFormatPlain);
+      break;
+    case OptionKind::RadioPair:
+      SetInt32(row.gadget, this->*row.flag ? row.onButton : row.offButton, whole(row.min),
+               whole(row.max), whole(row.step));
+      break;
+  }
+}
+
+void ElvoraDialog::ReadOption(const OptionRow& row) {
+  switch (row.kind) {
+    case OptionKind::CheckBox:
+      GetBool(row.gadget, &(this->*row.flag));
+      break;
+    case OptionKind::Choice:
+    case OptionKind::Whole:
+      GetInt32(row.gadget, &(this->*row.whole));
+      break;
+    case OptionKind::Metres:
+    case OptionKind::Number:
+      GetFloat(row.gadget, &(this->*row.real));
+      break;
+    case OptionKind::RadioPair: {
+      int32_t choice = 0;
+      if (GetInt32(row.gadget, &choice))
+        this->*row.flag = row.onUnlessOff ? choice != row.offButton : choice == row.onButton;
+      break;
+    }
+  }
 }
 
 void ElvoraDialog::ShowOptions() {
-  for (const CheckOption& c : kChecks) SetBool(c.gadget, this->*c.field);
-  for (const ComboOption& c : kCombos) SetInt32(c.gadget, this->*c.field, kIntMin, kIntMax, 1);
-  SetInt32(gadget::kMaxCollections, maxCollections, 1);
-  SetMeter(gadget::kSphereRadius, sphereRadius, 0.0, 1.0e308, 1.0);
-  SetFloat(gadget::kLightsmithScale, lightsmithScale, 0.0, 1.0e308, 0.1, kFormatPlain);
-  SetFloat(gadget::kLightsmithIntensity, lightsmithIntensity, 0.1, 1.0e308, 0.1, kFormatPlain);
-  SetInt32(gadget::kSearchField, searchName ? gadget::kSearchName : gadget::kSearchComment, kIntMin,
-           kIntMax, 1);
-  SetInt32(gadget::kMatchMode, allKeywords ? gadget::kMatchAll : gadget::kMatchAny, kIntMin,
-           kIntMax, 1);
+  for (const OptionRow& row : OptionTable()) ShowOption(row);
 }
 
 void ElvoraDialog::ReadOptions() {
-  for (const CheckOption& c : kChecks) GetBool(c.gadget, &(this->*c.field));
-  for (const ComboOption& c : kCombos) GetInt32(c.gadget, &(this->*c.field));
-  GetInt32(gadget::kMaxCollections, &maxCollections);
-  GetFloat(gadget::kSphereRadius, &sphereRadius);
-  GetFloat(gadget::kLightsmithScale, &lightsmithScale);
-  GetFloat(gadget::kLightsmithIntensity, &lightsmithIntensity);
-  int32_t choice = 0;
-  if (GetInt32(gadget::kSearchField, &choice)) searchName = choice != gadget::kSearchComment;
-  if (GetInt32(gadget::kMatchMode, &choice)) allKeywords = choice == gadget::kMatchAll;
+  for (const OptionRow& row : OptionTable()) ReadOption(row);
 }
 
 void ElvoraDialog::EnableEngineOptions(int32_t engine) {
@@ -231,7 +187,7 @@ void ElvoraDialog::RenderEngineChanged() {
   GetInt32(gadget::kRenderEngine, &renderEngine);
   if (renderEngine == 1 && !vrayInstalled) {
     renderEngine = previous;
-    SetInt32(gadget::kRenderEngine, previous, kIntMin, kIntMax, 1);
+    ShowOption(*FindOption(gadget::kRenderEngine));
   }
   EnableEngineOptions(renderEngine);
 }

@@ -123,7 +123,7 @@ void ElvoraDialog::ResetSetDisplay() {
       Enable(id, false);
   EnableEngineOptions(renderEngine);
   Enable(gadget::kCollectionChooser, !allCollections);
-  Enable(gadget::kCollectionChooser2, !allCollections);
+  Enable(gadget::kCollectionsPageChooser, !allCollections);
   ShowFilterState();
   commentArea_.text = HostString();
   commentArea_.Redraw();

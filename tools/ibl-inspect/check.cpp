@@ -18,6 +18,7 @@
 #include "runtime/image_library.h"
 #include "set_spellings.h"
 #include "sets/set_reader.h"
+#include "ui/option_table.h"
 
 namespace check {
 namespace {
@@ -67,8 +68,10 @@ class SetList final {
 };
 
 // A fresh manager's options, which a set is first read and applied with.
-constexpr bool kSunFromLight = true;
-constexpr double kLightsmithScale = ElvoraDialog::kFreshLightsmithScale;
+const ManagerOptions& FreshOptions() {
+  static const ManagerOptions fresh;
+  return fresh;
+}
 
 // A set file to check, with its folder and, when a walk listed it, the names
 // in that folder.
@@ -191,11 +194,11 @@ bool CheckSets(const SetFiles& files, const std::string& fileLabel, const std::s
     ReadSetFileBytes((toCheck.folder + toCheck.file).Path(), &room.bytes);
     const SetLines read =
         SetFileLines(room.bytes.bytes, room.bytes.size <= kReadBufferSize, room.lines);
-    ReadSetFromLines(toCheck.folder, toCheck.file, read, set, kSunFromLight);
+    ReadSetFromLines(toCheck.folder, toCheck.file, read, set, FreshOptions().sunFromLight);
     sets[static_cast<size_t>(i)] =
         CheckRecord(set, read, toCheck.folderEntries ? &*toCheck.folderEntries : nullptr,
                     fileLabel.empty() ? prefix + toCheck.folder.GetFileName().Path() : fileLabel,
-                    kLightsmithScale, room, toLook[static_cast<size_t>(i)]);
+                    FreshOptions().lightsmithScale, room, toLook[static_cast<size_t>(i)]);
     if (LooksAtEnvironment(toLook[static_cast<size_t>(i)])) {
       forTheSun[static_cast<size_t>(i)] = std::make_unique<PresetData>(set);
       sunLines[static_cast<size_t>(i)] = SunLine(room.text);

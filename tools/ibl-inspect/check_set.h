@@ -5,10 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "c4d.h"
 #include "check.h"
 #include "collections/set_discovery.h"
-#include "elvora.h"
 #include "runtime/image_limits.h"
+#include "sets/set_lexer.h"
 
 namespace check {
 

@@ -9,11 +9,12 @@
 
 #include "check.h"
 #include "command_line.h"
-#include "elvora.h"
 #include "elvora_version.h"
 #include "preview.h"
 #include "runtime/host_control.h"
 #include "runtime/json_bytes.h"
+#include "sets/set_reader.h"
+#include "ui/option_table.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ int main(int argc, char** argv) {
   if (!words.empty() && words[0] == "--preview")
     return RunPreview({words.begin() + 1, words.end()});
   std::string path;
-  bool sunFromLight = true;
+  bool sunFromLight = ManagerOptions().sunFromLight;  // as a fresh manager reads sets
   bool checkPath = false, json = false;
   check::CheckOptions checkOptions;
   for (const std::string& arg : words) {
@@ -230,17 +231,12 @@ int main(int argc, char** argv) {
   options.echoConsole = false;
   host::Start(options);
 
-  ElvoraDialog reader;
-  reader.sunFromLight = sunFromLight;
-  reader.presetArray = HostNewArray<PresetData>(1);
-  reader.presetCount = 1;
   const FilePath file = AbsolutePath(FilePath(path));  // where the plug-in would look
-  PresetData& record = reader.presetArray[0];
-  record.setFolder = file.GetDirectory();
-  record.iblFile = file.GetFileName();
-  reader.ResetPresetDefaults(0);
+  PresetData record;
   std::vector<char> buffer(kReadBufferSize);
-  int64_t bytes = reader.ReadPresetFile(record.setFolder, record.iblFile, 0, buffer.data());
+  std::vector<SetLine> lines;
+  const int64_t bytes = ReadSet(file.GetDirectory(), file.GetFileName(), record,
+                                {buffer.data(), lines, sunFromLight});
   Json out = PresetJson(record, bytes);
   if (!host::ConsoleLog().empty()) out["console"] = host::ConsoleLog();
   std::printf("%s\n", out.dump(2, ' ', false, Json::error_handler_t::replace).c_str());

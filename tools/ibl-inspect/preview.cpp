@@ -2,16 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "elvora.h"
 #include "runtime/host_control.h"
 #include "runtime/image_library.h"
 #include "runtime/latlong_picture.h"
+#include "sets/set_reader.h"
 #include "sun_finder.h"
+#include "ui/option_table.h"
 
 const char* const kPreviewUsage =
     "       ibl-inspect --preview SET.ibl OUT.png [--width N] [--exposure EV]\n"
@@ -54,22 +58,16 @@ bool Real(const std::string& word, double* out) {
   return !word.empty() && *end == '\0' && std::isfinite(*out);
 }
 
-// The set file read by the plug-in's own reader, as the manager reads it.
-struct ReadSet {
-  ElvoraDialog reader;
-  PresetData* record = nullptr;
-  explicit ReadSet(const std::string& path) {
-    reader.presetArray = HostNewArray<PresetData>(1);
-    reader.presetCount = 1;
-    record = &reader.presetArray[0];
-    const FilePath file = AbsolutePath(FilePath(path));  // where the plug-in would look
-    record->setFolder = file.GetDirectory();
-    record->iblFile = file.GetFileName();
-    reader.ResetPresetDefaults(0);
-    std::vector<char> buffer(kReadBufferSize);
-    reader.ReadPresetFile(record->setFolder, record->iblFile, 0, buffer.data());
-  }
-};
+// The set file read by the plug-in's own reader, as a fresh manager reads it.
+PresetData ReadSetAt(const std::string& path) {
+  PresetData set;
+  const FilePath file = AbsolutePath(FilePath(path));  // where the plug-in would look
+  std::vector<char> buffer(kReadBufferSize);
+  std::vector<SetLine> lines;
+  ReadSet(file.GetDirectory(), file.GetFileName(), set,
+          {buffer.data(), lines, ManagerOptions().sunFromLight});
+  return set;
+}
 
 // Shrinks by averaging every source pixel a picture pixel covers; enlarges
 // by repeating the nearest one.
@@ -111,8 +109,7 @@ std::string ImageProblem(host::image::Result r) {
 }
 
 int Draw(const std::string& setPath, const std::string& out, int32_t width, double ev) {
-  ReadSet set(setPath);
-  const PresetData& p = *set.record;
+  const PresetData p = ReadSetAt(setPath);
   const bool environment = !p.evFile.IsEmpty();
   const char* key = environment ? "EVfile" : "BGfile";
   const HostString& name = environment ? p.evFile : p.bgFile;

@@ -8,11 +8,9 @@
 namespace check {
 
 // The documented spelling of a known key given by its lower-case name
-// ("evmulti" gives "EVmulti"); the name itself for a key the table lacks.
+// ("evmulti" gives "EVmulti"), from the reader's table of keys; the name
+// itself for a key the reader does not know.
 std::string_view DocumentedKey(std::string_view lowerName);
-
-// Every key spelling of the table, for the test that holds it to the docs.
-std::vector<std::string_view> DocumentedKeys();
 
 // A section header a set file may hold, without brackets and number.
 struct KnownHeader {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "ids.h"
 #include "manager_fixture.h"
@@ -101,11 +103,11 @@ TEST_F(Collections, AllCollectionsAreSortedTogetherByNameWithLetterCase) {
   ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kAllCollections, "true", &error)) << error;
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"", "Alpine", "Zenith", "beach"}));
   EXPECT_FALSE(Enabled(gadget::kCollectionChooser));
-  EXPECT_FALSE(Enabled(gadget::kCollectionChooser2));
+  EXPECT_FALSE(Enabled(gadget::kCollectionsPageChooser));
   ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kAllCollections, "false", &error));
   EXPECT_TRUE(Enabled(gadget::kCollectionChooser));
   // The second chooser follows the first and the other way round.
-  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kCollectionChooser2, "0", &error));
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kCollectionsPageChooser, "0", &error));
   int32_t first = -1;
   dialog_.GetInt32(gadget::kCollectionChooser, &first);
   EXPECT_EQ(first, 0);
@@ -246,6 +248,43 @@ TEST_F(Collections, ADialogThatCannotOpenAddsNothingAndRelativeFoldersBecomeAbso
   EXPECT_EQ(dialog_.collectionCount, 1) << "the earlier answer is not added again";
   EXPECT_EQ(host::ConsoleLog().back(),
             "Elvora Loader: could not load resource file for Add Collection dialog box.");
+}
+
+// Each opening of the add-collection dialog answers only what was entered in
+// it: a layout without its folder chooser gives no folder, not the folder of
+// an earlier opening.
+TEST_F(Collections, AnAddDialogWithoutItsFolderChooserDoesNotReuseAnEarlierFolder) {
+  const std::string plugin = scratch_.str() + "/plugin";
+  std::filesystem::copy(ELVORA_PLUGIN_FOLDER, plugin, std::filesystem::copy_options::recursive);
+  Attach(plugin);
+  MakeSet("a", "SetA");
+  OpenManager();
+  const auto enter = [](const std::string& folder, const std::string& name) {
+    return [folder, name](GeDialog* d) {
+      std::string error;
+      if (!folder.empty()) host::UserSetValue(d, gadget::kCollectionFolder, folder, &error);
+      host::UserSetValue(d, gadget::kCollectionName, name, &error);
+      host::UserPress(d, gadget::kOk, &error);
+    };
+  };
+  OnNextModal(enter(CollectionPath("a"), "First"));
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  ASSERT_EQ(dialog_.collectionCount, 1);
+
+  // The same dialog laid out without its folder chooser.
+  const std::string layout = plugin + "/res/dialogs/10087.json";
+  std::ifstream in(layout);
+  nlohmann::json json = nlohmann::json::parse(in);
+  in.close();
+  auto& fields = json["layout"][0]["children"];
+  fields.erase(fields.begin() + 2, fields.begin() + 4);  // "Collection folder" and its chooser
+  std::ofstream(layout) << json.dump();
+  OnNextModal(enter("", "Second"));
+  dialog_.Command(gadget::kAddCollection, ParamContainer());
+  EXPECT_EQ(dialog_.collectionCount, 1) << "no collection without a folder";
+  ASSERT_FALSE(host::MessageBoxes().empty());
+  EXPECT_EQ(host::MessageBoxes().back().text,
+            "Please enter a path to an Elvora collection folder, and give the collection a name.");
 }
 
 // A typed folder keeps its ".." parts: through a symbolic link "link/.."

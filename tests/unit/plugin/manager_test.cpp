@@ -254,7 +254,7 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
        "1" + on,
        {}},
       {"second chooser to b",
-       [&] { Set(gadget::kCollectionChooser2, "1"); },
+       [&] { Set(gadget::kCollectionsPageChooser, "1"); },
        {"Snow Field"},
        "1" + on,
        {}},
@@ -317,7 +317,7 @@ TEST_F(Manager, TheFilterStaysOnAcrossCollectionChanges) {
   EXPECT_EQ(ListNames(), (Names{"Beach Hut", "Forest", "Snow Field", "Snow Peak"}));
   EXPECT_EQ(Status(), "4 preset(s) loaded");
   EXPECT_FALSE(Enabled(gadget::kCollectionChooser));
-  EXPECT_FALSE(Enabled(gadget::kCollectionChooser2));
+  EXPECT_FALSE(Enabled(gadget::kCollectionsPageChooser));
   EXPECT_TRUE(Enabled(gadget::kApplyFilter));
 }
 

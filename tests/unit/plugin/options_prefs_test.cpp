@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ids.h"
 #include "manager_fixture.h"
 #include "runtime/dialog_control.h"
@@ -222,6 +224,71 @@ TEST_F(OptionsAndPrefs, TheEleventhCollectionKeepsItsFolderBesideTheLightsmithSc
   EXPECT_EQ(dialog_.collections[10].folder.Path(), CollectionPath("c10"));
   EXPECT_EQ(dialog_.collections[11].folder.Path(), CollectionPath("c11"));
   EXPECT_EQ(dialog_.lightsmithScale, 7.5);
+}
+
+// Each stored option as a person sets it, the key and type it is stored
+// under, and what the next run of the host shows.
+TEST_F(OptionsAndPrefs, EveryStoredOptionComesBackAtTheNextRunAndNothingElseIsStored) {
+  struct StoredOption {
+    int32_t gadget;
+    const char* typed;
+    int32_t key;
+    ParamType type;
+  };
+  const StoredOption options[] = {
+      {gadget::kMaxCollections, "7", pref::kMaxCollections, ParamType::Int},
+      {gadget::kUseSpheres, "true", pref::kUseSpheres, ParamType::Bool},
+      {gadget::kSphereRadius, "250.5", pref::kSphereRadius, ParamType::Double},
+      {gadget::kSaveOnClose, "true", pref::kSaveOnClose, ParamType::Bool},
+      {gadget::kPreviewSize, "7004", pref::kPreviewSize, ParamType::Int},
+      {gadget::kReportNoMatch, "true", pref::kReportNoMatch, ParamType::Bool},
+      {gadget::kSunFromLight, "false", pref::kSunFromLight, ParamType::Bool},
+      {gadget::kEditorBackgroundNote, "false", pref::kEditorBackgroundNote, ParamType::Bool},
+      {gadget::kConfirmClear, "false", pref::kConfirmClear, ParamType::Bool},
+      {gadget::kLightsmithScale, "12.5", pref::kLightsmithScale, ParamType::Double},
+  };
+  OpenManager();
+  std::string error;
+  for (const StoredOption& o : options)
+    ASSERT_TRUE(host::UserSetValue(&dialog_, o.gadget, o.typed, &error)) << o.gadget << error;
+  // Options that are not stored: changed too, and kept only while the host runs.
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kMakeSun, "false", &error));
+  ASSERT_TRUE(host::UserSetValue(&dialog_, gadget::kDeleteEarlierSets, "true", &error));
+  ASSERT_TRUE(
+      host::UserSetValue(&dialog_, gadget::kMatchMode, std::to_string(gadget::kMatchAll), &error));
+  ASSERT_TRUE(dialog_.SavePreferences());
+  dialog_.Close();
+
+  std::vector<int32_t> keys, expected = {pref::kEditorFolder, pref::kCollectionCount};
+  for (const StoredOption& o : options) expected.push_back(o.key);
+  for (const auto& [key, value] : Stored().Values()) keys.push_back(key);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(keys, expected);
+  for (const StoredOption& o : options) EXPECT_EQ(Stored().TypeOf(o.key), o.type) << o.key;
+
+  // The next run of the host: a fresh manager, then the stored values.
+  dialog_.ResetOptions();
+  OpenManager();
+  EXPECT_EQ(dialog_.maxCollections, 7);
+  EXPECT_EQ(HostArrayCount(dialog_.collections), 7) << "the maximum sizes the table";
+  EXPECT_TRUE(dialog_.useSpheres);
+  EXPECT_TRUE(Enabled(gadget::kSphereRadius)) << "spheres are on";
+  EXPECT_EQ(dialog_.sphereRadius, 250.5);
+  EXPECT_TRUE(dialog_.saveOnClose);
+  EXPECT_EQ(dialog_.previewSize, 7004);
+  EXPECT_TRUE(dialog_.reportNoMatch);
+  EXPECT_FALSE(dialog_.sunFromLight);
+  EXPECT_FALSE(dialog_.editorBackgroundNote);
+  EXPECT_FALSE(dialog_.confirmClear);
+  EXPECT_EQ(dialog_.lightsmithScale, 12.5);
+  EXPECT_EQ(Int(gadget::kMaxCollections), 7);
+  EXPECT_EQ(Float(gadget::kSphereRadius), 250.5);
+  EXPECT_EQ(Int(gadget::kPreviewSize), 7004);
+  EXPECT_FALSE(Bool(gadget::kSunFromLight));
+  EXPECT_EQ(Float(gadget::kLightsmithScale), 12.5);
+  EXPECT_TRUE(dialog_.makeSun) << "not stored: a fresh manager's";
+  EXPECT_FALSE(dialog_.deleteEarlierSets);
+  EXPECT_FALSE(dialog_.allKeywords);
 }
 
 TEST_F(OptionsAndPrefs, ReadingBackWhatWasShownChangesNoGadget) {

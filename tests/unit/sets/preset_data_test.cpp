@@ -59,7 +59,7 @@ TEST_F(PresetOwnership, CopiesShareBlocksAndEachBlockIsFreedOnce) {
   // The full list going first leaves a copy sound until it goes too.
   PresetData* survivor = HostNewArray<PresetData>(1);
   survivor[0] = record();
-  dialog_.FreePresetArray();
+  FreeList();
   EXPECT_EQ(survivor[0].lightsmiths[0].name.ToUtf8(), "Card");
   HostDeleteArray(survivor);
   EXPECT_EQ(host::Live(host::Resource::Memory), memory - 3)

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "elvora.h"
 #include "host_fixture.h"
+#include "sets/set_reader.h"
 
 namespace testing_support {
 
@@ -13,12 +13,11 @@ class ReaderTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    dialog_.presetArray = HostNewArray<PresetData>(1);
-    dialog_.presetCount = 1;
+    records_ = HostNewArray<PresetData>(1);
     buffer_.assign(kReadBufferSize, '\0');
   }
   void TearDown() override {
-    dialog_.FreePresetArray();
+    FreeList();
     HostTest::TearDown();
   }
   // Writes `bytes` as set.ibl and reads it the way the collection loader does.
@@ -27,17 +26,16 @@ class ReaderTest : public HostTest {
     return ReadExisting("set.ibl", sunFromLight);
   }
   int64_t ReadExisting(const std::string& name, bool sunFromLight = true) {
-    dialog_.sunFromLight = sunFromLight;
-    PresetData& r = dialog_.presetArray[0];
-    r.setFolder = FilePath(scratch_.str() + "/set");
-    r.iblFile = FilePath(name);
-    dialog_.ResetPresetDefaults(0);
-    return dialog_.ReadPresetFile(r.setFolder, r.iblFile, 0, buffer_.data());
+    return ReadSet(FilePath(scratch_.str() + "/set"), FilePath(name), record(),
+                   {buffer_.data(), lines_, sunFromLight});
   }
-  PresetData& record() { return dialog_.presetArray[0]; }
+  PresetData& record() { return records_[0]; }
+  // Lets go of the list, as the manager does when it closes.
+  void FreeList() { HostDeleteArray(records_); }
 
-  ElvoraDialog dialog_;
+  PresetData* records_ = nullptr;  // in host memory, as the manager holds its sets
   std::vector<char> buffer_;
+  std::vector<SetLine> lines_;
 };
 
 }  // namespace testing_support

@@ -361,7 +361,7 @@ TEST_F(SetReader, FailuresAreReportedAndTheRestIsRead) {
   EXPECT_FALSE(record().lights);
   EXPECT_EQ(record().lightsmiths[0].name.ToUtf8(), "B");
 
-  dialog_.FreePresetArray();
+  FreeList();
   EXPECT_EQ(host::Live(host::Resource::File), 0);
   EXPECT_EQ(host::Live(host::Resource::Memory), memory - 1)
       << "only the record block itself was freed besides";

@@ -414,10 +414,12 @@ TEST(CheckSpellings, EveryKeyIsSpeltAsTheDocsWriteIt) {
   for (const SetKey& key : SetFileKeys()) {
     const std::string_view spelling = check::DocumentedKey(key.name);
     SCOPED_TRACE(std::string(spelling));
-    EXPECT_NE(spelling, key.name) << "a key the table lacks";
+    EXPECT_EQ(spelling, key.spelling) << "the check spells keys as the reader's table";
+    EXPECT_NE(spelling, key.name) << "a key the table spells in lower case only";
+    EXPECT_EQ(HostString(std::string(spelling)).ToLower().ToUtf8(), key.name);
     EXPECT_NE(text.str().find("`" + std::string(spelling) + "`"), std::string::npos);
   }
-  EXPECT_EQ(check::DocumentedKeys().size(), SetFileKeys().size());
+  EXPECT_EQ(check::DocumentedKey("nosuchkey"), "nosuchkey");
   EXPECT_EQ(check::NearestKey("evmult"), "EVmulti");
 }
 
