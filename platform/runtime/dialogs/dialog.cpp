@@ -9,7 +9,6 @@
 #include "host_services.h"
 #include "json/json_number.h"
 #include "runtime/dialog_control.h"
-#include "runtime/host_control.h"
 #include "runtime/image_library.h"
 #include "runtime/native_names.h"
 #include "scene/node_state.h"

@@ -12,12 +12,11 @@
 #include <system_error>
 #include <thread>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
 #include "images/codecs/image_codec.h"
 #include "images/codecs/light_codec.h"
 #include "os/os.h"
-#include "runtime/host_control.h"
 
 namespace host::image {
 namespace {

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
 #include "os/os.h"
 #include "preferences/prefs_file.h"
-#include "runtime/dialog_control.h"
 #include "runtime/native_names.h"
+#include "runtime/preferences_control.h"
 
 namespace host {
 namespace {
@@ -102,13 +102,13 @@ void Load(const std::string& path) {
 }
 }  // namespace
 
-namespace internal {
-void ResetPrefs(const std::string& path) {
+void ReloadPreferences(const std::string& path) {
   g_path = path;
   g_store = {};
   if (path.empty()) return;
-  RemoveDeadTemporaries(path);
-  if (const std::string target = WriteTarget(); target != path) RemoveDeadTemporaries(target);
+  internal::RemoveDeadTemporaries(path);
+  if (const std::string target = WriteTarget(); target != path)
+    internal::RemoveDeadTemporaries(target);
   if (os::TypeOf(path) == os::EntryType::None) return;
   try {
     Load(path);
@@ -119,11 +119,6 @@ void ResetPrefs(const std::string& path) {
         "Host: the preferences file " + path +
         " could not be read into memory; preferences are kept in memory only for this run."));
   }
-}
-}  // namespace internal
-
-void ReloadPreferences(const std::string& path) {
-  internal::ResetPrefs(path);
 }
 
 nlohmann::ordered_json PrefsToDump() {

@@ -1,5 +1,5 @@
 // The calls plug-ins make on nodes.
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "scene/node_state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
 #include "json/json_number.h"
 #include "json/json_parse.h"
