@@ -298,12 +298,29 @@ Result FittedSize(const std::string& path, int32_t maxWidth, int32_t maxHeight, 
   return Result::Ok;
 }
 
+namespace {
+// A name ending in ".png", letter case aside.
+bool HasPngSuffix(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string suffix = path.substr(dot + 1);
+  for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return suffix == "png";
+}
+}  // namespace
+
 bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
                const std::vector<uint8_t>& rgb) {
+  // PNG pictures are encoded by the light codec and written here, as a whole
+  // that replaces the old file, so a failed write leaves nothing torn behind.
   const C4dImageCodec* light = Light();
-  if (light) {
-    const int32_t answer = light->writeRgb8(path.c_str(), width, height, rgb.data());
-    if (answer != kC4dImageCannotOpen) return answer == kC4dImageOk;
+  if (light && HasPngSuffix(path)) {
+    std::string bytes;
+    auto append = [](void* to, const uint8_t* piece, size_t count) {
+      static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(piece), count);
+    };
+    return light->encodePngRgb8(width, height, rgb.data(), append, &bytes) == kC4dImageOk &&
+           os::ReplaceFile(path, ".tmp-" + std::to_string(os::ProcessId()), bytes, false);
   }
   const C4dImageCodec* codec = Codec();
   return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;

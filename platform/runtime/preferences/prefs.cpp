@@ -3,14 +3,11 @@
 // torn file; a file that cannot be read is kept aside, never overwritten. A
 // symbolic link is written through, and the file keeps its permissions.
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "ground/service_hooks.h"
 #include "host_services.h"
 #include "os/os.h"
 #include "preferences/prefs_file.h"
-#include "runtime/native_names.h"
 #include "runtime/preferences_control.h"
 
 namespace host {
@@ -70,14 +67,12 @@ bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
 }
 
 void Load(const std::string& path) {
-  std::ifstream in(host::NativePath(path), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
   std::string error;
   std::vector<std::string> notes;
   internal::PrefsContent loaded;
-  if (in.good() || in.eof()) {
-    if (internal::ParsePrefs(text.str(), &loaded, &error, &notes)) {
+  if (os::ReadWholeFile(path, &text)) {
+    if (internal::ParsePrefs(text, &loaded, &error, &notes)) {
       g_store = std::move(loaded);
       for (const std::string& note : notes)
         ConsolePrint(HostString("Host: the preferences file " + path + ": " + note +
