@@ -7,7 +7,8 @@
 # behaviours where they exist there (links aside): os_windows_test.cpp.
 # Each list holds GoogleTest filters for one program.
 
-set(posix_platform_unit_tests Prefs.AnUnreadableFileIsKeptAsideAndReported)
+set(posix_platform_unit_tests Prefs.AnUnreadableFileIsKeptAsideAndReported
+    LightCodec.APngWrittenOverAnOldFileKeepsItsLinkAndModeAndSparesAReadOnlyOne)
 set(posix_plugin_unit_tests Collections.ATypedFolderThroughALinkNamesTheFolderTheFileSystemMeans
     # also a file system that tells letter case
     Collections.EachThumbnailShowsWhenTheFileSystemFindsIt)

@@ -307,6 +307,18 @@ bool HasPngSuffix(const std::string& path) {
   for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return suffix == "png";
 }
+
+// Writes a picture's bytes whole over `path`, as a person who names a file
+// expects: through a symbolic link to the file it leads to, keeping an old
+// file's permissions, and never over a file without write permission.
+bool ReplacePicture(const std::string& path, const std::string& bytes) {
+  const std::string link = os::LinkTarget(path);
+  const std::string target = link.empty() ? path : link;
+  const bool exists = os::TypeOf(target) != os::EntryType::None;
+  if (exists && !os::CanWrite(target)) return false;
+  return os::ReplaceFile(target, ".tmp-" + std::to_string(os::ProcessId()), bytes, false,
+                         exists ? target : std::string());
+}
 }  // namespace
 
 bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
@@ -320,7 +332,7 @@ bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
       static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(piece), count);
     };
     return light->encodePngRgb8(width, height, rgb.data(), append, &bytes) == kC4dImageOk &&
-           os::ReplaceFile(path, ".tmp-" + std::to_string(os::ProcessId()), bytes, false);
+           ReplacePicture(path, bytes);
   }
   const C4dImageCodec* codec = Codec();
   return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;
