@@ -4,7 +4,7 @@
 #include "elvora.h"
 #include "fuzz_support.h"
 #include "ids.h"
-#include "runtime/dialog_control.h"
+#include "runtime/preferences_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool started = (fuzz::StartQuietHost(), true);

@@ -3,6 +3,8 @@
 # (ctest -LE images). Each list holds GoogleTest filters for one program, "*"
 # for all its tests; image_ctests names tests that CTest runs directly.
 
+# The light codec's program is built only with the image library, so its
+# POSIX-only tests need no label of their own.
 set(images_light_codec_tests "*")
 set(images_platform_unit_tests
   Bitmaps.ReadsTheFormatsSetsHold

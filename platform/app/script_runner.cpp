@@ -19,6 +19,7 @@
 #include "runtime/host_control.h"
 #include "runtime/json_bytes.h"
 #include "runtime/native_names.h"
+#include "runtime/preferences_control.h"
 #include "runtime/scene_json.h"
 #include "scene.h"
 

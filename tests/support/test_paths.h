@@ -29,6 +29,9 @@ extern const char* const kGoldenDir;        // tests/fixtures/golden
 extern const char* const kPictureSets;      // tests/fixtures/pictures
 extern const char* const kCheckLibrary;     // tests/fixtures/check-library
 extern const char* const kScripts;          // tests/e2e/scripts
+extern const char* const kRuntimeSource;     // platform/runtime
+extern const char* const kSdkSource;         // platform/sdk
+extern const char* const kHostDoc;           // docs/host.md
 extern const char* const kStudioLights;     // the sample HDR images install-deps fetches
 }  // namespace test_paths
 
@@ -53,4 +56,7 @@ extern const char* const kStudioLights;     // the sample HDR images install-dep
 #define PICTURE_SETS test_paths::kPictureSets
 #define CHECK_LIBRARY test_paths::kCheckLibrary
 #define SCRIPTS test_paths::kScripts
+#define RUNTIME_SOURCE test_paths::kRuntimeSource
+#define SDK_SOURCE test_paths::kSdkSource
+#define HOST_DOC test_paths::kHostDoc
 #define STUDIOLIGHTS test_paths::kStudioLights

@@ -1,17 +1,14 @@
 // Dialogs: opening and closing, menus and gadgets.
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "dialogs/dialog_model.h"
 #include "host_services.h"
 #include "json/json_number.h"
+#include "os/os.h"
 #include "runtime/dialog_control.h"
-#include "runtime/host_control.h"
 #include "runtime/image_library.h"
-#include "runtime/native_names.h"
 #include "scene/node_state.h"
 
 namespace {
@@ -108,14 +105,12 @@ bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, in
   if (!resource.IsLoaded()) return false;
   std::string path =
       (resource.Folder() + FilePath("dialogs") + FilePath(std::to_string(id) + ".json")).Path();
-  std::ifstream in(host::NativePath(path), std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  if (!host::os::ReadWholeFile(path, &text)) return false;
   DialogState fresh;
   fresh.dialog = this;
   std::string error;
-  if (!ReadDialogLayout(text.str(), id, &fresh, &error)) {
+  if (!ReadDialogLayout(text, id, &fresh, &error)) {
     ConsolePrint(HostString("Host: the dialog resource " + path + " is malformed: " + error));
     return false;
   }

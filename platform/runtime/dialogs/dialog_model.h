@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ge_dialog.h"
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "runtime/gadget_view.h"
 #include "user_area.h"
 

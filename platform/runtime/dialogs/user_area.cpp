@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "dialogs/dialog_model.h"
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "runtime/dialog_control.h"
 #include "runtime/font5x7.h"
-#include "runtime/host_control.h"
 
 struct UserAreaState {
   GadgetState* gadget = nullptr;

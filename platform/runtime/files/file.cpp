@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "file_path.h"
-#include "host/counted.h"
+#include "ground/counted.h"
 #include "os/os.h"
 
 FilePath operator+(const FilePath& folder, const FilePath& name) {

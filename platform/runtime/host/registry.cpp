@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "c4d_main.h"
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
+#include "host/system_setup.h"
 #include "host_memory.h"
 #include "host_services.h"
 #include "os/os.h"
@@ -14,6 +15,7 @@
 #include "runtime/host_control.h"
 #include "scene.h"
 #include "scene/node_types.h"
+#include "threads/parallel_setup.h"
 
 struct RegisteredPlugin {
   int32_t id = 0;
@@ -93,7 +95,9 @@ bool RegisterEntry(std::unique_ptr<RegisteredPlugin> entry) {
   return true;
 }
 
-namespace internal {
+namespace {
+// A node type's entry (the library being loaded owns it); false, reported on
+// the console, when the id is taken.
 bool AddRegistryEntry(int32_t id, int32_t pluginType, const std::string& name, int32_t info) {
   auto entry = std::make_unique<RegisteredPlugin>();
   entry->id = id;
@@ -102,7 +106,26 @@ bool AddRegistryEntry(int32_t id, int32_t pluginType, const std::string& name, i
   entry->info = info;
   return RegisterEntry(std::move(entry));
 }
-}  // namespace internal
+
+NodeKind KindOfPluginType(int32_t pluginType, bool* ok) {
+  *ok = true;
+  switch (pluginType) {
+    case kPluginShader:
+      return NodeKind::Shader;
+    case kPluginObject:
+      return NodeKind::Object;
+    case kPluginTag:
+      return NodeKind::Tag;
+    case kPluginMaterial:
+      return NodeKind::Material;
+    case kPluginPostEffect:
+      return NodeKind::PostEffect;
+    default:
+      *ok = false;
+      return NodeKind::Object;
+  }
+}
+}  // namespace
 
 std::vector<int32_t> RegisteredIds() {
   std::vector<int32_t> ids;
@@ -198,12 +221,6 @@ void Shutdown() {
   g_libraries.clear();
 }
 
-namespace internal {
-void ResetRegistry() {
-  Shutdown();
-}
-}  // namespace internal
-
 void Start(const Options& options) {
   Shutdown();
   g_options = options;
@@ -215,7 +232,7 @@ void Start(const Options& options) {
   os::PrepareHeap(2 * static_cast<int32_t>(std::thread::hardware_concurrency()));
   internal::ResetParallel(options.threads, options.ioThreads);
   internal::ResetFaults();
-  internal::ResetPrefs(options.prefsFile);
+  ReloadPreferences(options.prefsFile);
   NewDocument();
 }
 
@@ -272,4 +289,30 @@ bool PluginResource::Init(const FilePath& pluginFolder) {
 void PluginResource::Free() {
   loaded_ = false;
   folder_ = FilePath();
+}
+
+// A plug-in's node type: its id goes into the registry, the type into the
+// scene's node table.
+bool RegisterNodePlugin(int32_t id, int32_t pluginType, const HostString& name, int32_t info,
+                        NodeDataAllocator alloc, const HostString& description) {
+  bool known = false;
+  NodeKind kind = host::KindOfPluginType(pluginType, &known);
+  if (!known || host::internal::ShouldFail(host::Resource::Register)) return false;
+  NodeTypeInfo type;
+  type.type = id;
+  type.kind = kind;
+  type.name = name.ToUtf8();
+  type.alloc = alloc;
+  if (!description.IsEmpty() && !DescriptionDefaults(id, &type.defaults)) {
+    ConsolePrint(HostString("Host: plug-in " + std::to_string(id) + " names the description " +
+                            description.ToUtf8() + ", which was not registered"));
+    return false;
+  }
+  if (!host::AddRegistryEntry(id, pluginType, type.name, info)) return false;
+  return AddNodeType(std::move(type));
+}
+
+bool RegisterShaderPlugin(int32_t id, const HostString& name, int32_t info, NodeDataAllocator alloc,
+                          const HostString& description, int32_t /*diskLevel*/) {
+  return RegisterNodePlugin(id, kPluginShader, name, info, alloc, description);
 }

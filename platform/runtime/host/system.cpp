@@ -2,9 +2,11 @@
 #include <string>
 
 #include "file_path.h"
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
+#include "host/system_setup.h"
 #include "host_services.h"
 #include "os/os.h"
+#include "runtime/host_control.h"
 
 namespace host {
 namespace {

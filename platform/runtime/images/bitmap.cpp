@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base_bitmap.h"
-#include "host/counted.h"
+#include "ground/counted.h"
 #include "runtime/image_library.h"
 
 BaseBitmap* BaseBitmap::Alloc() {

@@ -12,12 +12,11 @@
 #include <system_error>
 #include <thread>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
 #include "images/codecs/image_codec.h"
 #include "images/codecs/light_codec.h"
 #include "os/os.h"
-#include "runtime/host_control.h"
 
 namespace host::image {
 namespace {
@@ -299,12 +298,41 @@ Result FittedSize(const std::string& path, int32_t maxWidth, int32_t maxHeight, 
   return Result::Ok;
 }
 
+namespace {
+// A name ending in ".png", letter case aside.
+bool HasPngSuffix(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  std::string suffix = path.substr(dot + 1);
+  for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return suffix == "png";
+}
+
+// Writes a picture's bytes whole over `path`, as a person who names a file
+// expects: through a symbolic link to the file it leads to, keeping an old
+// file's permissions, and never over a file without write permission.
+bool ReplacePicture(const std::string& path, const std::string& bytes) {
+  const std::string link = os::LinkTarget(path);
+  const std::string target = link.empty() ? path : link;
+  const bool exists = os::TypeOf(target) != os::EntryType::None;
+  if (exists && !os::CanWrite(target)) return false;
+  return os::ReplaceFile(target, ".tmp-" + std::to_string(os::ProcessId()), bytes, false,
+                         exists ? target : std::string());
+}
+}  // namespace
+
 bool WriteRgb8(const std::string& path, int32_t width, int32_t height,
                const std::vector<uint8_t>& rgb) {
+  // PNG pictures are encoded by the light codec and written here, as a whole
+  // that replaces the old file, so a failed write leaves nothing torn behind.
   const C4dImageCodec* light = Light();
-  if (light) {
-    const int32_t answer = light->writeRgb8(path.c_str(), width, height, rgb.data());
-    if (answer != kC4dImageCannotOpen) return answer == kC4dImageOk;
+  if (light && HasPngSuffix(path)) {
+    std::string bytes;
+    auto append = [](void* to, const uint8_t* piece, size_t count) {
+      static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(piece), count);
+    };
+    return light->encodePngRgb8(width, height, rgb.data(), append, &bytes) == kC4dImageOk &&
+           ReplacePicture(path, bytes);
   }
   const C4dImageCodec* codec = Codec();
   return codec && codec->writeRgb8(path.c_str(), width, height, rgb.data()) == kC4dImageOk;

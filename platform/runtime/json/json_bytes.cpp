@@ -1,36 +1,14 @@
 #include "runtime/json_bytes.h"
 
+#include "ground/utf8.h"
+
 namespace host {
 namespace {
 
-// Length of the valid UTF-8 sequence at `i`, or 0 when there is none.
+// Length of the well-formed UTF-8 sequence at `i`, or 0 when there is none.
 size_t SequenceAt(const std::string& s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (c >= 0xC2 && c <= 0xDF)
-    n = 2;
-  else if (c == 0xE0)
-    n = 3, lo = 0xA0;  // overlong below
-  else if (c == 0xED)
-    n = 3, hi = 0x9F;  // surrogates above
-  else if (c >= 0xE1 && c <= 0xEF)
-    n = 3;
-  else if (c == 0xF0)
-    n = 4, lo = 0x90;  // overlong below
-  else if (c == 0xF4)
-    n = 4, hi = 0x8F;  // above U+10FFFF
-  else if (c >= 0xF1 && c <= 0xF3)
-    n = 4;
-  else
-    return 0;
-  if (i + n > s.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (size_t k = 2; k < n; ++k)
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  return n;
+  const utf8::Sequence seq = utf8::DecodeAt(s, i);
+  return seq.kind == utf8::Sequence::Kind::Character ? seq.length : 0;
 }
 
 int HexValue(char c) {

@@ -39,6 +39,10 @@ bool OpenForReading(const std::string& path, ReadFile* file);
 // Up to `count` bytes; 0 at the end, below 0 on an error.
 int64_t ReadSome(const ReadFile& file, void* out, int64_t count);
 void Close(ReadFile* file);
+// The whole of a regular file, opened as OpenForReading opens it; false when
+// it cannot be opened or a read fails. Growing `bytes` may run out of memory
+// as any allocation does (std::bad_alloc), which the caller handles.
+bool ReadWholeFile(const std::string& path, std::string* bytes);
 
 struct FolderEntry {
   std::string name;

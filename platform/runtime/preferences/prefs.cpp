@@ -3,15 +3,12 @@
 // torn file; a file that cannot be read is kept aside, never overwritten. A
 // symbolic link is written through, and the file keeps its permissions.
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
 #include "os/os.h"
 #include "preferences/prefs_file.h"
-#include "runtime/dialog_control.h"
-#include "runtime/native_names.h"
+#include "runtime/preferences_control.h"
 
 namespace host {
 namespace {
@@ -70,14 +67,12 @@ bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
 }
 
 void Load(const std::string& path) {
-  std::ifstream in(host::NativePath(path), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
   std::string error;
   std::vector<std::string> notes;
   internal::PrefsContent loaded;
-  if (in.good() || in.eof()) {
-    if (internal::ParsePrefs(text.str(), &loaded, &error, &notes)) {
+  if (os::ReadWholeFile(path, &text)) {
+    if (internal::ParsePrefs(text, &loaded, &error, &notes)) {
       g_store = std::move(loaded);
       for (const std::string& note : notes)
         ConsolePrint(HostString("Host: the preferences file " + path + ": " + note +
@@ -102,13 +97,13 @@ void Load(const std::string& path) {
 }
 }  // namespace
 
-namespace internal {
-void ResetPrefs(const std::string& path) {
+void ReloadPreferences(const std::string& path) {
   g_path = path;
   g_store = {};
   if (path.empty()) return;
-  RemoveDeadTemporaries(path);
-  if (const std::string target = WriteTarget(); target != path) RemoveDeadTemporaries(target);
+  internal::RemoveDeadTemporaries(path);
+  if (const std::string target = WriteTarget(); target != path)
+    internal::RemoveDeadTemporaries(target);
   if (os::TypeOf(path) == os::EntryType::None) return;
   try {
     Load(path);
@@ -119,11 +114,6 @@ void ResetPrefs(const std::string& path) {
         "Host: the preferences file " + path +
         " could not be read into memory; preferences are kept in memory only for this run."));
   }
-}
-}  // namespace internal
-
-void ReloadPreferences(const std::string& path) {
-  internal::ResetPrefs(path);
 }
 
 nlohmann::ordered_json PrefsToDump() {

@@ -2,7 +2,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/counted.h"
+#include "ground/counted.h"
+#include "runtime/documents.h"
 #include "scene/node_state.h"
 
 DocumentState* DocumentStateOf(const Document* doc) {

@@ -1,13 +1,15 @@
 // The calls plug-ins make on nodes.
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "scene/node_state.h"
 
 namespace {
-NodeState* S(const Node* n) {
+// The host's state behind a node a plug-in holds.
+NodeState* StateOf(const Node* n) {
   return NodeState::Of(n);
 }
+// The node a state stands for, as the class the call answers (none for none).
 template <class T>
-T* H(const NodeState* n) {
+T* NodeAs(const NodeState* n) {
   return n ? n->As<T>() : nullptr;
 }
 }  // namespace
@@ -80,7 +82,7 @@ void Node::Remove() {
 
 void Node::Free(Node*& node) {
   if (!node) return;
-  NodeState* n = S(node);
+  NodeState* n = StateOf(node);
   node = nullptr;
   if (n->heldByUndo) return;  // the undo history owns it
   NodeState::Destroy(n);
@@ -93,20 +95,20 @@ NodeData* Node::GetHook() const {
 // --- SceneObject ---------------------------------------------------------------
 
 SceneObject* SceneObject::Alloc(int32_t type) {
-  return H<SceneObject>(NodeState::Create(type, NodeKind::Object));
+  return NodeAs<SceneObject>(NodeState::Create(type, NodeKind::Object));
 }
 SceneObject* SceneObject::GetNext() const {
-  return H<SceneObject>(state_->next);
+  return NodeAs<SceneObject>(state_->next);
 }
 SceneObject* SceneObject::GetPred() const {
-  return H<SceneObject>(state_->prev);
+  return NodeAs<SceneObject>(state_->prev);
 }
 SceneObject* SceneObject::GetUp() const {
-  return state_->list && state_->list->ownerNode ? H<SceneObject>(state_->list->ownerNode)
+  return state_->list && state_->list->ownerNode ? NodeAs<SceneObject>(state_->list->ownerNode)
                                                  : nullptr;
 }
 SceneObject* SceneObject::GetDown() const {
-  return H<SceneObject>(state_->children.first);
+  return NodeAs<SceneObject>(state_->children.first);
 }
 
 bool SceneObject::InsertUnder(Document* doc, SceneObject* parent, SceneObject* pred) {
@@ -114,30 +116,30 @@ bool SceneObject::InsertUnder(Document* doc, SceneObject* parent, SceneObject* p
   NodeList* list = nullptr;
   if (parent) {
     // An object cannot go below itself; only one with children can be above its new parent.
-    if (S(parent) == state_) return false;
+    if (StateOf(parent) == state_) return false;
     if (state_->children.first)
-      for (const NodeState* up = S(parent); up; up = up->list ? up->list->ownerNode : nullptr)
+      for (const NodeState* up = StateOf(parent); up; up = up->list ? up->list->ownerNode : nullptr)
         if (up == state_) return false;
-    list = &S(parent)->children;
+    list = &StateOf(parent)->children;
   } else {
     if (!doc) return false;
     list = &DocumentStateOf(doc)->objects;
   }
   SetHeldByUndo(state_, false);
   state_->deletionRecorded = false;
-  ListInsertAfter(*list, state_, S(pred));
+  ListInsertAfter(*list, state_, StateOf(pred));
   return true;
 }
 
 SceneTag* SceneObject::GetFirstTag() const {
-  return H<SceneTag>(state_->tags.first);
+  return NodeAs<SceneTag>(state_->tags.first);
 }
 
 bool SceneObject::InsertTag(SceneTag* tag, SceneTag* pred) {
-  NodeState* t = S(tag);
+  NodeState* t = StateOf(tag);
   if (!t || t->list) return false;
   SetHeldByUndo(t, false);
-  ListInsertAfter(state_->tags, t, S(pred));
+  ListInsertAfter(state_->tags, t, StateOf(pred));
   return true;
 }
 
@@ -181,20 +183,20 @@ void SceneObject::SetRelScale(Vec3 s) {
 // --- Tags, materials, post effects, render settings -------------------------------
 
 SceneTag* SceneTag::Alloc(int32_t type) {
-  return H<SceneTag>(NodeState::Create(type, NodeKind::Tag));
+  return NodeAs<SceneTag>(NodeState::Create(type, NodeKind::Tag));
 }
 SceneTag* SceneTag::GetNext() const {
-  return H<SceneTag>(state_->next);
+  return NodeAs<SceneTag>(state_->next);
 }
 SceneObject* SceneTag::GetObject() const {
-  return state_->list ? H<SceneObject>(state_->list->ownerNode) : nullptr;
+  return state_->list ? NodeAs<SceneObject>(state_->list->ownerNode) : nullptr;
 }
 
 Material* Material::Alloc(int32_t type) {
-  return H<Material>(NodeState::Create(type, NodeKind::Material));
+  return NodeAs<Material>(NodeState::Create(type, NodeKind::Material));
 }
 Material* Material::GetNext() const {
-  return H<Material>(state_->next);
+  return NodeAs<Material>(state_->next);
 }
 bool Material::GetChannelState(int32_t channel) const {
   auto it = state_->channels.find(channel);
@@ -209,40 +211,40 @@ void Material::Update(bool preview, bool render) {
 }
 
 PostEffect* PostEffect::Alloc(int32_t type) {
-  return H<PostEffect>(NodeState::Create(type, NodeKind::PostEffect));
+  return NodeAs<PostEffect>(NodeState::Create(type, NodeKind::PostEffect));
 }
 PostEffect* PostEffect::GetNext() const {
-  return H<PostEffect>(state_->next);
+  return NodeAs<PostEffect>(state_->next);
 }
 Shader* PostEffect::GetFirstShader() const {
-  return H<Shader>(state_->shaders.first);
+  return NodeAs<Shader>(state_->shaders.first);
 }
 
 PostEffect* RenderSettings::GetFirstPostEffect() const {
-  return H<PostEffect>(state_->postEffects.first);
+  return NodeAs<PostEffect>(state_->postEffects.first);
 }
 bool RenderSettings::InsertPostEffect(PostEffect* effect, PostEffect* pred) {
-  NodeState* e = S(effect);
+  NodeState* e = StateOf(effect);
   if (!e || e->list) return false;
   SetHeldByUndo(e, false);
-  ListInsertAfter(state_->postEffects, e, S(pred));
+  ListInsertAfter(state_->postEffects, e, StateOf(pred));
   return true;
 }
 
 // --- Shaders -----------------------------------------------------------------------
 
 Shader* Shader::Alloc(int32_t type) {
-  return H<Shader>(NodeState::Create(type, NodeKind::Shader));
+  return NodeAs<Shader>(NodeState::Create(type, NodeKind::Shader));
 }
 Shader* Shader::GetNext() const {
-  return H<Shader>(state_->next);
+  return NodeAs<Shader>(state_->next);
 }
 Shader* Shader::GetDown() const {
-  return H<Shader>(state_->shaders.first);
+  return NodeAs<Shader>(state_->shaders.first);
 }
 
 bool Shader::InsertUnder(Node* owner) {
-  NodeState* o = S(owner);
+  NodeState* o = StateOf(owner);
   if (!o || state_->list || o->kind == NodeKind::Object || o->kind == NodeKind::RenderSettings)
     return false;
   for (const NodeState* up = o; up; up = up->list ? up->list->ownerNode : nullptr)

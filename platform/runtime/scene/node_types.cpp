@@ -2,16 +2,14 @@
 // descriptions plug-ins register.
 #include "scene/node_types.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
 #include "json/json_number.h"
 #include "json/json_parse.h"
+#include "os/os.h"
 #include "runtime/container_json.h"
-#include "runtime/native_names.h"
 
 namespace {
 
@@ -128,15 +126,13 @@ bool RegisterDescription(int32_t id, const HostString& name, const PluginResourc
   if (!resource.IsLoaded() || host::internal::ShouldFail(host::Resource::Register)) return false;
   std::string path =
       (resource.Folder() + FilePath("description") + FilePath(name.ToUtf8() + ".json")).Path();
-  std::ifstream in(host::NativePath(path), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!host::os::ReadWholeFile(path, &text)) {
     ConsolePrint(HostString("Host: the description " + path + " is missing"));
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string why;
-  nlohmann::json doc = host::ParseBounded(text.str(), &why);
+  nlohmann::json doc = host::ParseBounded(text, &why);
   if (doc.is_discarded()) {
     ConsolePrint(HostString("Host: the description " + path + " is malformed: " + why));
     return false;

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "runtime/host_control.h"
 #include "scene/node_state.h"
 
 struct NodeTypeInfo {

@@ -5,7 +5,7 @@
 
 #include "host_memory.h"
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "scene/node_state.h"
 #include "scene/node_types.h"
 

@@ -3,9 +3,7 @@
 #include "runtime/scene_json.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <utility>
 
 #include "json/json_double.h"
@@ -13,7 +11,6 @@
 #include "json/json_parse.h"
 #include "os/os.h"
 #include "runtime/container_json.h"
-#include "runtime/native_names.h"
 #include "scene/node_path.h"
 #include "scene/node_state.h"
 #include "scene/node_types.h"
@@ -404,15 +401,13 @@ bool SaveDocumentFile(const Document* doc, const std::string& path, std::string*
 }
 
 Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::string* error) {
-  std::ifstream in(host::NativePath(path), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!os::ReadWholeFile(path, &text)) {
     *error = "cannot read " + path;
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string why;
-  nlohmann::json json = ParseBounded(text.str(), &why);
+  nlohmann::json json = ParseBounded(text, &why);
   if (json.is_discarded()) {
     *error = path + " does not load: " + why;
     return nullptr;

@@ -1,10 +1,8 @@
-// The host's own shaders, and the registration of plug-in node types.
+// The host's own shaders.
 #include <cmath>
 #include <vector>
 
-#include "host/runtime_state.h"
 #include "host_memory.h"
-#include "host_services.h"
 #include "runtime/image_library.h"
 #include "scene/node_types.h"
 
@@ -83,25 +81,6 @@ class FilterShader final : public ShaderData {
   double power_ = 1.0;
 };
 
-NodeKind KindOfPluginType(int32_t pluginType, bool* ok) {
-  *ok = true;
-  switch (pluginType) {
-    case kPluginShader:
-      return NodeKind::Shader;
-    case kPluginObject:
-      return NodeKind::Object;
-    case kPluginTag:
-      return NodeKind::Tag;
-    case kPluginMaterial:
-      return NodeKind::Material;
-    case kPluginPostEffect:
-      return NodeKind::PostEffect;
-    default:
-      *ok = false;
-      return NodeKind::Object;
-  }
-}
-
 }  // namespace
 
 NodeData* AllocBitmapShader() {
@@ -109,28 +88,4 @@ NodeData* AllocBitmapShader() {
 }
 NodeData* AllocFilterShader() {
   return HostNew<FilterShader>();
-}
-
-bool RegisterNodePlugin(int32_t id, int32_t pluginType, const HostString& name, int32_t info,
-                        NodeDataAllocator alloc, const HostString& description) {
-  bool known = false;
-  NodeKind kind = KindOfPluginType(pluginType, &known);
-  if (!known || host::internal::ShouldFail(host::Resource::Register)) return false;
-  NodeTypeInfo type;
-  type.type = id;
-  type.kind = kind;
-  type.name = name.ToUtf8();
-  type.alloc = alloc;
-  if (!description.IsEmpty() && !DescriptionDefaults(id, &type.defaults)) {
-    ConsolePrint(HostString("Host: plug-in " + std::to_string(id) + " names the description " +
-                            description.ToUtf8() + ", which was not registered"));
-    return false;
-  }
-  if (!host::internal::AddRegistryEntry(id, pluginType, type.name, info)) return false;
-  return AddNodeType(std::move(type));
-}
-
-bool RegisterShaderPlugin(int32_t id, const HostString& name, int32_t info, NodeDataAllocator alloc,
-                          const HostString& description, int32_t /*diskLevel*/) {
-  return RegisterNodePlugin(id, kPluginShader, name, info, alloc, description);
 }

@@ -6,87 +6,33 @@
 #include <string_view>
 #include <type_traits>
 
+#include "ground/utf8.h"
 #include "host_string.h"
 
 namespace {
 
+// A stray byte keeps its value, as encoding 0 would; bytes that spell no
+// character become one U+FFFD.
 std::u16string DecodeUtf8(const std::string& s) {
+  using Kind = host::utf8::Sequence::Kind;
   std::u16string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    size_t extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c >> 5) == 0x6) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c >> 4) == 0xE) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c >> 3) == 0x1E) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {  // a stray byte keeps its value, as encoding 0 would
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    if (i + extra >= s.size()) {  // a sequence cut short
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc >> 6) != 0x2) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    // Overlong forms, surrogates and code points past U+10FFFF are not text.
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    const host::utf8::Sequence seq = host::utf8::DecodeAt(s, i);
+    if (seq.kind == Kind::Broken) {
+      out.push_back(static_cast<unsigned char>(s[i]));
+    } else if (seq.kind == Kind::NotText) {
       out.push_back(u'\uFFFD');
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
+    } else if (seq.code >= 0x10000) {
+      const char32_t cp = seq.code - 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
-      out.push_back(static_cast<char16_t>(cp));
+      out.push_back(static_cast<char16_t>(seq.code));
     }
+    i += seq.length;
   }
   return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 bool IsBlank(char16_t c) {
@@ -231,25 +177,13 @@ namespace {
 // True when the bytes are UTF-8 through and through (no stray byte, no
 // overlong form, no surrogate, nothing past U+10FFFF, nothing cut short) and
 // hold at least one character of more than one byte.
-bool IsUtf8Text(const unsigned char* b, size_t count) {
+bool IsUtf8Text(const char* bytes, size_t count) {
   bool multiByte = false;
   for (size_t i = 0; i < count;) {
-    const unsigned char c = b[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
-    if (extra == 0 || i + extra >= count) return false;  // a stray byte, or a sequence cut short
-    char32_t cp = c & (0x7F >> (extra + 1));
-    for (size_t k = 1; k <= extra; ++k) {
-      if ((b[i + k] >> 6) != 0x2) return false;
-      cp = (cp << 6) | (b[i + k] & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-    multiByte = true;
-    i += extra + 1;
+    const host::utf8::Sequence seq = host::utf8::DecodeAt(bytes, count, i);
+    if (seq.kind != host::utf8::Sequence::Kind::Character) return false;
+    multiByte = multiByte || seq.length > 1;
+    i += seq.length;
   }
   return multiByte;
 }
@@ -259,7 +193,7 @@ HostString HostString::FromBytes(const char* bytes, size_t count) {
   // Text saved as UTF-8 reads as such; anything else byte for byte (Latin-1),
   // so every 8-bit text reads as it always did.
   const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  if (IsUtf8Text(b, count)) return HostString(DecodeUtf8(std::string(bytes, count)));
+  if (IsUtf8Text(bytes, count)) return HostString(DecodeUtf8(std::string(bytes, count)));
   return HostString(std::u16string(b, b + count));
 }
 
@@ -378,7 +312,7 @@ std::string HostString::ToUtf8() const {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;  // half a pair has no UTF-8 form
     }
-    AppendUtf8(out, c);
+    host::utf8::Append(c, &out);
   }
   return out;
 }

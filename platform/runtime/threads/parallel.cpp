@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
+#include "threads/parallel_setup.h"
 
 namespace {
 

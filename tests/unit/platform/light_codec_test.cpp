@@ -362,6 +362,42 @@ TEST_F(LightCodec, EightBitPicturesAndPngFilesNeedNoCodecLibrary) {
 
 // The runtime's pixels come from the host's memory: when it has none, the
 // answer says so, nothing is kept, and the next decoding is whole again.
+// A PNG picture written where an old file is: through a link to the file it
+// leads to, with the old file's permissions, never over a read-only file, and
+// with no temporary file left beside it.
+TEST_F(LightCodec, APngWrittenOverAnOldFileKeepsItsLinkAndModeAndSparesAReadOnlyOne) {
+  namespace fs = std::filesystem;
+  std::vector<uint8_t> rgb(4 * 2 * 3, 200);
+  const fs::path folder = scratch_.path() / "pictures";
+  fs::create_directories(folder);
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string old = "not a picture";
+  const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  scratch_.Write("pictures/real.png", old);
+  fs::permissions(folder / "real.png", shared);
+  fs::create_symlink("real.png", folder / "link.png");
+  scratch_.Write("pictures/locked.png", old);
+  fs::permissions(folder / "locked.png", readOnly);
+
+  ASSERT_TRUE(host::image::WriteRgb8((folder / "link.png").generic_string(), 4, 2, rgb));
+  EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+  const Decoded back = Decode(Oiio(), (folder / "real.png").generic_string());
+  EXPECT_EQ(back.full, kC4dImageOk);
+  EXPECT_EQ(back.width, 4);
+  EXPECT_EQ(fs::status(folder / "real.png").permissions() & fs::perms::all, shared);
+
+  EXPECT_FALSE(host::image::WriteRgb8((folder / "locked.png").generic_string(), 4, 2, rgb));
+  EXPECT_EQ(testing_support::ReadFile((folder / "locked.png").generic_string()), old);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"link.png", "locked.png", "real.png"}));
+}
+
 TEST_F(LightCodec, ADecodingWithoutMemoryAnswersSoAndKeepsNothing) {
   const std::string jpeg = scratch_.str() + "/rgb.jpg";
   ASSERT_TRUE(WriteJpeg(jpeg, 61, 45, 3, false));

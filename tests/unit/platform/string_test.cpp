@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "ground/utf8.h"
 #include "host_string.h"
 
 namespace {
@@ -49,6 +51,46 @@ TEST(HostString, MalformedUtf8IsReplacedNotPassedOn) {
   }
   HostString half = HostString("\xF0\x9F\x8C\x85").Left(1);  // half a surrogate pair
   EXPECT_EQ(half.ToUtf8(), "\xEF\xBF\xBD");
+}
+
+// The one decoder the host strings, names on Windows and bytes in JSON share:
+// what it tells of the bytes at the start, worked by hand.
+TEST(Utf8, TellsCharactersFromBytesThatSpellNoneAndFromBrokenOnes) {
+  using Kind = host::utf8::Sequence::Kind;
+  struct Case {
+    std::string bytes;
+    Kind kind;
+    size_t length;
+    char32_t code;  // checked for characters only
+  };
+  const std::vector<Case> cases = {
+      {"A", Kind::Character, 1, U'A'},
+      {"\xC3\xA9", Kind::Character, 2, U'\u00E9'},
+      {"\xEF\xBF\xBF", Kind::Character, 3, 0xFFFF},
+      {"\xF0\x9F\x98\x80", Kind::Character, 4, 0x1F600},
+      {"\xF4\x8F\xBF\xBF", Kind::Character, 4, 0x10FFFF},
+      {"\xC0\x80", Kind::NotText, 2, 0},             // overlong NUL
+      {"\xE0\x9F\xBF", Kind::NotText, 3, 0},         // overlong below U+0800
+      {"\xED\xA0\x80", Kind::NotText, 3, 0},         // an encoded surrogate
+      {"\xF4\x90\x80\x80", Kind::NotText, 4, 0},     // above U+10FFFF
+      {"\xF7\xBF\xBF\xBF", Kind::NotText, 4, 0},     // a lead byte no character has
+      {"\x80", Kind::Broken, 1, 0},                  // a continuation byte alone
+      {"\xE2\x82", Kind::Broken, 1, 0},              // cut short at the end
+      {"\xE2\x28\xA1", Kind::Broken, 1, 0},          // a missing continuation
+      {"\xF8\x88\x80\x80\x80", Kind::Broken, 1, 0},  // five-byte forms are gone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    const host::utf8::Sequence seq = host::utf8::DecodeAt(c.bytes, 0);
+    EXPECT_EQ(seq.kind, c.kind);
+    EXPECT_EQ(seq.length, c.length);
+    if (c.kind == Kind::Character) {
+      EXPECT_EQ(seq.code, c.code);
+      std::string again;
+      host::utf8::Append(seq.code, &again);
+      EXPECT_EQ(again, c.bytes);
+    }
+  }
 }
 
 TEST(HostString, FindForwardsAndBackwards) {

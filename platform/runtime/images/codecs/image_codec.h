@@ -5,6 +5,7 @@
 // Plain C types only: the table is the whole interface between the two.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -27,8 +28,15 @@ struct C4dImageCodec {
   // scanline at a time so memory stays that of the result.
   int32_t (*readRgb8Scaled)(const char* path, int32_t width, int32_t height, int32_t outWidth,
                             int32_t outHeight, uint8_t* rgb);
-  // Writes RGB bytes; the format follows the file's suffix.
+  // Writes RGB bytes; the format follows the file's suffix. Null in a codec
+  // that only encodes.
   int32_t (*writeRgb8)(const char* path, int32_t width, int32_t height, const uint8_t* rgb);
+  // RGB bytes as a PNG file's bytes, handed to `sink` piece by piece, so the
+  // runtime writes the file with its own file calls. Null in a codec that
+  // writes files itself.
+  int32_t (*encodePngRgb8)(int32_t width, int32_t height, const uint8_t* rgb,
+                           void (*sink)(void* context, const uint8_t* bytes, size_t count),
+                           void* context);
 };
 
 // The codec's table; the library keeps ownership, for as long as it is loaded.

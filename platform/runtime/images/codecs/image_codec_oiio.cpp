@@ -113,7 +113,7 @@ int32_t WriteRgb8(const char* path, int32_t width, int32_t height, const uint8_t
   return kC4dImageOk;
 }
 
-const C4dImageCodec kCodec{&ReadHeader, &ReadRgbFloat, &ReadRgb8Scaled, &WriteRgb8};
+const C4dImageCodec kCodec{&ReadHeader, &ReadRgbFloat, &ReadRgb8Scaled, &WriteRgb8, nullptr};
 
 }  // namespace
 

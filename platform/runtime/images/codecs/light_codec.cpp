@@ -182,17 +182,13 @@ int32_t ReadRgb8Scaled(const char* path, int32_t width, int32_t height, int32_t 
   return answer;
 }
 
-// PNG files only, by their suffix; any other is the codec library's.
-int32_t WriteRgb8(const char* path, int32_t width, int32_t height, const uint8_t* rgb) {
-  const std::string name(path);
-  const size_t dot = name.rfind('.');
-  std::string suffix = dot == std::string::npos ? "" : name.substr(dot + 1);
-  for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  if (suffix != "png" || name.find('/', dot) != std::string::npos) return kC4dImageCannotOpen;
-  return WritePng(path, width, height, rgb) ? kC4dImageOk : kC4dImageReadFailed;
+int32_t EncodePngRgb8(int32_t width, int32_t height, const uint8_t* rgb,
+                      void (*sink)(void* context, const uint8_t* bytes, size_t count),
+                      void* context) {
+  return EncodePng(width, height, rgb, sink, context) ? kC4dImageOk : kC4dImageReadFailed;
 }
 
-const C4dImageCodec kCodec{&ReadHeader, &ReadRgbFloat, &ReadRgb8Scaled, &WriteRgb8};
+const C4dImageCodec kCodec{&ReadHeader, &ReadRgbFloat, &ReadRgb8Scaled, nullptr, &EncodePngRgb8};
 
 }  // namespace
 }  // namespace light

@@ -10,8 +10,8 @@
 // one it leaves to the codec library: 16-bit samples, alpha, interlacing,
 // other colour models), kC4dImageReadFailed a file of its formats that is
 // broken, which the codec library (on the same libraries) would not read
-// either. It writes PNG files only. Formats are told by the file's first
-// bytes, never by its name. Every entry is safe on many threads at once.
+// either. It encodes PNG pictures only, into bytes the runtime writes. Formats are told by the
+// file's first bytes, never by its name. Every entry is safe on many threads at once.
 #pragma once
 
 #include "image_codec.h"

@@ -31,7 +31,9 @@ int32_t ReadJpeg(std::FILE* file, Picture* picture, Rows* rows);
 int32_t ReadPng(std::FILE* file, Picture* picture, Rows* rows);
 int32_t ReadTiff(std::FILE* file, Picture* picture, Rows* rows);
 
-// Writes 8-bit RGB rows as a PNG file; false (and no file left) when it cannot.
-bool WritePng(const char* path, int32_t width, int32_t height, const uint8_t* rgb);
+// 8-bit RGB rows as PNG bytes, handed to `sink` in order; false when they
+// cannot be encoded (what the sink was given is then to be dropped).
+bool EncodePng(int32_t width, int32_t height, const uint8_t* rgb,
+               void (*sink)(void* context, const uint8_t* bytes, size_t count), void* context);
 
 }  // namespace light

@@ -1,4 +1,4 @@
-// PNG pictures on libpng, read and written. Its errors come back as answers:
+// PNG pictures on libpng, read and encoded. Its errors come back as answers:
 // its error handler jumps back to the call, and its warnings are dropped.
 // Every header is read here, but only the pixels of plain 8-bit (or fewer)
 // grey, palette and RGB pictures without transparency: the codec library
@@ -94,14 +94,26 @@ int32_t ReadPng(std::FILE* file, Picture* picture, Rows* rows) {
   return answer;
 }
 
-bool WritePng(const char* path, int32_t width, int32_t height, const uint8_t* rgb) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
+namespace {
+struct PngSink {
+  void (*sink)(void* context, const uint8_t* bytes, size_t count);
+  void* context;
+};
+void PassOn(png_structp png, png_bytep bytes, size_t count) {
+  const auto* to = static_cast<const PngSink*>(png_get_io_ptr(png));
+  to->sink(to->context, bytes, count);
+}
+void NothingToFlush(png_structp) {}
+}  // namespace
+
+bool EncodePng(int32_t width, int32_t height, const uint8_t* rgb,
+               void (*sink)(void* context, const uint8_t* bytes, size_t count), void* context) {
+  PngSink to{sink, context};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  volatile bool written = false;  // read after a jump back
+  volatile bool encoded = false;  // read after a jump back
   if (info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, file);
+    png_set_write_fn(png, &to, PassOn, NothingToFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -109,15 +121,10 @@ bool WritePng(const char* path, int32_t width, int32_t height, const uint8_t* rg
     for (int32_t y = 0; y < height; ++y)
       png_write_row(png, const_cast<png_bytep>(&rgb[static_cast<size_t>(y) * width * 3]));
     png_write_end(png, info);
-    written = true;
+    encoded = true;
   }
   png_destroy_write_struct(&png, &info);
-  // A file that could not be written whole is not left behind.
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(path);
-    return false;
-  }
-  return true;
+  return encoded;
 }
 
 }  // namespace light

@@ -2,6 +2,7 @@
 // program's script runner and the tests act through these.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +12,14 @@
 #include "user_area.h"
 
 namespace host {
+
+// Dialogs that are open, oldest first.
+std::vector<GeDialog*> OpenDialogs();
+// Called when a modal dialog opens, to act as the person in front of it
+// (fill its gadgets, press OK or cancel). Without one, a modal dialog closes
+// at once as if its close button was pressed.
+using ModalDriver = std::function<void(GeDialog*)>;
+void SetModalDriver(ModalDriver driver);
 
 // Each answers false with `error` set when the action cannot be done (no
 // such gadget, a value that does not fit the gadget).
@@ -36,8 +45,6 @@ int32_t DialogResourceId(const GeDialog* dialog);
 nlohmann::ordered_json DialogToDump(const GeDialog* dialog);
 // One gadget of the dialog (with what it holds), or null when there is none.
 nlohmann::ordered_json GadgetToDump(const GeDialog* dialog, int32_t id);
-// Stored preferences of every plug-in.
-nlohmann::ordered_json PrefsToDump();
 
 // PNG pictures: the dialog laid out simply from its resource, or one user area.
 bool WriteDialogPng(const GeDialog* dialog, const std::string& path, std::string* error);

@@ -1,6 +1,8 @@
 // The host's control surface for the host program and the tests: start and
-// stop, plug-in loading, fault injection, live-object counts and the logs of
-// what the host showed. Plug-ins never include this.
+// stop, plug-in loading, the registry and the programs started. It brings the
+// doors of the rooms too (faults and live counts, the logs of what the host
+// showed, documents, dialogs, images, preferences), so code outside the
+// runtime needs this one. Plug-ins never include this.
 #pragma once
 
 #include <cstdint>
@@ -8,31 +10,14 @@
 #include <string>
 #include <vector>
 
-class Document;
-class GeDialog;
-class ParamContainer;
+#include "runtime/console_log.h"
+#include "runtime/dialog_control.h"
+#include "runtime/documents.h"
+#include "runtime/faults.h"
+#include "runtime/image_library.h"
+#include "runtime/preferences_control.h"
 
 namespace host {
-
-// Kinds of host allocation that can be made to fail and whose live objects are counted.
-enum class Resource {
-  Memory,    // HostAllocClear blocks
-  File,      // BaseFile objects
-  Bitmap,    // BaseBitmap objects
-  Browser,   // FolderBrowser objects
-  Register,  // plug-in and description registrations (failures only)
-  Prefs,     // preference writes (failures only)
-  Document,
-  Object,
-  Tag,
-  Material,
-  Shader,
-  PostEffect,
-  Folder,  // reading a folder's entries, as when the user may not read it (failures only)
-  Count
-};
-const char* ResourceName(Resource kind);
-bool ResourceFromName(const std::string& name, Resource* kind);
 
 // The suffix of the plug-in libraries this host loads: a host loads only
 // libraries of its own word size, *.cdl64 when 64-bit and *.cdl when 32-bit.
@@ -68,39 +53,7 @@ bool LoadPlugin(const std::string& libraryPath);
 // Ends every plug-in, destroys what they registered, and unloads them.
 void Shutdown();
 
-// Makes `count` allocations of `kind` fail after `after` more succeed.
-void FailNext(Resource kind, int count, int after = 0);
-void ClearFaults();
-// Faults of `kind` that are still waiting to happen.
-int PendingFaults(Resource kind);
-// Host objects of `kind` that are alive and owned by nobody in the host.
-int64_t Live(Resource kind);
-
-// What the host showed.
-const std::vector<std::string>& ConsoleLog();
-// Every text the dialogs' status lines showed, oldest first: the last 1,000.
-struct StatusRecord {
-  int32_t gadget;
-  std::string text;
-};
-const std::vector<StatusRecord>& StatusLog();
-void ClearConsoleLog();
-struct BoxRecord {
-  int32_t style;
-  std::string text;
-  int32_t answer;
-};
-const std::vector<BoxRecord>& MessageBoxes();
-// Queues the answer of the next message box (empty queue: OK, or No for a question).
-void QueueBoxAnswer(int32_t answer);
-// A window answers message boxes itself: while an asker is set it gives the
-// answer instead of the queue, and the box is logged as usual.
-using BoxAsker = std::function<int32_t(int32_t style, const std::string& text)>;
-void SetBoxAsker(BoxAsker asker);
-// Told of every status line text as a dialog shows it, so a window can show
-// a long load's progress while it runs.
-using StatusWatcher = std::function<void(int32_t gadget, const std::string& text)>;
-void SetStatusWatcher(StatusWatcher watcher);
+// Programs started and files opened, oldest first.
 struct ProgramRecord {
   std::string action;  // "start" or "open"
   std::string program;
@@ -112,29 +65,6 @@ struct ProgramRecord {
   std::string commandLine;
 };
 const std::vector<ProgramRecord>& ProgramLog();
-
-// Whether the image library has been loaded: it is, from the first image
-// that had to be decoded or written on.
-bool ImageLibraryLoaded();
-// Images handed to the image library to decode, counted over the whole
-// process (a test compares the count before and after what it looks at).
-int64_t ImagesDecoded();
-
-// Documents the host owns. NewDocument makes an empty one and makes it
-// active; AdoptDocument hands a caller's document to the host as the active one.
-Document* NewDocument();
-void AdoptDocument(Document* doc);
-void SetActiveDocument(Document* doc);
-void CloseDocuments();
-int32_t SceneChangedCount(const Document* doc);
-
-// Dialogs that are open, oldest first.
-std::vector<GeDialog*> OpenDialogs();
-// Called when a modal dialog opens, to act as the person in front of it
-// (fill its gadgets, press OK or cancel). Without one, a modal dialog closes
-// at once as if its close button was pressed.
-using ModalDriver = std::function<void(GeDialog*)>;
-void SetModalDriver(ModalDriver driver);
 
 // Executes a registered command as its menu entry would; false when unknown.
 bool ExecuteCommand(int32_t id);
@@ -154,12 +84,4 @@ void* EntryBesideRuntime(const std::string& libraryName, const char* entry, std:
 // The folder of the running program; empty when it cannot be told.
 std::string ProgramFolder();
 
-// Reads the preferences file again as a start does; "" keeps them in memory only.
-void ReloadPreferences(const std::string& path);
-
 }  // namespace host
-
-// The defaults a description declares, by plug-in id; false when none was registered.
-bool DescriptionDefaults(int32_t pluginId, ParamContainer* defaults);
-// Forgets every registered description.
-void ResetDescriptions();

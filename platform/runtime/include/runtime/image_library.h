@@ -12,6 +12,15 @@
 
 #include "runtime/image_limits.h"
 
+namespace host {
+// Whether the image library has been loaded: it is, from the first image
+// that had to be decoded or written on.
+bool ImageLibraryLoaded();
+// Images handed to the image library to decode, counted over the whole
+// process (a test compares the count before and after what it looks at).
+int64_t ImagesDecoded();
+}  // namespace host
+
 namespace host::image {
 
 enum class Result { Ok, Missing, Unreadable, TooLarge, NoMemory };

@@ -3,8 +3,9 @@
 #include <deque>
 #include <mutex>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_services.h"
+#include "runtime/console_log.h"
 
 namespace host {
 namespace {

@@ -1,12 +1,12 @@
-// Scene files merged into documents: the host's JSON document format, and
-// Wavefront OBJ read as one polygon object.
+// Wavefront OBJ files, read as one polygon object, and the loading of scene
+// files: an OBJ file is read here, any other as the host's JSON document
+// (scene_json.cpp).
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "file_path.h"
 #include "host_services.h"
-#include "runtime/native_names.h"
+#include "os/os.h"
 #include "runtime/scene_json.h"
 #include "scene/node_state.h"
 
@@ -15,11 +15,12 @@ namespace {
 // One polygon object holding the file's points and faces; none, with `why`
 // set, when the file has no face or a line cannot be read.
 Document* LoadObj(const FilePath& path, std::string* why) {
-  std::ifstream in(host::NativePath(path.Path()), std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!host::os::ReadWholeFile(path.Path(), &bytes)) {
     *why = "it cannot be read";
     return nullptr;
   }
+  std::istringstream in(std::move(bytes));
   int64_t points = 0, faces = 0, lineNumber = 0;
   std::string line;
   auto refuse = [&](const std::string& reason) {

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 
 namespace host {
 namespace {

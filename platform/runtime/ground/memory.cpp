@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 #include "host_memory.h"
 
 void* HostAllocClear(size_t size) {

@@ -3,7 +3,7 @@
 // the failure paths and that nothing leaks.
 #pragma once
 
-#include "host/runtime_state.h"
+#include "ground/service_hooks.h"
 
 namespace host {
 
