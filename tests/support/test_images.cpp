@@ -17,10 +17,12 @@ const TestImageCodec* Codec() {
   static const TestImageCodec* const codec = []() -> const TestImageCodec* {
     void* module = dlopen(test_paths::kTestImagesCodec, RTLD_NOW | RTLD_LOCAL);
     if (!module) {
-      std::fprintf(stderr, "test images: cannot load %s: %s\n", test_paths::kTestImagesCodec, dlerror());
+      std::fprintf(stderr, "test images: cannot load %s: %s\n", test_paths::kTestImagesCodec,
+                   dlerror());
       return nullptr;
     }
-    auto entry = reinterpret_cast<const TestImageCodec* (*)()>(dlsym(module, "ElvoraTestImageCodec"));
+    auto entry =
+        reinterpret_cast<const TestImageCodec* (*)()>(dlsym(module, "ElvoraTestImageCodec"));
     return entry ? entry() : nullptr;
   }();
   return codec;

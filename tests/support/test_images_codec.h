@@ -13,9 +13,11 @@ namespace testing_support {
 // them all at start takes a third of a second before its first test, which
 // every test process of the suite would pay.
 struct TestImageCodec {
-  bool (*writeTestImage)(const std::string& path, int width, int height, const std::vector<float>& rgb);
+  bool (*writeTestImage)(const std::string& path, int width, int height,
+                         const std::vector<float>& rgb);
   bool (*readImageSpec)(const std::string& path, ImageSpec* spec);
-  bool (*readRgb8)(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb);
+  bool (*readRgb8)(const std::string& path, int* width, int* height,
+                   std::vector<unsigned char>* rgb);
 };
 
 }  // namespace testing_support

@@ -29,9 +29,9 @@ extern const char* const kGoldenDir;        // tests/fixtures/golden
 extern const char* const kPictureSets;      // tests/fixtures/pictures
 extern const char* const kCheckLibrary;     // tests/fixtures/check-library
 extern const char* const kScripts;          // tests/e2e/scripts
-extern const char* const kRuntimeSource;     // platform/runtime
-extern const char* const kSdkSource;         // platform/sdk
-extern const char* const kHostDoc;           // docs/host.md
+extern const char* const kRuntimeSource;    // platform/runtime
+extern const char* const kSdkSource;        // platform/sdk
+extern const char* const kHostDoc;          // docs/host.md
 extern const char* const kStudioLights;     // the sample HDR images install-deps fetches
 }  // namespace test_paths
 
