@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 #include <vector>
+
+#include "sets/set_keys.h"
 
 namespace ibl_make {
 namespace {
@@ -84,53 +87,79 @@ uint32_t Checksum(const std::string& bytes) {
   return h;
 }
 
+// A key as authors read it ("EVmulti"), from the reader's table of keys: the
+// writer names keys by the reader's own (lower-case) names, so it cannot
+// write one the reader does not know or spell it otherwise.
+std::string Spelled(std::string_view name) {
+  const SetKey* key = FindSetKey(name);
+  return key ? std::string(key->spelling) : std::string(name);
+}
+
 std::string Lines(const SetFileContents& s, bool latin1) {
-  const auto text = [latin1](std::string& out, const char* key, const std::string& value) {
+  std::string out;
+  const auto section = [&out](const std::string& name) {
+    out += (out.empty() ? "[" : "\n[") + name + "]\n";
+  };
+  const auto plain = [&out](std::string_view key, const std::string& value) {
+    if (!value.empty()) out += Spelled(key) + " = " + value + "\n";
+  };
+  const auto text = [&plain, latin1](std::string_view key, const std::string& value) {
     if (value.empty()) return;
-    out += std::string(key) + " = \"";
+    std::string quoted = "\"";
     for (const uint32_t c : Characters(value)) {
       if (latin1)
-        out += static_cast<char>(c);
+        quoted += static_cast<char>(c);
       else
-        AppendUtf8(out, c);
+        AppendUtf8(quoted, c);
     }
-    out += "\"\n";
+    plain(key, quoted + "\"");
   };
-  const auto plain = [](std::string& out, const char* key, const std::string& value) {
-    if (!value.empty()) out += std::string(key) + " = " + value + "\n";
-  };
-  // The images are linear light: gamma 1 shows them as they are.
-  std::string out =
-      "[Background]\nBGfile = \"background.jpg\"\n"
-      "\n[Environment]\nEVfile = \"environment.hdr\"\nEVmulti = 1.0\nEVgamma = 1.0\n"
-      "\n[Reflection]\nREFfile = \"reflection.hdr\"\nREFmulti = 1.0\nREFgamma = 1.0\n";
   const auto colour = [](const SunEntry& e) {
     return std::to_string(e.red) + "," + std::to_string(e.green) + "," + std::to_string(e.blue);
   };
+  // The images are linear light: gamma 1 shows them as they are.
+  section("Background");
+  plain("bgfile", "\"background.jpg\"");
+  section("Environment");
+  plain("evfile", "\"environment.hdr\"");
+  plain("evmulti", "1.0");
+  plain("evgamma", "1.0");
+  section("Reflection");
+  plain("reffile", "\"reflection.hdr\"");
+  plain("refmulti", "1.0");
+  plain("refgamma", "1.0");
   if (s.sun) {
     const SunEntry& sun = *s.sun;
-    out += "\n[Sun]\nSUNcolor = " + colour(sun) + "\nSUNmulti = " + PlainDecimal(sun.multi, 6) +
-           "\nSUNu = " + Number(sun.u, 4) + "\nSUNv = " + Number(sun.v, 4) + "\n";
+    section("Sun");
+    plain("suncolor", colour(sun));
+    plain("sunmulti", PlainDecimal(sun.multi, 6));
+    plain("sunu", Number(sun.u, 4));
+    plain("sunv", Number(sun.v, 4));
   }
-  out += "\n[Header]\nICOfile = \"thumb.jpg\"\nPREVIEWfile = \"preview.jpg\"\n";
-  plain(out, "North", Number(s.north, 4));
-  plain(out, "GEOlat", s.latitude);
-  plain(out, "GEOlong", s.longitude);
-  plain(out, "Date", s.date);
-  plain(out, "Time", s.time);
-  text(out, "Name", s.name);
-  text(out, "Author", s.author);
-  text(out, "Location", s.location);
-  text(out, "Comment", s.comment);
-  text(out, "Link", s.link);
+  section("Header");
+  plain("icofile", "\"thumb.jpg\"");
+  plain("previewfile", "\"preview.jpg\"");
+  plain("north", Number(s.north, 4));
+  plain("geolat", s.latitude);
+  plain("geolong", s.longitude);
+  plain("date", s.date);
+  plain("time", s.time);
+  text("name", s.name);
+  text("author", s.author);
+  text("location", s.location);
+  text("comment", s.comment);
+  text("link", s.link);
   // The light sections close the file: every key after a section's header
   // belongs to it. The longest texts and 64 lights still end well within
   // the bytes the loader reads.
   for (size_t i = 0; i < s.lights.size(); ++i) {
     const SunEntry& l = s.lights[i].light;
-    out += "\n[Light" + std::to_string(i + 1) + "]\nLIGHTname = \"" + s.lights[i].name +
-           "\"\nLIGHTcolor = " + colour(l) + "\nLIGHTmulti = " + PlainDecimal(l.multi, 6) +
-           "\nLIGHTu = " + Number(l.u, 4) + "\nLIGHTv = " + Number(l.v, 4) + "\n";
+    section("Light" + std::to_string(i + 1));
+    plain("lightname", "\"" + s.lights[i].name + "\"");
+    plain("lightcolor", colour(l));
+    plain("lightmulti", PlainDecimal(l.multi, 6));
+    plain("lightu", Number(l.u, 4));
+    plain("lightv", Number(l.v, 4));
   }
   return out;
 }
