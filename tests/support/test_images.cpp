@@ -2,9 +2,10 @@
 // (test_images_codec.h), loaded on the first call.
 #include "test_images.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
+#ifndef TEST_IMAGES_LINKED
+#include <dlfcn.h>
+#endif
 
 #include "test_images_codec.h"
 #include "test_paths.h"
@@ -12,6 +13,12 @@
 namespace testing_support {
 namespace {
 
+#ifdef TEST_IMAGES_LINKED
+// Linked in (the sanitizer builds).
+const TestImageCodec* Codec() {
+  return ElvoraTestImageCodec();
+}
+#else
 // The module's table, or null (said once on stderr) when it cannot be loaded.
 const TestImageCodec* Codec() {
   static const TestImageCodec* const codec = []() -> const TestImageCodec* {
@@ -27,6 +34,7 @@ const TestImageCodec* Codec() {
   }();
   return codec;
 }
+#endif
 
 }  // namespace
 
