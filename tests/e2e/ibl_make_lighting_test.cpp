@@ -54,20 +54,10 @@ double Degrees(const Dir& a, const Dir& b) {
   return std::acos(std::clamp(a.Dot(b), -1.0, 1.0)) * 180.0 / kPi;
 }
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<float> rgb;
-};
+using Image = testing_support::FloatImage;
 
 Image Read(const std::string& path) {
-  Image im;
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) return im;
-  im.w = in->spec().width;
-  im.h = in->spec().height;
-  im.rgb.resize(static_cast<size_t>(im.w) * im.h * 3);
-  if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, im.rgb.data())) im.w = 0;
-  return im;
+  return testing_support::ReadFloatImage(path);
 }
 
 // 64 directions spread evenly over the sphere (a Fibonacci spiral).

@@ -64,20 +64,10 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<float> rgb;
-};
+using Image = testing_support::FloatImage;
 
 Image Read(const std::string& path) {
-  Image im;
-  auto in = OIIO::ImageInput::open(path);
-  if (!in) return im;
-  im.w = in->spec().width;
-  im.h = in->spec().height;
-  im.rgb.resize(static_cast<size_t>(im.w) * im.h * 3);
-  if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, im.rgb.data())) im.w = 0;
-  return im;
+  return testing_support::ReadFloatImage(path);
 }
 
 // The light of an image over the whole sphere, luminance times solid angle.

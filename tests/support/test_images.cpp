@@ -50,6 +50,10 @@ bool ReadRgb8(const std::string& path, int* width, int* height, std::vector<unsi
   return Codec() && Codec()->readRgb8(path, width, height, rgb);
 }
 
+FloatImage ReadFloatImage(const std::string& path) {
+  return Codec() ? Codec()->readFloatImage(path) : FloatImage{};
+}
+
 bool WriteGradient(const std::string& path, int width, int height) {
   std::vector<float> rgb(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y)

@@ -27,4 +27,12 @@ bool ReadImageSpec(const std::string& path, ImageSpec* spec);
 // Reads an image file as 8-bit RGB, rows from the top; false when it cannot.
 bool ReadRgb8(const std::string& path, int* width, int* height, std::vector<unsigned char>* rgb);
 
+// An image's first three channels as linear floats, rows from the top; w is
+// 0 when the file cannot be read as an image.
+struct FloatImage {
+  int w = 0, h = 0;
+  std::vector<float> rgb;
+};
+FloatImage ReadFloatImage(const std::string& path);
+
 }  // namespace testing_support

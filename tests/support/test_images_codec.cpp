@@ -39,11 +39,26 @@ bool ReadPixels(const std::string& path, int* width, int* height, std::vector<un
   return ok;
 }
 
+FloatImage ReadFloat(const std::string& path) {
+  FloatImage image;
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) {
+    (void)OIIO::geterror();
+    return image;
+  }
+  image.w = in->spec().width;
+  image.h = in->spec().height;
+  image.rgb.resize(static_cast<size_t>(image.w) * image.h * 3);
+  if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, image.rgb.data())) image.w = 0;
+  return image;
+}
+
 }  // namespace
 }  // namespace testing_support
 
 extern "C" const testing_support::TestImageCodec* ElvoraTestImageCodec() {
   static const testing_support::TestImageCodec codec = {
-      testing_support::WriteImage, testing_support::ReadSpec, testing_support::ReadPixels};
+      testing_support::WriteImage, testing_support::ReadSpec, testing_support::ReadPixels,
+      testing_support::ReadFloat};
   return &codec;
 }

@@ -18,6 +18,7 @@ struct TestImageCodec {
   bool (*readImageSpec)(const std::string& path, ImageSpec* spec);
   bool (*readRgb8)(const std::string& path, int* width, int* height,
                    std::vector<unsigned char>* rgb);
+  FloatImage (*readFloatImage)(const std::string& path);
 };
 
 }  // namespace testing_support

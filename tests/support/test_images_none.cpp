@@ -20,4 +20,8 @@ bool ReadRgb8(const std::string&, int*, int*, std::vector<unsigned char>*) {
   return false;
 }
 
+FloatImage ReadFloatImage(const std::string&) {
+  return {};
+}
+
 }  // namespace testing_support
