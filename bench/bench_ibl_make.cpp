@@ -1,7 +1,8 @@
 // ibl-make as whole processes: one set from a 4096 x 2048 EXR against
 // oiiotool reading the same EXR and writing only the background JPEG, with
-// the peak memory of each against the decoded float image; and 40 images
-// made on every core against the same 40 made one at a time.
+// the peak memory of each above its libraries (the peak of the same command
+// on a tiny image) against the decoded float image; and 40 images made on
+// every core against the same 40 made one at a time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,6 +47,17 @@ const std::string& BigImage() {
   return path;
 }
 
+// A 64 x 32 image: what a command takes for it is what its libraries take.
+const std::string& TinyImage() {
+  static const std::string path = [] {
+    fs::create_directories(kFolder);
+    const std::string p = (kFolder / "tiny_sky.exr").string();
+    if (!fs::exists(p)) testing_support::WriteTestImage(p, 64, 32, Sky(64, 32, 0));
+    return p;
+  }();
+  return path;
+}
+
 const std::string& ManyImages() {
   static const std::string folder = [] {
     const fs::path f = kFolder / "many";
@@ -75,26 +87,36 @@ double Run(const std::string& command, benchmark::State& state) {
 
 constexpr double kDecodedMiB = 4096.0 * 2048 * 3 * 4 / (1024 * 1024);
 
+// The peak of `command` on the big image, and above its libraries against
+// the decoded image; timed is the big image alone.
+void PeakCounters(benchmark::State& state, double peak, double libraries) {
+  state.counters["peak_MiB"] = peak;
+  state.counters["libraries_MiB"] = libraries;
+  state.counters["above_libraries_per_decoded"] = (peak - libraries) / kDecodedMiB;
+}
+
+std::string MakeSet(const std::string& image) {
+  const std::string into = (kFolder / "one").string();
+  fs::remove_all(into);
+  return std::string(IBL_MAKE) + " " + image + " --into " + into;
+}
+
 void MakeOneBigSet(benchmark::State& state) {
   const std::string image = BigImage();
-  const std::string into = (kFolder / "one").string();
   double peak = 0;
-  for (auto _ : state) {
-    fs::remove_all(into);
-    peak = std::max(peak, Run(std::string(IBL_MAKE) + " " + image + " --into " + into, state));
-  }
-  state.counters["peak_MiB"] = peak;
-  state.counters["peak_per_decoded"] = peak / kDecodedMiB;
+  for (auto _ : state) peak = std::max(peak, Run(MakeSet(image), state));
+  PeakCounters(state, peak, Run(MakeSet(TinyImage()), state));
+}
+
+std::string Oiiotool(const std::string& image) {
+  return "oiiotool " + image + " -d uint8 -o " + (kFolder / "background.jpg").string();
 }
 
 void OiiotoolBackgroundOnly(benchmark::State& state) {
   const std::string image = BigImage();
-  const std::string out = (kFolder / "background.jpg").string();
   double peak = 0;
-  for (auto _ : state)
-    peak = std::max(peak, Run("oiiotool " + image + " -d uint8 -o " + out, state));
-  state.counters["peak_MiB"] = peak;
-  state.counters["peak_per_decoded"] = peak / kDecodedMiB;
+  for (auto _ : state) peak = std::max(peak, Run(Oiiotool(image), state));
+  PeakCounters(state, peak, Run(Oiiotool(TinyImage()), state));
 }
 
 // Arg: images made at once (0: one per core).
@@ -110,8 +132,8 @@ void MakeFortySets(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(MakeOneBigSet)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(OiiotoolBackgroundOnly)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MakeOneBigSet)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OiiotoolBackgroundOnly)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MakeFortySets)
     ->Arg(1)
     ->Arg(0)

@@ -3,6 +3,7 @@
 // pixels. The first byte picks the file's suffix, as a user's file name
 // picks the reader; the rest is the file. A header that lies about its size
 // must be refused before anything as large is allocated.
+#include <cmath>
 #include <string>
 
 #include "fuzz_support.h"
@@ -25,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const double cost = 2.0 * 3.0 * sizeof(float) * info.width * static_cast<double>(info.height);
   if (cost > 0.25 * 1024.0 * 1024.0 * 1024.0) return 0;
   latlong::Picture picture;
-  if (ibl_make::ReadSource(path, &picture, &why)) {
+  double exposure = 0.0;
+  if (ibl_make::ReadSource(path, &picture, &exposure, &why)) {
     FUZZ_CHECK(picture.w == info.width && picture.h == info.height);
     FUZZ_CHECK(picture.rgb.size() == static_cast<size_t>(picture.w) * picture.h * 3);
+    FUZZ_CHECK(std::isfinite(exposure) && exposure > 0.0);
   } else {
     FUZZ_CHECK(!why.empty() && picture.rgb.empty());
   }

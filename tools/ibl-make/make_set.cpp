@@ -1,7 +1,7 @@
-// The order keeps memory to the source image and one smaller picture made
-// from it at a time. The sources are found, and taken out, in a copy at most
-// kSearchWidth pixels across, which the environment image is averaged down
-// from.
+// Beside the source image, memory holds its smaller pictures (a few MB each
+// at the default widths): they are made while it is read. The sources are
+// found, and taken out, in a copy at most kSearchWidth pixels across, which
+// the environment image is averaged down from.
 #include "make_set.h"
 
 #include <algorithm>
@@ -19,11 +19,13 @@
 #include "set_file.h"
 #include "sources.h"
 #include "sphere.h"
+#include "while_reading.h"
 
 namespace ibl_make {
 namespace {
 
 using latlong::Picture;
+using latlong::Shrinking;
 
 // The manager's thumbnail button.
 constexpr int kThumbWidth = 128, kThumbHeight = 96;
@@ -46,13 +48,6 @@ bool Finite(const Picture& p) {
   for (const float v : p.rgb)
     if (!std::isfinite(v)) return false;
   return true;
-}
-
-// The thumbnail: the middle half of the view around the horizon, 4:3.
-Picture Thumbnail(const Picture& src) {
-  const int tw = std::max(1, src.w / 2), th = std::max(1, tw * 3 / 4);
-  return latlong::Shrink(src.View(), src.w / 4, (src.h - th) / 2, tw, std::min(th, src.h),
-                         kThumbWidth, kThumbHeight);
 }
 
 int Component(double share) {
@@ -119,17 +114,25 @@ class SetMaker {
                               "\": a name with \"[Light\" or a double quote at either end "
                               "would not read back as written");
     Picture src;
-    if (!ReadSource(image_, &src, &made.problem)) return made;
+    Smaller smaller = Plan();
+    {
+      WhileReading making(src, info_.width, info_.height, smaller.All());
+      if (!ReadSource(image_, &src, &autoExposure_, &made.problem, &making)) return made;
+    }
+    if (src.w != info_.width || src.h != info_.height) {
+      made.problem = "changed while it was read";
+      return made;
+    }
     std::string why;
     if (o_.imagesOnly) {
       const std::string folder = o_.into + "/" + name;
       std::filesystem::create_directories(folder, e);
-      made.ok = WriteImages(src, folder, &why);
+      made.ok = WriteImages(src, smaller, folder, &why);
     } else {
       SetFolder set(o_.into, name);
       const std::string setFile = SetFileNameFor(image_);
       std::string leftover;
-      made.ok = set.Create(&why) && WriteImages(src, set.Path(), &why) &&
+      made.ok = set.Create(&why) && WriteImages(src, smaller, set.Path(), &why) &&
                 WriteSafely(set.Path(), SetFolder::UnreadName(setFile), SetFileWriter(name), &why,
                             setFile) &&
                 set.Commit(setFile, o_.force, OwnSetFile, &made.notes, &why, &leftover);
@@ -151,27 +154,64 @@ class SetMaker {
     return IsUnchangedSetFile(bytes);
   }
 
-  // The background, the largest file, is written on a thread of its own while
-  // the rest is made. The light's exposure is the pictures' (1 for a set
+  // The smaller pictures of a set. A picture for people that the source
+  // itself is narrow enough for has none. `light` is where the sources are
+  // looked for, or the environment image itself when none are.
+  struct Smaller {
+    std::optional<Shrinking> background, preview, thumbnail, reflection, light;
+    std::vector<Shrinking*> All() {
+      std::vector<Shrinking*> all;
+      for (std::optional<Shrinking>* s : {&background, &preview, &thumbnail, &reflection, &light})
+        if (*s) all.push_back(&**s);
+      return all;
+    }
+  };
+
+  Smaller Plan() const {
+    const int w = info_.width, h = info_.height;
+    Smaller s;
+    if (w > o_.backgroundWidth) s.background = Shrinking::AtMostWide(w, h, o_.backgroundWidth);
+    if (w > o_.previewWidth) s.preview = Shrinking::AtMostWide(w, h, o_.previewWidth);
+    // The thumbnail: the middle half of the view around the horizon, 4:3.
+    const int tw = std::max(1, w / 2), th = std::max(1, tw * 3 / 4);
+    s.thumbnail =
+        Shrinking::Region(w / 4, (h - th) / 2, tw, std::min(th, h), kThumbWidth, kThumbHeight);
+    // A set whose set file is written by hand keeps the images it always had.
+    s.reflection = o_.imagesOnly ? Shrinking::AtMostWide(w, h, o_.reflectionWidth)
+                                 : Shrinking::LightAtMostWide(w, h, o_.reflectionWidth);
+    if (o_.imagesOnly)
+      s.light = Shrinking::AtMostWide(w, h, o_.environmentWidth);
+    else
+      s.light =
+          Shrinking::LightAtMostWide(w, h, o_.environmentOnly ? o_.environmentWidth : kSearchWidth);
+    return s;
+  }
+
+  // The background, the largest file, is written on a thread of its own
+  // while the rest is. The light's exposure is the pictures' (1 for a set
   // whose set file is written by hand).
-  bool WriteImages(Picture& src, const std::string& folder, std::string* why) {
+  bool WriteImages(const Picture& src, Smaller& smaller, const std::string& folder,
+                   std::string* why) {
     const double pictures =
-        (o_.sameExposure && o_.runExposure > 0.0 ? o_.runExposure : latlong::AutoExposure(src)) *
+        (o_.sameExposure && o_.runExposure > 0.0 ? o_.runExposure : autoExposure_) *
         std::exp2(o_.exposure);
     exposure_ = o_.imagesOnly ? 1.0 : pictures;
+    const Picture background = Taken(smaller.background);
     std::string backgroundWhy;
-    auto background = std::async(std::launch::async, [&] {
-      return WriteShown(src, o_.backgroundWidth, folder, "background.jpg", pictures,
-                        &backgroundWhy);
+    auto backgroundWritten = std::async(std::launch::async, [&] {
+      return WriteSafely(folder, "background.jpg",
+                         JpegWriter(smaller.background ? background : src, pictures),
+                         &backgroundWhy);
     });
-    // One smaller picture at a time: each goes once it is written.
-    bool ok =
-        WriteSafely(folder, "reflection.hdr", HdrWriter(Exposed(src, o_.reflectionWidth)), why);
-    ok = ok && WriteShown(src, o_.previewWidth, folder, "preview.jpg", pictures, why);
-    ok = ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Thumbnail(src), pictures), why);
+    bool ok = WriteSafely(folder, "reflection.hdr", HdrWriter(Lit(Taken(smaller.reflection))), why);
+    const Picture preview = Taken(smaller.preview);
+    ok = ok && WriteSafely(folder, "preview.jpg",
+                           JpegWriter(smaller.preview ? preview : src, pictures), why);
+    ok =
+        ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Taken(smaller.thumbnail), pictures), why);
     Picture environment;
-    if (ok) environment = Environment(src);
-    if (!background.get()) {
+    if (ok) environment = Environment(Taken(smaller.light));
+    if (!backgroundWritten.get()) {
       *why = backgroundWhy;
       return false;
     }
@@ -185,21 +225,21 @@ class SetMaker {
     return WriteSafely(folder, "environment.hdr", HdrWriter(environment), why);
   }
 
-  // A set whose set file is written by hand keeps the images it always had.
-  Picture Exposed(const Picture& src, int width) const {
-    if (o_.imagesOnly) return latlong::AtMostWide(src, width);
-    return ForFile(latlong::LightAtMostWide(src, width), exposure_);
-  }
+  static Picture Taken(std::optional<Shrinking>& made) { return made ? made->Take() : Picture{}; }
+
+  // An HDR image of the set, in the light's exposure; a set whose set file is
+  // written by hand keeps the images it always had.
+  Picture Lit(Picture p) const { return o_.imagesOnly ? p : ForFile(std::move(p), exposure_); }
 
   // The sun and the lights, and the environment image without them; or, for
   // a set of the environment alone, the environment whole.
-  Picture Environment(const Picture& src) {
-    if (o_.imagesOnly) return Exposed(src, o_.environmentWidth);
+  Picture Environment(Picture light) {
+    if (o_.imagesOnly) return light;
     if (o_.environmentOnly) {
       found_ = "the environment whole";
-      return Exposed(src, o_.environmentWidth);
+      return Lit(std::move(light));
     }
-    Picture search = latlong::LightAtMostWide(src, kSearchWidth);
+    Picture& search = light;
     SourceSearch asked;
     asked.maxSources = o_.maxLights;
     asked.noSun = o_.noSun;
@@ -215,7 +255,7 @@ class SetMaker {
         lights_.push_back({"Lamp " + std::to_string(++lamp), *entry});
     }
     found_ = FoundLine(found);
-    return ForFile(latlong::LightAtMostWide(search, o_.environmentWidth), exposure_);
+    return Lit(latlong::LightAtMostWide(search, o_.environmentWidth));
   }
 
   // "sun at u 0.600 v 0.236 (30 % of the light), 2 lights", or "no compact source".
@@ -230,14 +270,6 @@ class SetMaker {
       line += (line.empty() ? "" : ", ") + std::to_string(lights_.size()) +
               (lights_.size() == 1 ? " light" : " lights");
     return line.empty() ? "no compact source" : line;
-  }
-
-  // A picture for people, straight from the source when it is narrow enough.
-  bool WriteShown(const Picture& src, int width, const std::string& folder, const char* name,
-                  double exposure, std::string* why) {
-    if (src.w <= width) return WriteSafely(folder, name, JpegWriter(src, exposure), why);
-    const Picture smaller = latlong::AtMostWide(src, width);
-    return WriteSafely(folder, name, JpegWriter(smaller, exposure), why);
   }
 
   Writer SetFileWriter(const std::string& name) const {
@@ -267,6 +299,7 @@ class SetMaker {
   const std::string& image_;
   const SourceInfo& info_;
   const Options& o_;
+  double autoExposure_ = 1.0;  // the source's own, from reading it
   double exposure_ = 1.0;
   std::optional<SunEntry> sun_;
   std::vector<LightEntry> lights_;
@@ -282,9 +315,7 @@ std::string SetNameFor(const std::string& image, const Options& options) {
 bool FirstExposure(const std::string& image, double* exposure) {
   Picture src;
   std::string why;
-  if (!ReadSource(image, &src, &why)) return false;
-  *exposure = latlong::AutoExposure(src);
-  return true;
+  return ReadSource(image, &src, exposure, &why);
 }
 
 MadeSet MakeSet(const std::string& image, const SourceInfo& info, const Options& options) {

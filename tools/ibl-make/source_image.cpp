@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 
 namespace ibl_make {
@@ -273,14 +274,32 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
 
 namespace {
 
+// Light below zero and NaN (a renderer's) read as 0; the count of values
+// that are numbers and of infinite ones tell a picture with no set.
+struct Cleaning {
+  size_t numbers = 0, infinite = 0;
+  void Clean(float* v, size_t count) {
+    for (float* end = v + count; v < end; ++v) {
+      if (std::isinf(*v) && *v > 0.0f) ++infinite;
+      if (!std::isnan(*v)) ++numbers;
+      if (!(std::isfinite(*v) && *v > 0.0f)) *v = 0.0f;
+    }
+  }
+};
+
 // A band of rows at a time, straight into place: the image library then
 // needs no buffer of its own as large as the image. A tiled file is read a
-// row of tiles at a time.
-bool ReadPixels(OIIO::ImageInput& in, latlong::Picture* p) {
+// row of tiles at a time. Each band is cleaned and counted into the
+// exposure on a thread of its own while the next one is read (a decoder
+// leaves the cores idle between bands), in order, so the exposure's sum is
+// the same to the last bit.
+bool ReadPixels(OIIO::ImageInput& in, latlong::Picture* p, Cleaning* cleaning,
+                latlong::LogAverage* average, RowsListener* listener) {
   const OIIO::ImageSpec& spec = in.spec();
   const int tileHeight = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 0;
   const int band =
       tileHeight > 0 ? tileHeight * std::max(1, kRowsPerRead / tileHeight) : kRowsPerRead;
+  std::future<void> previous;
   for (int y = 0; y < p->h; y += band) {
     const int end = std::min(p->h, y + band);
     const bool ok =
@@ -288,14 +307,23 @@ bool ReadPixels(OIIO::ImageInput& in, latlong::Picture* p) {
                                        spec.z, spec.z + 1, 0, 3, OIIO::TypeDesc::FLOAT, p->At(0, y))
                        : in.read_scanlines(0, 0, spec.y + y, spec.y + end, spec.z, 0, 3,
                                            OIIO::TypeDesc::FLOAT, p->At(0, y));
+    if (previous.valid()) previous.get();
     if (!ok) return false;
+    previous = std::async(std::launch::async, [=] {
+      const size_t pixels = static_cast<size_t>(end - y) * static_cast<size_t>(p->w);
+      cleaning->Clean(p->At(0, y), pixels * 3);
+      average->Add(p->At(0, y), pixels);
+      if (listener) listener->RowsRead(end);
+    });
   }
+  if (previous.valid()) previous.get();
   return !in.has_error();
 }
 
 }  // namespace
 
-bool ReadSource(const std::string& path, latlong::Picture* p, std::string* why) {
+bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, std::string* why,
+                RowsListener* listener) {
   auto in = OIIO::ImageInput::open(path);
   if (!in) {
     (void)OIIO::geterror();
@@ -303,31 +331,26 @@ bool ReadSource(const std::string& path, latlong::Picture* p, std::string* why) 
     return false;
   }
   const OIIO::ImageSpec& spec = in->spec();
-  p->w = spec.width;
-  p->h = spec.height;
-  p->rgb.assign(static_cast<size_t>(p->w) * p->h * 3, 0.0f);
-  if (!ReadPixels(*in, p)) {
+  *p = latlong::BlackPicture(spec.width, spec.height);
+  Cleaning cleaning;
+  latlong::LogAverage average;
+  const bool read = ReadPixels(*in, p, &cleaning, &average, listener);
+  if (listener) listener->NoMoreRows();
+  if (!read) {
     const std::string detail = FirstLine(in->geterror());
     *why =
         "cannot be read: it is cut short or damaged" + (detail.empty() ? "" : " (" + detail + ")");
     p->rgb = {};
     return false;
   }
-  // Compression leaves tiny negative values; light is never below 0. A few
-  // NaN pixels (a renderer's) read as 0; infinite light has no set.
-  size_t numbers = 0, infinite = 0;
-  for (float& v : p->rgb) {
-    if (std::isinf(v) && v > 0.0f) ++infinite;
-    if (!std::isnan(v)) ++numbers;
-    if (!(std::isfinite(v) && v > 0.0f)) v = 0.0f;
-  }
-  if (numbers == 0 || infinite > 0) {
-    *why = numbers == 0 ? "holds no pixel that is a number (all are NaN)"
-                        : "has " + std::to_string(infinite) +
-                              " pixel values of infinite light, which no set can hold";
+  if (cleaning.numbers == 0 || cleaning.infinite > 0) {
+    *why = cleaning.numbers == 0 ? "holds no pixel that is a number (all are NaN)"
+                                 : "has " + std::to_string(cleaning.infinite) +
+                                       " pixel values of infinite light, which no set can hold";
     p->rgb = {};
     return false;
   }
+  *exposure = average.Exposure();
   return true;
 }
 

@@ -23,9 +23,26 @@ struct SourceInfo {
 // with one line of why.
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why);
 
+// Told of a picture's rows as they are read, so other work can use them at
+// once.
+class RowsListener {
+ public:
+  // The picture's first `rows` rows are in place and stay as they are.
+  virtual void RowsRead(int rows) = 0;
+  // No more rows come, and the picture may be emptied once this returns.
+  virtual void NoMoreRows() = 0;
+
+ protected:
+  ~RowsListener() = default;
+};
+
 // Reads the pixels as RGB floats, scanline and tiled files alike; light
 // below zero and NaN read as 0. An image that cannot be read whole, that
 // holds no pixel that is a number, or whose light is infinite is refused.
-bool ReadSource(const std::string& path, latlong::Picture* picture, std::string* why);
+// `exposure` is the picture's AutoExposure, gathered as it is read.
+// `listener` (optional, the caller keeps ownership) hears of each band of
+// rows once it is in `picture`.
+bool ReadSource(const std::string& path, latlong::Picture* picture, double* exposure,
+                std::string* why, RowsListener* listener = nullptr);
 
 }  // namespace ibl_make

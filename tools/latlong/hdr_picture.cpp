@@ -11,23 +11,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace latlong {
 
-float Display(float value, double exposure) {
-  constexpr double kWhite = 4.0;
-  const double c = value * exposure;
-  const double mapped = c * (1.0 + c / (kWhite * kWhite)) / (1.0 + c);
-  return static_cast<float>(std::pow(std::clamp(mapped, 0.0, 1.0), 1.0 / 2.2));
+void LogAverage::Add(const float* rgb, size_t pixels) {
+  for (size_t i = 0; i < pixels * 3; i += 3) sum_ += std::log(1e-4 + Luminance(&rgb[i]));
+  pixels_ += pixels;
+}
+
+double LogAverage::Exposure() const {
+  return 0.18 / std::exp(sum_ / static_cast<double>(pixels_));
 }
 
 double AutoExposure(const Picture& p) {
-  double sum = 0.0;
-  for (size_t i = 0; i < p.rgb.size(); i += 3) {
-    sum += std::log(1e-4 + Luminance(&p.rgb[i]));
-  }
-  return 0.18 / std::exp(sum / static_cast<double>(p.rgb.size() / 3));
+  LogAverage average;
+  average.Add(p.rgb.data(), p.rgb.size() / 3);
+  return average.Exposure();
 }
 
 void RoundForRgbe(Picture& p) {
@@ -35,9 +37,21 @@ void RoundForRgbe(Picture& p) {
     float* px = &p.rgb[i];
     const float top = std::max({px[0], px[1], px[2]});
     if (!(top > 0.0f) || !std::isfinite(top)) continue;
-    int exponent = 0;
-    std::frexp(top, &exponent);
-    const float halfStep = std::ldexp(0.5f, exponent - 8);
+    // Half a step of an 8-bit mantissa under top's exponent: 2^(e - 9) for
+    // top = m 2^e with m in [0.5, 1), built from top's bits where it is a
+    // normal number well above the smallest.
+    uint32_t bits;
+    std::memcpy(&bits, &top, sizeof bits);
+    const uint32_t biased = bits >> 23;
+    float halfStep;
+    if (biased > 8) {
+      const uint32_t stepBits = (biased - 8) << 23;
+      std::memcpy(&halfStep, &stepBits, sizeof halfStep);
+    } else {
+      int exponent = 0;
+      std::frexp(top, &exponent);
+      halfStep = std::ldexp(0.5f, exponent - 8);
+    }
     for (int c = 0; c < 3; ++c)
       if (px[c] > 0.0f) px[c] += halfStep;
   }
@@ -91,10 +105,10 @@ bool WritePicture(const Picture& p, const std::string& path, const std::string& 
 bool WriteDisplayedJpeg(const Picture& p, double exposure, const std::string& path,
                         std::string* error) {
   constexpr int kQuality = 90;
+  const DisplayBytes shown(exposure);
   const auto row = [&](int y, uint8_t* rgb) {
     const float* src = p.At(0, y);
-    for (size_t i = 0; i < static_cast<size_t>(p.w) * 3; ++i)
-      rgb[i] = static_cast<uint8_t>(std::lround(Display(src[i], exposure) * 255.0f));
+    for (size_t i = 0; i < static_cast<size_t>(p.w) * 3; ++i) rgb[i] = shown(src[i]);
   };
   return WriteJpeg(p.w, p.h, kQuality, row, path, error);
 }

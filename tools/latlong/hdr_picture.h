@@ -2,18 +2,29 @@
 // as files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "display_curve.h"
 #include "picture.h"
 
 namespace latlong {
 
-// The display curve: each component times `exposure`, then the extended
-// Reinhard curve with white at 4, then gamma 2.2.
-float Display(float value, double exposure);
 // The exposure that puts the picture's log-average luminance at middle grey
 // (0.18), so a dim night and a blazing noon both show.
 double AutoExposure(const Picture& p);
+
+// The same, gathered a run of pixels at a time as they are read; pixels
+// added in the picture's order give AutoExposure's figure to the last bit.
+class LogAverage final {
+ public:
+  void Add(const float* rgb, size_t pixels);
+  double Exposure() const;
+
+ private:
+  double sum_ = 0.0;
+  size_t pixels_ = 0;
+};
 // The picture with the display curve applied.
 Picture Displayed(Picture p, double exposure);
 

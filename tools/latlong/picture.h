@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace latlong {
@@ -22,6 +23,51 @@ struct Picture {
   float* At(int x, int y) { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
   const float* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
   ImageView View() const { return {w, h, rgb.data()}; }
+};
+
+// A picture of w x h black pixels. A large one is asked of the system in
+// huge pages where it has them: a 16k image holds 1.5 GB of floats, and
+// faulting them in 4 KiB at a time costs as much as decoding a good part.
+Picture BlackPicture(int w, int h);
+
+// A smaller picture made a row at a time from a source whose rows may
+// still be arriving from the top (an image being read): each output row is
+// made as soon as the source rows it covers are in. Made at once, the same
+// arithmetic gives the same picture to the last bit.
+class Shrinking final {
+ public:
+  // As Shrink, AtMostWide and LightAtMostWide below, for a source of
+  // sourceWidth x sourceHeight.
+  static Shrinking Region(int x0, int y0, int cw, int ch, int w, int h);
+  static Shrinking AtMostWide(int sourceWidth, int sourceHeight, int width);
+  static Shrinking LightAtMostWide(int sourceWidth, int sourceHeight, int width);
+
+  // Makes the output rows whose source rows are all among the first `rows`
+  // of `src`.
+  void Advance(const ImageView& src, int rows);
+  bool Done() const { return made_ == out_.h; }
+  // The picture, once Done; the Shrinking is empty after.
+  Picture Take() { return std::move(out_); }
+
+ private:
+  enum class Kind { kCopy, kBox, kSpans, kLight };
+  // The source pixels an output pixel covers along one axis, with the part
+  // of each it covers.
+  struct Span {
+    int first = 0;
+    std::vector<float> weights;
+  };
+
+  Shrinking(Kind kind, int x0, int y0, int cw, int ch, int w, int h, int sourceHeight);
+  static std::vector<Span> Spans(int sourceLength, int outLength);
+  int RowsNeeded(int y) const;  // the source rows output row y covers end before this
+  void MakeRow(const ImageView& src, int y);
+
+  Kind kind_;
+  int x0_, y0_, cw_, ch_, sourceHeight_;
+  std::vector<Span> across_, down_;
+  Picture out_;
+  int made_ = 0;
 };
 
 // The region x0, y0, cw x ch of `src` averaged down (or up) to w x h. Every
