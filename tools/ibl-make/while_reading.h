@@ -35,7 +35,7 @@ class WhileReading final : public RowsListener {
   const std::vector<latlong::Shrinking*> pictures_;
   std::mutex lock_;
   std::condition_variable changed_;
-  int rows_ = 0;         // guarded by lock_
+  int rows_ = 0;           // guarded by lock_
   bool finished_ = false;  // guarded by lock_
   std::future<void> maker_;
 };

@@ -39,7 +39,9 @@ uint32_t DisplayBytes::Bits(float v) {
 // curve is white from 4 / exposure on, so infinity (and above) is white too.
 DisplayBytes::DisplayBytes(double exposure) : start_((kInfinity >> kBucketShift) + 1) {
   const uint32_t white = kInfinity;
-  const auto step = [&](uint32_t bits) { return bits >= white ? 255 : Step(FromBits(bits), exposure); };
+  const auto step = [&](uint32_t bits) {
+    return bits >= white ? 255 : Step(FromBits(bits), exposure);
+  };
   first_[0] = 0.0f;
   for (int k = 1; k <= 255; ++k) {
     uint32_t below = 0, at = white;  // step(below) < k <= step(at)

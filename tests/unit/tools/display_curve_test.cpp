@@ -36,8 +36,8 @@ TEST(DisplayCurve, TheEndsAreBlackAndWhite) {
     float value;
     int step;
   };
-  const Case cases[] = {{0.0f, 0}, {-1.0f, 0}, {4.0f, 255}, {1e30f, 255}, {inf, 255},
-                        {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const Case cases[] = {{0.0f, 0},    {-1.0f, 0}, {4.0f, 255},
+                        {1e30f, 255}, {inf, 255}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(bytes(c.value), c.step) << c.value;
 }
 
