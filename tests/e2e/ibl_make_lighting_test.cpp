@@ -407,6 +407,12 @@ TEST(RealImages, EachLightsAsItsImageAndOnlyTheSunlitHaveASun) {
     ExpectLightsAsItsImage(image, set, j.within);
     EXPECT_NEAR(SetLight(set), Light(image), 0.005 * Light(image));
   }
+  // The check has nothing to say of any: the studio's broad softbox, left in
+  // its environment image, is bright but no sun.
+  const auto check = RunCommand(std::string(IBL_INSPECT) + " --check --lighting " + dir.str());
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("checked 8 sets in 1 collection: 0 problems"), std::string::npos)
+      << check.out;
 }
 
 }  // namespace

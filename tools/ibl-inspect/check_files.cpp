@@ -14,6 +14,7 @@
 #include "runtime/image_library.h"
 #include "set_lighting.h"
 #include "set_spellings.h"
+#include "sources.h"
 #include "sun_finder.h"
 
 namespace check {
@@ -410,6 +411,22 @@ void CheckLighting(const PresetData& set, const LoadedImage& environment, const 
                  {}});
 }
 
+// Whether the image's bright region is a sun by the rule a made set gets
+// its sun by: outdoors by day, one source dominating. A studio's brightest
+// softbox or a room's lamp is bright enough to be a clear sun, and is not.
+bool SunByDay(const latlong::ImageView& image, const sun_finder::BrightRegion& region) {
+  latlong::Picture picture{
+      image.width, image.height,
+      std::vector<float>(image.rgb,
+                         image.rgb + static_cast<size_t>(image.width) * image.height * 3)};
+  if (picture.w > ibl_make::kSearchWidth)
+    picture = latlong::LightAtMostWide(picture, ibl_make::kSearchWidth);
+  const ibl_make::FoundSources found = ibl_make::FindSources(picture, {}, false);
+  if (found.sun < 0) return false;
+  const ibl_make::Source& sun = found.sources[static_cast<size_t>(found.sun)];
+  return latlong::DegreesBetween(sun.u, sun.v, region.u, region.v) <= kSunToleranceDegrees;
+}
+
 }  // namespace
 
 void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Finding>& out) {
@@ -422,10 +439,12 @@ void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Fin
   // An environment image without its sources shows no sun: the image of the
   // scene's whole light does.
   std::string image = "the environment image";
+  latlong::ImageView looked = environment.View();
   LightImage light;
   if (!region.clearSun || lighting) light = LoadLightImage(set);
   if (!region.clearSun && light.key) {
-    region = sun_finder::FindBrightRegion(light.image.View());
+    looked = light.image.View();
+    region = sun_finder::FindBrightRegion(looked);
     image = std::string("the ") + light.what;
   }
   if (lighting && light.key) CheckLighting(set, environment, light, sunInEnvironment, out);
@@ -438,6 +457,7 @@ void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Fin
       if (latlong::DegreesBetween(set.lights[i].u, set.lights[i].v, region.u, region.v) <=
           kSunToleranceDegrees)
         return;
+    if (!SunByDay(looked, region)) return;
     SunEntry entry{region.u,
                    region.v,
                    Component(region.red),

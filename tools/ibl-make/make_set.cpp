@@ -54,10 +54,6 @@ int Component(double share) {
   return static_cast<int>(std::lround(std::clamp(share, 0.0, 1.0) * 255.0));
 }
 
-// Sources are looked for in the image averaged down to this width: a pixel
-// then spans a third of a degree, well below a lamp's size.
-constexpr int kSearchWidth = 1024;
-
 // A light's entry from a source's light: its colour with the brightest
 // component at 255, its brightness that component's irradiance over pi,
 // times the set's exposure.

@@ -11,6 +11,9 @@
 
 namespace ibl_make {
 
+// Sources are looked for in the image averaged down to this width: a pixel
+// then spans a third of a degree, well below a lamp's size.
+inline constexpr int kSearchWidth = 1024;
 // A source is compact when every pixel of it lies within this angle of its
 // brightest pixel.
 inline constexpr double kCompactDegrees = 8.0;

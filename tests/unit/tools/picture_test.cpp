@@ -35,21 +35,37 @@ TEST(Shrinking, EachKindGivesTheLightItsPixelsCover) {
   };
   const float quarter = static_cast<float>(std::sin(latlong::kPi / 4));
   const Case cases[] = {
-      {"whole boxes average", 4, 2, {1, 3, 5, 7, 2, 4, 6, 8},
+      {"whole boxes average",
+       4,
+       2,
+       {1, 3, 5, 7, 2, 4, 6, 8},
        [](const Picture& p) { return latlong::Shrink(p.View(), 0, 0, 4, 2, 2, 1); },
        {2.5f, 6.5f}},
-      {"a box over a region", 4, 2, {1, 3, 5, 7, 2, 4, 6, 8},
+      {"a box over a region",
+       4,
+       2,
+       {1, 3, 5, 7, 2, 4, 6, 8},
        [](const Picture& p) { return latlong::Shrink(p.View(), 1, 0, 2, 2, 1, 1); },
        {4.5f}},
-      {"parts of pixels count for the part covered", 3, 1, {1, 4, 10},
+      {"parts of pixels count for the part covered",
+       3,
+       1,
+       {1, 4, 10},
        [](const Picture& p) { return latlong::Shrink(p.View(), 0, 0, 3, 1, 2, 1); },
        // [0, 1.5): 1 and half of 4; [1.5, 3): half of 4 and 10
        {(1 + 4 * 0.5f) / 1.5f, (4 * 0.5f + 10) / 1.5f}},
-      {"narrow enough is a copy", 2, 1, {3, 9},
-       [](const Picture& p) { return latlong::AtMostWide(p, 8); }, {3, 9}},
+      {"narrow enough is a copy",
+       2,
+       1,
+       {3, 9},
+       [](const Picture& p) { return latlong::AtMostWide(p, 8); },
+       {3, 9}},
       // Two rows at 45 degrees from either pole, into one row at the equator:
       // their solid angle is sin 45 of the equator's.
-      {"light is weighted by solid angle", 4, 2, {1, 3, 5, 7, 2, 4, 6, 8},
+      {"light is weighted by solid angle",
+       4,
+       2,
+       {1, 3, 5, 7, 2, 4, 6, 8},
        [](const Picture& p) { return latlong::LightAtMostWide(p, 2); },
        {2.5f * quarter, 6.5f * quarter}},
   };

@@ -54,7 +54,7 @@ TEST_F(ReadSource, TheListenerHearsEveryBandInOrderAndTheExposureIsTheWholePictu
   EXPECT_EQ(heard.rows, (std::vector<int>{64, 128}));
   EXPECT_EQ(heard.ends, 1);
   for (const float v : picture.rgb) ASSERT_GE(v, 0.0f);  // light below zero reads as 0
-  EXPECT_EQ(exposure, latlong::AutoExposure(picture));    // to the last bit
+  EXPECT_EQ(exposure, latlong::AutoExposure(picture));   // to the last bit
 }
 
 TEST_F(ReadSource, AFileCutShortEndsTheRowsAndLeavesNoPicture) {
