@@ -376,6 +376,35 @@ TEST_F(MadeScenes, EachLightsAsItsImageWithItsSunAndLampsWhereTheyStand) {
   EXPECT_NE(out_->find("clear_day.exr: sun at u 0.31"), std::string::npos) << *out_;
 }
 
+// The user's word on the sun: where it stands, that there is none, or a
+// place with nothing bright that is told.
+TEST_F(MadeScenes, TheSunStandsWhereTheUserPlacesItOrIsALight) {
+  const struct {
+    const char* image;
+    const char* options;
+    const char* line;     // what ibl-make says of the image
+    const char* warning;  // a piece of its warning, or empty
+  } cases[] = {
+      {"clear_day.exr", "--no-sun", "clear_day.exr: 1 light\n", ""},
+      {"studio.exr", "--sun 0.1,0.35", "studio.exr: sun at u 0.100 v 0.350", ""},
+      {"clear_day.exr", "--sun 0.3125,0.3 --max-lights 0", "clear_day.exr: sun at u 0.312 v 0.300",
+       ""},
+      {"studio.exr", "--sun 0.3,0.9", "studio.exr: sun at u 0.300 v 0.900",
+       "warning: nothing bright stands at u 0.300 v 0.900, where --sun places the sun"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.image) + " " + c.options);
+    const std::string into = dir_->str() + "/placed";
+    std::filesystem::remove_all(into);
+    const auto r = RunCommand(std::string(IBL_MAKE) + " " + dir_->str() + "/images/" + c.image +
+                              " " + c.options + " --into " + into);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+    const std::string warning = *c.warning ? c.warning : "warning";
+    EXPECT_EQ(r.out.find(warning) != std::string::npos, *c.warning != '\0') << r.out;
+  }
+}
+
 // The sample images, each judged by eye: which has a sun. The others are lit
 // by lamps or by their sky alone.
 TEST(RealImages, EachLightsAsItsImageAndOnlyTheSunlitHaveASun) {

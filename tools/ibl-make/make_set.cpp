@@ -27,6 +27,10 @@ namespace {
 using latlong::Picture;
 using latlong::Shrinking;
 
+// A sun the user places where less than this share of the light is has
+// been put on the wrong spot.
+constexpr double kFaintestPlacedSun = 0.01;
+
 // The manager's thumbnail button.
 constexpr int kThumbWidth = 128, kThumbHeight = 96;
 
@@ -136,6 +140,7 @@ class SetMaker {
     }
     made.problem = why;
     if (made.ok) made.found = found_;
+    made.warnings.insert(made.warnings.end(), warnings_.begin(), warnings_.end());
     return made;
   }
 
@@ -251,6 +256,11 @@ class SetMaker {
         lights_.push_back({"Lamp " + std::to_string(++lamp), *entry});
     }
     found_ = FoundLine(found);
+    if (o_.sunAt && !(found.sources.front().share >= kFaintestPlacedSun))
+      warnings_.push_back("nothing bright stands at u " + Fixed(o_.sunU, 3) + " v " +
+                          Fixed(o_.sunV, 3) + ", where --sun places the sun: it gives " +
+                          Fixed(found.sources.front().share * 100.0, 1) + " % of the light" +
+                          (sun_ ? "" : ", and the set has no sun"));
     return Lit(latlong::LightAtMostWide(search, o_.environmentWidth));
   }
 
@@ -300,6 +310,7 @@ class SetMaker {
   std::optional<SunEntry> sun_;
   std::vector<LightEntry> lights_;
   std::string found_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace

@@ -348,8 +348,9 @@ FoundSources FindSources(Picture& picture, const SourceSearch& search, bool take
     });
     regions.insert(regions.begin(), std::move(sun));
   }
-  if (regions.size() > static_cast<size_t>(search.maxSources))
-    regions.resize(static_cast<size_t>(search.maxSources));
+  // A sun the user places is kept whatever the most sources are.
+  const size_t most = static_cast<size_t>(std::max(search.maxSources, search.sunAt ? 1 : 0));
+  if (regions.size() > most) regions.resize(most);
   std::array<double, 3> sky = finder.Upper();
   for (const Region& r : regions) {
     out.sources.push_back(r.source);

@@ -68,6 +68,20 @@ TEST(Sources, ASunIsFoundWhereItStandsAndItsLightMovesOutOfTheSky) {
   EXPECT_TRUE(ibl_make::FindSources(sky, {}, false).sources.empty());
 }
 
+TEST(Sources, ASunTheUserPlacesIsKeptWhateverTheMostSourcesAre) {
+  // --sun U,V with --max-lights 0: the sun asked for, and no lamp.
+  Picture sky = Constant(256, 0.2f, 0.3f, 0.5f);
+  AddDisc(sky, 0.3, 0.35, 1.5, 3000.0f, 2800.0f, 2000.0f);
+  AddDisc(sky, 0.7, 0.45, 1.5, 900.0f, 800.0f, 700.0f);
+  ibl_make::SourceSearch search;
+  search.maxSources = 0;
+  search.sunAt = ibl_make::Place{0.3, 0.35};
+  const ibl_make::FoundSources found = ibl_make::FindSources(sky, search, false);
+  ASSERT_EQ(found.sources.size(), 1u);
+  EXPECT_EQ(found.sun, 0);
+  EXPECT_LT(latlong::DegreesBetween(found.sources[0].u, found.sources[0].v, 0.3, 0.35), 1.0);
+}
+
 TEST(Sources, BroadOrFaintOrNoisyLightIsNoSource) {
   struct Case {
     const char* what;
