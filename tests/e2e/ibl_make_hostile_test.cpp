@@ -227,6 +227,8 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
     ASSERT_TRUE(out && out->open(d + "/deep.exr", spec) && out->write_deep_image(deep) &&
                 out->close());
   }
+  // Tiles far larger than the image: the image library would hold one whole.
+  ASSERT_TRUE(WriteImage(d + "/huge_tiles.exr", 16, 8, Sky(16, 8), OIIO::TypeDesc::HALF, 1024));
   dir.MakePipe("pipe.exr");
   fs::create_symlink("loop.exr", d + "/loop.exr");
   dir.Write("notes.exr", "these are notes, not an image\n");
@@ -244,6 +246,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
       {d + "/lying_pfm.pfm", "says it is 65536 x 32768, " + tooLarge},
       {d + "/huge_attribute.exr", "has a header that declares more than its file holds"},
       {d + "/huge_chunk.png", "has a header that declares more than its file holds"},
+      {d + "/huge_tiles.exr", "declares tiles of 1024 x 1024 pixels, larger than the image"},
       {d + "/cut_whole.tif", "cut short or damaged"},
       {d + "/cut_whole_zip.tif", "cannot be read: it is cut short or damaged"},
       {d + "/bad.png", "cannot be read: it is cut short or damaged (PNG read error"},
@@ -273,7 +276,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
   // The image libraries' own lines are folded into the tool's.
   for (const std::string& line : OutputLines(r.out))
     EXPECT_EQ(line.rfind("lib", 0), std::string::npos) << line;
-  EXPECT_NE(r.out.find("made 2 of 20 sets"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("made 2 of 21 sets"), std::string::npos) << r.out;
   EXPECT_EQ(Entries(d + "/collection"), (std::vector<std::string>{"Tiled Float", "Tiled Sky"}));
   ExpectOnlyWholeSets(d + "/collection");
   // No header made it allocate what it declared (ru_maxrss is in KiB).

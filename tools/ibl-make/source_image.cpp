@@ -18,6 +18,8 @@ namespace {
 // Wider than this, even the host's texture limits are passed.
 constexpr int kMaxWidth = 65536;
 constexpr int kRowsPerRead = 64;
+// Tiles of up to this many pixels are usual whatever the image's size.
+constexpr double kFewestTilePixels = 512.0 * 512.0;
 
 std::string Decimal(double v) {
   char text[32];
@@ -252,6 +254,14 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
   }
   if (spec.width > kMaxWidth) {
     *why = "is wider than " + std::to_string(kMaxWidth) + " pixels";
+    return false;
+  }
+  // The image library holds a whole tile while it reads one: a header can
+  // declare tiles of gigabytes on an image of a few pixels.
+  const double tilePixels = static_cast<double>(spec.tile_width) * std::max(1, spec.tile_height);
+  if (tilePixels > std::max(static_cast<double>(spec.width) * spec.height, kFewestTilePixels)) {
+    *why = "declares tiles of " + std::to_string(spec.tile_width) + " x " +
+           std::to_string(spec.tile_height) + " pixels, larger than the image: it is damaged";
     return false;
   }
   std::error_code e;
