@@ -9,15 +9,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
+
+#include "pixel_reading.h"
 
 namespace ibl_make {
 namespace {
 
 // Wider than this, even the host's texture limits are passed.
 constexpr int kMaxWidth = 65536;
-constexpr int kRowsPerRead = 64;
 // Tiles of up to this many pixels are usual whatever the image's size.
 constexpr double kFewestTilePixels = 512.0 * 512.0;
 
@@ -61,12 +61,6 @@ void DateAndTime(const OIIO::ImageSpec& spec, const std::string& format, SourceI
   std::snprintf(time, sizeof time, "%02d:%02d:%02d", h, mi, s);
   info->date = date;
   info->time = time;
-}
-
-std::string FirstLine(std::string text) {
-  const size_t end = text.find('\n');
-  if (end != std::string::npos) text.resize(end);
-  return text;
 }
 
 std::string Lower(std::string s) {
@@ -282,55 +276,7 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
   return true;
 }
 
-namespace {
-
-// Light below zero and NaN (a renderer's) read as 0; the count of values
-// that are numbers and of infinite ones tell a picture with no set.
-struct Cleaning {
-  size_t numbers = 0, infinite = 0;
-  void Clean(float* v, size_t count) {
-    for (float* end = v + count; v < end; ++v) {
-      if (std::isinf(*v) && *v > 0.0f) ++infinite;
-      if (!std::isnan(*v)) ++numbers;
-      if (!(std::isfinite(*v) && *v > 0.0f)) *v = 0.0f;
-    }
-  }
-};
-
-// A band of rows at a time, straight into place: the image library then
-// needs no buffer of its own as large as the image. A tiled file is read a
-// row of tiles at a time. Each band is cleaned and counted into the
-// exposure on a thread of its own while the next one is read (a decoder
-// leaves the cores idle between bands), in order, so the exposure's sum is
-// the same to the last bit.
-bool ReadPixels(OIIO::ImageInput& in, latlong::Picture* p, Cleaning* cleaning,
-                latlong::LogAverage* average, RowsListener* listener) {
-  const OIIO::ImageSpec& spec = in.spec();
-  const int tileHeight = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 0;
-  const int band =
-      tileHeight > 0 ? tileHeight * std::max(1, kRowsPerRead / tileHeight) : kRowsPerRead;
-  std::future<void> previous;
-  for (int y = 0; y < p->h; y += band) {
-    const int end = std::min(p->h, y + band);
-    const bool ok =
-        tileHeight > 0 ? in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + end,
-                                       spec.z, spec.z + 1, 0, 3, OIIO::TypeDesc::FLOAT, p->At(0, y))
-                       : in.read_scanlines(0, 0, spec.y + y, spec.y + end, spec.z, 0, 3,
-                                           OIIO::TypeDesc::FLOAT, p->At(0, y));
-    if (previous.valid()) previous.get();
-    if (!ok) return false;
-    previous = std::async(std::launch::async, [=] {
-      const size_t pixels = static_cast<size_t>(end - y) * static_cast<size_t>(p->w);
-      cleaning->Clean(p->At(0, y), pixels * 3);
-      average->Add(p->At(0, y), pixels);
-      if (listener) listener->RowsRead(end);
-    });
-  }
-  if (previous.valid()) previous.get();
-  return !in.has_error();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, std::string* why,
                 RowsListener* listener) {
@@ -344,10 +290,10 @@ bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, 
   *p = latlong::BlackPicture(spec.width, spec.height);
   Cleaning cleaning;
   latlong::LogAverage average;
-  const bool read = ReadPixels(*in, p, &cleaning, &average, listener);
+  std::string detail;
+  const bool read = ReadPixels(path, *in, p, &cleaning, &average, listener, &detail);
   if (listener) listener->NoMoreRows();
   if (!read) {
-    const std::string detail = FirstLine(in->geterror());
     *why =
         "cannot be read: it is cut short or damaged" + (detail.empty() ? "" : " (" + detail + ")");
     p->rgb = {};

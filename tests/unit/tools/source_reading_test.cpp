@@ -1,10 +1,12 @@
 // Reading a source image a band of rows at a time: whoever listens hears of
 // every row in order and of the end, also when the file is cut short, and
-// the exposure gathered on the way is the whole picture's.
+// the exposure gathered on the way is the whole picture's. An OpenEXR image
+// tall enough is read by two readers at once, its lower half by the second.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,13 +34,13 @@ class ReadSource : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // 256 x 128 values, all different, some below zero (compression's), and
-  // the file written with them.
-  std::string Image(const std::string& name) {
-    std::vector<float> rgb(256 * 128 * 3);
+  // Values that all differ, some below zero (compression's), and the file
+  // written with them.
+  std::string Image(const std::string& name, int w, int h) {
+    std::vector<float> rgb(static_cast<size_t>(w) * h * 3);
     for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<float>(i % 101) * 0.05f - 0.2f;
     const std::string path = (folder_ / name).string();
-    EXPECT_TRUE(testing_support::WriteTestImage(path, 256, 128, rgb));
+    EXPECT_TRUE(testing_support::WriteTestImage(path, w, h, rgb));
     return path;
   }
 
@@ -46,29 +48,52 @@ class ReadSource : public ::testing::Test {
 };
 
 TEST_F(ReadSource, TheListenerHearsEveryBandInOrderAndTheExposureIsTheWholePictures) {
-  Heard heard;
-  latlong::Picture picture;
-  double exposure = 0.0;
-  std::string why;
-  ASSERT_TRUE(ibl_make::ReadSource(Image("sky.exr"), &picture, &exposure, &why, &heard)) << why;
-  EXPECT_EQ(heard.rows, (std::vector<int>{64, 128}));
-  EXPECT_EQ(heard.ends, 1);
-  for (const float v : picture.rgb) ASSERT_GE(v, 0.0f);  // light below zero reads as 0
-  EXPECT_EQ(exposure, latlong::AutoExposure(picture));   // to the last bit
+  const struct {
+    const char* name;
+    int w, h;
+    std::vector<int> rows;
+  } cases[] = {
+      {"one_reader.exr", 256, 128, {64, 128}},
+      {"two_readers.exr", 1024, 512, {64, 128, 192, 256, 320, 384, 448, 512}},
+      {"sequential.hdr", 1024, 512, {64, 128, 192, 256, 320, 384, 448, 512}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Heard heard;
+    latlong::Picture picture;
+    double exposure = 0.0;
+    std::string why;
+    ASSERT_TRUE(ibl_make::ReadSource(Image(c.name, c.w, c.h), &picture, &exposure, &why, &heard))
+        << why;
+    EXPECT_EQ(heard.rows, c.rows);
+    EXPECT_EQ(heard.ends, 1);
+    for (const float v : picture.rgb) ASSERT_GE(v, 0.0f);  // light below zero reads as 0
+    EXPECT_EQ(exposure, latlong::AutoExposure(picture));   // to the last bit
+    // The last rows are where they belong: the values repeat every 101, and
+    // the files keep them to within a percent or two.
+    for (const size_t i : {picture.rgb.size() - 1, picture.rgb.size() / 2 + 7}) {
+      const float written = std::max(0.0f, static_cast<float>(i % 101) * 0.05f - 0.2f);
+      EXPECT_NEAR(picture.rgb[i], written, 0.02f * std::max(1.0f, written)) << i;
+    }
+  }
 }
 
 TEST_F(ReadSource, AFileCutShortEndsTheRowsAndLeavesNoPicture) {
-  const std::string path = Image("cut.exr");
-  fs::resize_file(path, fs::file_size(path) * 3 / 4);
-  Heard heard;
-  latlong::Picture picture;
-  double exposure = 0.0;
-  std::string why;
-  EXPECT_FALSE(ibl_make::ReadSource(path, &picture, &exposure, &why, &heard));
-  EXPECT_EQ(why.rfind("cannot be read: it is cut short or damaged", 0), 0u) << why;
-  EXPECT_EQ(heard.ends, 1);
-  EXPECT_TRUE(heard.rows.empty() || heard.rows.back() < 128);
-  EXPECT_TRUE(picture.rgb.empty());
+  // Cut in the upper half, and in the lower half that the second reader reads.
+  for (const double kept : {0.25, 0.75}) {
+    SCOPED_TRACE(kept);
+    const std::string path = Image("cut.exr", 1024, 512);
+    fs::resize_file(path, static_cast<uintmax_t>(static_cast<double>(fs::file_size(path)) * kept));
+    Heard heard;
+    latlong::Picture picture;
+    double exposure = 0.0;
+    std::string why;
+    EXPECT_FALSE(ibl_make::ReadSource(path, &picture, &exposure, &why, &heard));
+    EXPECT_EQ(why.rfind("cannot be read: it is cut short or damaged", 0), 0u) << why;
+    EXPECT_EQ(heard.ends, 1);
+    EXPECT_TRUE(heard.rows.empty() || heard.rows.back() < 512);
+    EXPECT_TRUE(picture.rgb.empty());
+  }
 }
 
 }  // namespace

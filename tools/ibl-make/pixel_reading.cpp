@@ -1,0 +1,144 @@
+// Bands go straight into place: the image library then needs no buffer of
+// its own as large as the image. A tiled file is read a row of tiles at a
+// time. A decoder leaves the cores idle between bands, so each band is
+// cleaned on a thread of its own while the next is read, and an OpenEXR
+// file, whose bands can be read in any order, has its lower half decoded by
+// a second reader at the same time. Bands are still cleaned in order from
+// the top, so the exposure's sum is the same to the last bit.
+#include "pixel_reading.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+
+namespace ibl_make {
+namespace {
+
+constexpr int kRowsPerRead = 64;
+
+std::string FirstLine(std::string text) {
+  const size_t end = text.find('\n');
+  if (end != std::string::npos) text.resize(end);
+  return text;
+}
+
+bool ReadBand(OIIO::ImageInput& in, latlong::Picture* p, int y, int end) {
+  const OIIO::ImageSpec& spec = in.spec();
+  if (spec.tile_width > 0)
+    return in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + end, spec.z,
+                         spec.z + 1, 0, 3, OIIO::TypeDesc::FLOAT, p->At(0, y));
+  return in.read_scanlines(0, 0, spec.y + y, spec.y + end, spec.z, 0, 3, OIIO::TypeDesc::FLOAT,
+                           p->At(0, y));
+}
+
+// How far the second reader has come down the lower half.
+class LowerHalf {
+ public:
+  void Reached(int rows) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      rows_ = rows;
+    }
+    changed_.notify_all();
+  }
+  void Stopped() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Waits until the rows above `rows` are read; false when they never will be.
+  bool WaitFor(int rows) {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return rows_ >= rows || stopped_; });
+    return rows_ >= rows;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  int rows_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace
+
+void Cleaning::Clean(float* v, size_t count) {
+  for (float* end = v + count; v < end; ++v) {
+    if (std::isinf(*v) && *v > 0.0f) ++infinite;
+    if (!std::isnan(*v)) ++numbers;
+    if (!(std::isfinite(*v) && *v > 0.0f)) *v = 0.0f;
+  }
+}
+
+bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture* p,
+                Cleaning* cleaning, latlong::LogAverage* average, RowsListener* listener,
+                std::string* detail) {
+  const OIIO::ImageSpec& spec = in.spec();
+  const int tileHeight = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 0;
+  const int band =
+      tileHeight > 0 ? tileHeight * std::max(1, kRowsPerRead / tileHeight) : kRowsPerRead;
+
+  std::unique_ptr<OIIO::ImageInput> second;
+  int split = p->h;
+  if (std::string(in.format_name()) == "openexr" && p->h >= 4 * band) {
+    second = OIIO::ImageInput::open(path);
+    if (second && second->spec().width == spec.width && second->spec().height == spec.height)
+      split = p->h / 2 / band * band;
+    else
+      second.reset();
+  }
+  LowerHalf lower;
+  std::atomic<bool> stop{false};
+  std::future<bool> lowerRead;
+  if (second)
+    lowerRead = std::async(std::launch::async, [&] {
+      bool ok = true;
+      for (int y = split; ok && y < p->h; y += band) {
+        const int end = std::min(p->h, y + band);
+        ok = !stop && ReadBand(*second, p, y, end);
+        if (ok) lower.Reached(end);
+      }
+      lower.Stopped();
+      return ok;
+    });
+
+  std::future<void> previous;  // the band above, being cleaned
+  const auto clean = [&](int y, int end) {
+    if (previous.valid()) previous.get();
+    previous = std::async(std::launch::async, [=] {
+      const size_t pixels = static_cast<size_t>(end - y) * static_cast<size_t>(p->w);
+      cleaning->Clean(p->At(0, y), pixels * 3);
+      average->Add(p->At(0, y), pixels);
+      if (listener) listener->RowsRead(end);
+    });
+  };
+  bool ok = true;
+  for (int y = 0; ok && y < split; y += band) {
+    const int end = std::min(split, y + band);
+    ok = ReadBand(in, p, y, end);
+    if (ok) clean(y, end);
+  }
+  if (!ok) stop = true;
+  for (int y = split; ok && y < p->h; y += band) {
+    const int end = std::min(p->h, y + band);
+    ok = lower.WaitFor(end);
+    if (ok) clean(y, end);
+  }
+  if (previous.valid()) previous.get();
+  stop = true;
+  const bool lowerOk = !lowerRead.valid() || lowerRead.get();
+  ok = ok && lowerOk && !in.has_error() && !(second && second->has_error());
+  if (!ok) {
+    *detail = FirstLine(in.geterror());
+    if (detail->empty() && second) *detail = FirstLine(second->geterror());
+  }
+  return ok;
+}
+
+}  // namespace ibl_make

@@ -1,0 +1,30 @@
+// A source image's pixels read into place a band of rows at a time, each
+// band cleaned and counted into the exposure as it comes.
+#pragma once
+
+#include <OpenImageIO/imageio.h>
+
+#include <cstddef>
+#include <string>
+
+#include "hdr_picture.h"
+#include "source_image.h"
+
+namespace ibl_make {
+
+// Light below zero and NaN (a renderer's) read as 0; the count of values
+// that are numbers and of infinite ones tell a picture with no set.
+struct Cleaning {
+  size_t numbers = 0, infinite = 0;
+  void Clean(float* v, size_t count);
+};
+
+// Reads every row of `in` (opened on `path`, its size already `p`'s) into
+// `p` as RGB floats, cleaning each band and adding it to `average` in order
+// from the top, then telling `listener` (optional) of it. Answers false
+// with the image library's first line of why in `detail`.
+bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture* p,
+                Cleaning* cleaning, latlong::LogAverage* average, RowsListener* listener,
+                std::string* detail);
+
+}  // namespace ibl_make
