@@ -68,6 +68,15 @@ class LowerHalf {
 
 }  // namespace
 
+std::unique_ptr<OIIO::ImageInput> OpenForReading(const std::string& path) {
+  // Each reader decodes on its own thread: OpenEXR's pool would only add
+  // hand-offs, and line buffers for each of its threads to each reader
+  // (about 5 MB a reader at 4096 pixels across).
+  static const bool ownThreads = OIIO::attribute("exr_threads", -1);
+  (void)ownThreads;
+  return OIIO::ImageInput::open(path);
+}
+
 void Cleaning::Clean(float* v, size_t count) {
   for (float* end = v + count; v < end; ++v) {
     if (std::isinf(*v) && *v > 0.0f) ++infinite;
@@ -87,7 +96,7 @@ bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture*
   std::unique_ptr<OIIO::ImageInput> second;
   int split = p->h;
   if (std::string(in.format_name()) == "openexr" && p->h >= 4 * band) {
-    second = OIIO::ImageInput::open(path);
+    second = OpenForReading(path);
     if (second && second->spec().width == spec.width && second->spec().height == spec.height)
       split = p->h / 2 / band * band;
     else

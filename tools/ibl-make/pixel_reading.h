@@ -5,6 +5,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "hdr_picture.h"
@@ -18,6 +19,9 @@ struct Cleaning {
   size_t numbers = 0, infinite = 0;
   void Clean(float* v, size_t count);
 };
+
+// Opens an image for ReadPixels (null when the image library cannot).
+std::unique_ptr<OIIO::ImageInput> OpenForReading(const std::string& path);
 
 // Reads every row of `in` (opened on `path`, its size already `p`'s) into
 // `p` as RGB floats, cleaning each band and adding it to `average` in order

@@ -280,7 +280,7 @@ namespace {}  // namespace
 
 bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, std::string* why,
                 RowsListener* listener) {
-  auto in = OIIO::ImageInput::open(path);
+  auto in = OpenForReading(path);
   if (!in) {
     (void)OIIO::geterror();
     *why = "is not an image this tool reads";
