@@ -155,9 +155,11 @@ class SetMaker {
     return IsUnchangedSetFile(bytes);
   }
 
-  // The smaller pictures of a set. A picture for people that the source
-  // itself is narrow enough for has none. `light` is where the sources are
-  // looked for, or the environment image itself when none are.
+  // The smaller pictures of a set, made while the source is read. One the
+  // source is narrow enough to be has none: a picture for people is then
+  // the source itself, and an HDR image a copy made when it is written, so
+  // no more than one copy is held at a time. `light` is where the sources
+  // are looked for, or the environment image itself when none are.
   struct Smaller {
     std::optional<Shrinking> background, preview, thumbnail, reflection, light;
     std::vector<Shrinking*> All() {
@@ -178,14 +180,22 @@ class SetMaker {
     s.thumbnail =
         Shrinking::Region(w / 4, (h - th) / 2, tw, std::min(th, h), kThumbWidth, kThumbHeight);
     // A set whose set file is written by hand keeps the images it always had.
-    s.reflection = o_.imagesOnly ? Shrinking::AtMostWide(w, h, o_.reflectionWidth)
-                                 : Shrinking::LightAtMostWide(w, h, o_.reflectionWidth);
-    if (o_.imagesOnly)
-      s.light = Shrinking::AtMostWide(w, h, o_.environmentWidth);
-    else
-      s.light =
-          Shrinking::LightAtMostWide(w, h, o_.environmentOnly ? o_.environmentWidth : kSearchWidth);
+    if (w > o_.reflectionWidth)
+      s.reflection = o_.imagesOnly ? Shrinking::AtMostWide(w, h, o_.reflectionWidth)
+                                   : Shrinking::LightAtMostWide(w, h, o_.reflectionWidth);
+    if (w > LightWidth())
+      s.light = o_.imagesOnly ? Shrinking::AtMostWide(w, h, LightWidth())
+                              : Shrinking::LightAtMostWide(w, h, LightWidth());
     return s;
+  }
+
+  int LightWidth() const {
+    return o_.imagesOnly || o_.environmentOnly ? o_.environmentWidth : kSearchWidth;
+  }
+
+  // A smaller picture made while reading, or else a copy of the source.
+  static Picture TakenOrCopied(std::optional<Shrinking>& made, const Picture& src) {
+    return made ? made->Take() : src;
   }
 
   // The background, the largest file, is written on a thread of its own
@@ -204,14 +214,15 @@ class SetMaker {
                          JpegWriter(smaller.background ? background : src, pictures),
                          &backgroundWhy);
     });
-    bool ok = WriteSafely(folder, "reflection.hdr", HdrWriter(Lit(Taken(smaller.reflection))), why);
+    bool ok = WriteSafely(folder, "reflection.hdr",
+                          HdrWriter(Lit(TakenOrCopied(smaller.reflection, src))), why);
     const Picture preview = Taken(smaller.preview);
     ok = ok && WriteSafely(folder, "preview.jpg",
                            JpegWriter(smaller.preview ? preview : src, pictures), why);
     ok =
         ok && WriteSafely(folder, "thumb.jpg", JpegWriter(Taken(smaller.thumbnail), pictures), why);
     Picture environment;
-    if (ok) environment = Environment(Taken(smaller.light));
+    if (ok) environment = Environment(TakenOrCopied(smaller.light, src));
     if (!backgroundWritten.get()) {
       *why = backgroundWhy;
       return false;
