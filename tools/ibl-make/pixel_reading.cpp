@@ -105,15 +105,26 @@ bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture*
   LowerHalf lower;
   std::atomic<bool> stop{false};
   std::future<bool> lowerRead;
+  // The image library keeps a reader's errors for the thread that met them:
+  // the second reader's reason is taken on its own thread.
+  std::string lowerWhy;
   if (second)
     lowerRead = std::async(std::launch::async, [&] {
+      // The rows below are waited for until this thread ends, however it ends.
+      struct Ended {
+        LowerHalf& lower;
+        ~Ended() { lower.Stopped(); }
+      } ended{lower};
       bool ok = true;
       for (int y = split; ok && y < p->h; y += band) {
         const int end = std::min(p->h, y + band);
         ok = !stop && ReadBand(*second, p, y, end);
         if (ok) lower.Reached(end);
       }
-      lower.Stopped();
+      if (second->has_error()) {
+        ok = false;
+        lowerWhy = FirstLine(second->geterror());
+      }
       return ok;
     });
 
@@ -142,10 +153,10 @@ bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture*
   if (previous.valid()) previous.get();
   stop = true;
   const bool lowerOk = !lowerRead.valid() || lowerRead.get();
-  ok = ok && lowerOk && !in.has_error() && !(second && second->has_error());
+  ok = ok && lowerOk && !in.has_error();
   if (!ok) {
     *detail = FirstLine(in.geterror());
-    if (detail->empty() && second) *detail = FirstLine(second->geterror());
+    if (detail->empty()) *detail = lowerWhy;
   }
   return ok;
 }

@@ -90,6 +90,8 @@ TEST_F(ReadSource, AFileCutShortEndsTheRowsAndLeavesNoPicture) {
     std::string why;
     EXPECT_FALSE(ibl_make::ReadSource(path, &picture, &exposure, &why, &heard));
     EXPECT_EQ(why.rfind("cannot be read: it is cut short or damaged", 0), 0u) << why;
+    // The image library's reason comes along, whichever reader met it.
+    EXPECT_NE(why.find("end of file"), std::string::npos) << why;
     EXPECT_EQ(heard.ends, 1);
     EXPECT_TRUE(heard.rows.empty() || heard.rows.back() < 512);
     EXPECT_TRUE(picture.rgb.empty());
