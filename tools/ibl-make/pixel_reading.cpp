@@ -102,12 +102,14 @@ bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture*
     else
       second.reset();
   }
+  // Declared before the thread that uses them, so they outlive it also when
+  // an exception leaves early.
   LowerHalf lower;
   std::atomic<bool> stop{false};
-  std::future<bool> lowerRead;
   // The image library keeps a reader's errors for the thread that met them:
   // the second reader's reason is taken on its own thread.
   std::string lowerWhy;
+  std::future<bool> lowerRead;
   if (second)
     lowerRead = std::async(std::launch::async, [&] {
       // The rows below are waited for until this thread ends, however it ends.
