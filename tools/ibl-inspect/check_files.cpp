@@ -415,12 +415,12 @@ void CheckLighting(const PresetData& set, const LoadedImage& environment, const 
 // its sun by: outdoors by day, one source dominating. A studio's brightest
 // softbox or a room's lamp is bright enough to be a clear sun, and is not.
 bool SunByDay(const latlong::ImageView& image, const sun_finder::BrightRegion& region) {
-  latlong::Picture picture{
-      image.width, image.height,
-      std::vector<float>(image.rgb,
-                         image.rgb + static_cast<size_t>(image.width) * image.height * 3)};
-  if (picture.w > ibl_make::kSearchWidth)
-    picture = latlong::LightAtMostWide(picture, ibl_make::kSearchWidth);
+  // Looked for as ibl-make looks, at most kSearchWidth across: shrunk from
+  // the image itself, so a 16k environment is not copied whole first.
+  latlong::Shrinking search =
+      latlong::Shrinking::LightAtMostWide(image.width, image.height, ibl_make::kSearchWidth);
+  search.Advance(image, image.height);
+  latlong::Picture picture = search.Take();
   const ibl_make::FoundSources found = ibl_make::FindSources(picture, {}, false);
   if (found.sun < 0) return false;
   const ibl_make::Source& sun = found.sources[static_cast<size_t>(found.sun)];
