@@ -37,24 +37,22 @@ std::vector<float> Sky(int w, int h, double seed) {
   return rgb;
 }
 
+// A sky image of w x h in the benchmark's folder, written once.
+std::string SkyImage(const char* name, int w, int h) {
+  fs::create_directories(kFolder);
+  const std::string p = (kFolder / name).string();
+  if (!fs::exists(p)) testing_support::WriteTestImage(p, w, h, Sky(w, h, 0));
+  return p;
+}
+
 const std::string& BigImage() {
-  static const std::string path = [] {
-    fs::create_directories(kFolder);
-    const std::string p = (kFolder / "big_sky.exr").string();
-    if (!fs::exists(p)) testing_support::WriteTestImage(p, 4096, 2048, Sky(4096, 2048, 0));
-    return p;
-  }();
+  static const std::string path = SkyImage("big_sky.exr", 4096, 2048);
   return path;
 }
 
 // A 64 x 32 image: what a command takes for it is what its libraries take.
 const std::string& TinyImage() {
-  static const std::string path = [] {
-    fs::create_directories(kFolder);
-    const std::string p = (kFolder / "tiny_sky.exr").string();
-    if (!fs::exists(p)) testing_support::WriteTestImage(p, 64, 32, Sky(64, 32, 0));
-    return p;
-  }();
+  static const std::string path = SkyImage("tiny_sky.exr", 64, 32);
   return path;
 }
 
