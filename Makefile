@@ -8,9 +8,9 @@ WIN64_BUILD ?= build-win64
 WIN32_BUILD ?= build-win32
 FUZZ_SECONDS ?= 60
 JOBS        ?= $(shell nproc)
-GENERATOR   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+GENERATOR   = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # Rebuilds in other build folders reuse objects through ccache when it is there.
-LAUNCHER    := $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
+LAUNCHER    = $(shell command -v ccache >/dev/null 2>&1 && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache")
 # ccache keys paths inside the checkout relative to it, so another clone or
 # worktree of the same sources reuses the objects.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -21,7 +21,7 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_f
 # Six builds of the tree fill more than ccache's default 5 GB.
 export CCACHE_MAXSIZE ?= 20G
 # mold links the Linux builds in a fraction of the time ld takes.
-LINKER      := $(shell command -v mold >/dev/null 2>&1 && echo "-DELVORA_LINKER=mold")
+LINKER      = $(shell command -v mold >/dev/null 2>&1 && echo "-DELVORA_LINKER=mold")
 # How much debug information each build carries: build/ keeps line tables
 # (backtraces, profiles, a debugger's stepping) and the builds that only run
 # tests carry none, which cuts their compile and link times by about a third.
