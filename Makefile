@@ -75,23 +75,24 @@ m32: configure
 	scripts/run-tests $(M32_BUILD) --output-on-failure -j $(JOBS) -LE images
 
 # The Windows builds, cross-compiled with mingw-w64 (posix threads): x86-64
-# with c4dhost.exe, the runtime DLL, the plug-ins (.cdl64) and the tests,
-# which run under wine64 but for those of images and those that need a POSIX
-# system (labels images and posix); and x86, the plug-ins (.cdl) and the
-# runtime DLL, built with every warning an error and not run. Now and then
-# wine fails to start a program at all (no output, a few milliseconds), so a
-# failed Windows test is run up to three times, and one that runs a quarter
-# of an hour (once seen spinning under wine) is stopped and run again; each
-# test program runs whole there, each once (a wine start is dear). The sample
-# collection, the plug-in's images and the manual come from $(BUILD).
+# and x86, each with c4dhost.exe, the runtime DLL, the plug-ins (.cdl64 and
+# .cdl) and the tests, built with every warning an error (x86) and run under
+# wine64 and the 32-bit wine, each in a prefix of its own, but for those of
+# images and those that need a POSIX system (labels images and posix). A test
+# that fails once fails the run; one that runs a quarter of an hour is stopped
+# and fails. Each test program runs whole there, each once (a wine start is
+# dear). The sample collection, the plug-in's images and the manual come from
+# $(BUILD).
 WIN_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(NO_DEBUG_INFO) -DELVORA_TEST_PROCESSES=per-program -DELVORA_IMAGES=OFF -DELVORA_GUI=OFF -DELVORA_BENCH=OFF -DELVORA_GTEST_SOURCE=/usr/src/googletest -DELVORA_IMAGES_FROM=$(abspath $(BUILD))
+WIN_TESTS := --output-on-failure -j $(JOBS) -LE "images|posix" --timeout 900
 windows: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sample_collection elvora_art elvora_manual
 	@test -f $(WIN64_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN64_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw64.cmake $(WIN_OPTIONS)
 	scripts/wine $(WIN64_BUILD) cmake --build $(WIN64_BUILD) -j $(JOBS)
-	scripts/wine $(WIN64_BUILD) scripts/run-tests $(WIN64_BUILD) --output-on-failure -j $(JOBS) -LE "images|posix" --repeat until-pass:3 --timeout 900
+	scripts/wine $(WIN64_BUILD) scripts/run-tests $(WIN64_BUILD) $(WIN_TESTS)
 	@test -f $(WIN32_BUILD)/CMakeCache.txt || cmake -S . -B $(WIN32_BUILD) $(GENERATOR) $(LAUNCHER) --toolchain cmake/mingw32.cmake $(WIN_OPTIONS)
-	cmake --build $(WIN32_BUILD) -j $(JOBS) --target Elvora_Loader VrayStandIn
+	scripts/wine $(WIN32_BUILD) cmake --build $(WIN32_BUILD) -j $(JOBS)
+	scripts/wine $(WIN32_BUILD) scripts/run-tests $(WIN32_BUILD) $(WIN_TESTS)
 
 # Only what the demo runs: the host, the plug-ins and the tools.
 demo: configure
