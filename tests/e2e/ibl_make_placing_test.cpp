@@ -138,12 +138,13 @@ TEST(IblMakePlacing, ASetWhoseRunWasKilledBetweenItsRenamesComesBack) {
 }
 
 // A folder of the set's name that holds no set file is no set: the set is
-// made in it, and the user's files there stay.
+// made in it, and the user's files there stay. A file of that name is no
+// folder to make it in: it stays as it is, with a line.
 TEST(IblMakePlacing, AFolderWithoutASetFileIsNoSetAndTheSetIsMadeInIt) {
   OneSet s;
   ASSERT_TRUE(testing_support::WriteGradient(s.image, 256, 128));
   ScratchDir::Write(s.set, "notes.txt", "where I took it\n");
-  const auto r = Make(s.image + " --into " + s.collection);
+  auto r = Make(s.image + " --into " + s.collection);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("made 1 of 1 sets"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("the folder \"Good Sky\" held no set file: the set is made in it"),
@@ -152,6 +153,20 @@ TEST(IblMakePlacing, AFolderWithoutASetFileIsNoSetAndTheSetIsMadeInIt) {
   EXPECT_TRUE(MadeByIblMake(s.setFile));
   EXPECT_EQ(ReadFile(s.set + "/notes.txt"), "where I took it\n");
   EXPECT_EQ(Entries(s.collection), std::vector<std::string>{"Good Sky"});
+
+  ScratchDir other;
+  const std::string file = ScratchDir::Write(other.str(), "Good Sky", "my notes\n");
+  for (const char* force : {"", " --force"}) {
+    SCOPED_TRACE(force);
+    r = Make(s.image + " --into " + other.str() + force);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("good_sky.exr: \"Good Sky\" in " + other.str() +
+                         " is not a folder: the set cannot be made there"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(ReadFile(file), "my notes\n");
+    EXPECT_EQ(Entries(other.str()), std::vector<std::string>{"Good Sky"});
+  }
 }
 
 // Two --force runs on one set: the first held after swapping the folders
