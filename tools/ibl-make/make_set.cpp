@@ -17,6 +17,7 @@
 #include "naming.h"
 #include "safe_files.h"
 #include "set_file.h"
+#include "set_place.h"
 #include "sources.h"
 #include "sphere.h"
 #include "while_reading.h"
@@ -101,11 +102,7 @@ class SetMaker {
     MadeSet made;
     const std::string name = SetNameFor(image_, o_);
     std::error_code e;
-    if (!o_.imagesOnly && !o_.force &&
-        std::filesystem::exists(std::filesystem::symlink_status(o_.into + "/" + name, e))) {
-      made.kept = true;
-      return made;
-    }
+    if (!o_.imagesOnly && !o_.force && SetInPlace(name, &made)) return made;
     if (!info_.highDynamicRange)
       made.warnings.push_back("holds no light above white (" + info_.format + " with " +
                               info_.steps + " steps): its sun and its light are clipped");
@@ -132,10 +129,15 @@ class SetMaker {
       SetFolder set(o_.into, name);
       const std::string setFile = SetFileNameFor(image_);
       std::string leftover;
+      bool kept = false;
       made.ok = set.Create(&why) && WriteImages(src, smaller, set.Path(), &why) &&
-                WriteSafely(set.Path(), SetFolder::UnreadName(setFile), SetFileWriter(name), &why,
-                            setFile) &&
-                set.Commit(setFile, o_.force, OwnSetFile, &made.notes, &why, &leftover);
+                WriteSafely(set.Path(), UnreadName(setFile), SetFileWriter(name), &why, setFile) &&
+                set.Commit(setFile, o_.force, OwnSetFile, &made.notes, &why, &leftover, &kept);
+      if (made.ok && kept) {
+        made.ok = false;
+        made.kept = true;
+        return made;
+      }
       if (made.ok) why = leftover;
     }
     made.problem = why;
@@ -145,6 +147,21 @@ class SetMaker {
   }
 
  private:
+  // True when the set `name` is in place and stays (`made` says so); a set
+  // a stopped run left unfinished is finished first. Only a folder with a
+  // set file is a set: into any other folder of its name the set is made.
+  bool SetInPlace(const std::string& name, MadeSet* made) const {
+    std::string why;
+    AtPlace at;
+    {
+      CollectionLock lock(o_.into);
+      at = SettlePlace(o_.into + "/" + name, &made->notes, &why);
+    }
+    made->problem = why;
+    made->kept = why.empty() && at == AtPlace::kSet;
+    return !why.empty() || made->kept;
+  }
+
   static bool OwnSetFile(const std::string& path) {
     std::string bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {

@@ -3,6 +3,8 @@
 // here, for the signal thread to remove.
 #include "safe_files.h"
 
+#include "set_place.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -103,19 +105,37 @@ bool InjectedFailure(const std::string& name, const std::string& path, std::stri
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// A name in `folder` that nothing has yet: `name`, else `name-2`, `name-3`...
-std::string FreeName(const std::string& folder, const std::string& name) {
-  std::error_code e;
-  std::string candidate = name;
-  for (int n = 2; fs::exists(fs::symlink_status(folder + "/" + candidate, e)); ++n)
-    candidate = name + "-" + std::to_string(n);
+// The name a set file `name` of `place` is kept under in `staging`, free in
+// both, so no earlier one is replaced: NAME.before-ibl-make, else
+// NAME.before-ibl-make-2, -3...
+std::string BackupName(const std::string& place, const std::string& staging,
+                       const std::string& name) {
+  const auto taken = [&](const std::string& candidate) {
+    std::error_code e;
+    return fs::exists(fs::symlink_status(place + "/" + candidate, e)) ||
+           fs::exists(fs::symlink_status(staging + "/" + candidate, e));
+  };
+  const std::string first = name + kBefore;
+  std::string candidate = first;
+  for (int n = 2; taken(candidate); ++n) candidate = first + "-" + std::to_string(n);
   return candidate;
 }
+
+// A folder held open, so its files can be named wherever it is moved.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~OpenFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // `from` into `to` as hard links (no copy of a large file), or copied where
 // the file system has none.
@@ -166,10 +186,6 @@ void RemoveLeftovers(const std::string& collection) {
   }
 }
 
-bool IsSetFileName(const std::string& name) {
-  return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".ibl";
-}
-
 bool WriteSafely(const std::string& folder, const std::string& name,
                  const std::function<bool(const std::string& path, std::string* why)>& write,
                  std::string* why, const std::string& shown) {
@@ -204,10 +220,6 @@ SetFolder::~SetFolder() {
   InProgress::Get().Remove(staging_);
 }
 
-std::string SetFolder::UnreadName(const std::string& setFile) {
-  return "." + setFile + ".unplaced";
-}
-
 bool SetFolder::Create(std::string* why) {
   std::error_code e;
   if (!InProgress::Get().Add(staging_)) {
@@ -234,7 +246,7 @@ bool SetFolder::KeepUsersFiles(const std::string& place, const std::string& setF
     std::error_code ignored;
     if (IsSetFileName(name)) {
       if (name == setFile && isOwnSetFile(entry.path().string())) continue;
-      keptAs = FreeName(staging_, name + kBefore);
+      keptAs = BackupName(place, staging_, name);
     } else if (fs::exists(fs::symlink_status(staging_ + "/" + name, ignored))) {
       continue;  // made anew
     }
@@ -253,56 +265,84 @@ bool SetFolder::KeepUsersFiles(const std::string& place, const std::string& setF
 
 bool SetFolder::Commit(const std::string& setFile, bool replace,
                        const std::function<bool(const std::string& path)>& isOwnSetFile,
-                       std::vector<std::string>* notes, std::string* why, std::string* leftover) {
+                       std::vector<std::string>* notes, std::string* why, std::string* leftover,
+                       bool* kept) {
   const std::string place = collection_ + "/" + name_;
-  const std::string unread = UnreadName(setFile);
-  std::error_code e;
-  const bool replacing = replace && fs::exists(fs::symlink_status(place, e));
-  if (replacing && !KeepUsersFiles(place, setFile, isOwnSetFile, notes, why)) return false;
-
-  std::lock_guard<std::mutex> lock(InProgress::Get().Lock());
-  const auto nameTheSetFile = [&] {
-    return std::rename((place + "/" + unread).c_str(), (place + "/" + setFile).c_str()) == 0;
-  };
-  // Never onto an existing folder, even one made a moment ago by another run.
-  if (renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_NOREPLACE) == 0) {
-    created_ = false;
-    InProgress::Get().RemoveLocked(staging_);
-    if (!nameTheSetFile()) {
-      *why = "the set file cannot be named " + setFile + ": " + std::strerror(errno);
-      return false;
-    }
+  CollectionLock lock(collection_);
+  const AtPlace at = SettlePlace(place, notes, why);
+  if (!why->empty()) return false;
+  if (at == AtPlace::kSet && !replace) {
+    *kept = true;  // put there by another run meanwhile
     return true;
   }
-  if (errno != EEXIST || !replacing) {
-    *why = errno == EEXIST
-               ? "a set folder \"" + name_ + "\" is already in " + collection_ +
-                     " (--force replaces it)"
-               : "the set folder cannot be put in place: " + std::string(std::strerror(errno));
+  if (at == AtPlace::kNoFolder) {
+    *why = "\"" + name_ + "\" in " + collection_ + " is not a folder: the set cannot be made there";
     return false;
   }
-  // The old folder and the new one change places in one step. The old one
-  // must stop being a set before anything else: when its set files cannot
-  // be removed, it goes back.
+  // The set file is named in the folder this run built, wherever it is by
+  // then; when that fails, what is in place decides.
+  const OpenFolder built(staging_);
+  const std::string unread = UnreadName(setFile);
+  const auto nameTheSetFile = [&] {
+    const bool named =
+        built.Fd() >= 0
+            ? renameat(built.Fd(), unread.c_str(), built.Fd(), setFile.c_str()) == 0
+            : std::rename((place + "/" + unread).c_str(), (place + "/" + setFile).c_str()) == 0;
+    const std::string detail = std::strerror(errno);
+    std::error_code ignored;
+    if (named || fs::is_regular_file(place + "/" + setFile, ignored)) return true;
+    *why = "the set file cannot be named " + setFile + ": " + detail;
+    return false;
+  };
+
+  if (at == AtPlace::kNothing) {
+    std::lock_guard<std::mutex> guard(InProgress::Get().Lock());
+    // Never onto an existing folder, even one another machine's run made.
+    if (renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_NOREPLACE) != 0) {
+      *why = errno == EEXIST
+                 ? "a set folder \"" + name_ + "\" is already in " + collection_ +
+                       " (--force replaces it)"
+                 : "the set folder cannot be put in place: " + std::string(std::strerror(errno));
+      return false;
+    }
+    created_ = false;
+    InProgress::Get().RemoveLocked(staging_);
+    TestStop("placed");
+    return nameTheSetFile();
+  }
+
+  // A set replaced, or a folder that was no set made one: the user's files
+  // come along first.
+  if (!KeepUsersFiles(place, setFile, isOwnSetFile, notes, why)) return false;
+  std::lock_guard<std::mutex> guard(InProgress::Get().Lock());
+  // The old folder stops being a set before it leaves its place, so no
+  // hidden folder is ever read as one; wherever a run stops from here on,
+  // the next run finds a whole set in place once it gives the set files
+  // there their names.
+  std::vector<std::string> setAside;
+  std::string detail;
+  if (!SetSetFilesAside(place, &setAside, &detail)) {
+    *why = "the set folder \"" + name_ + "\" cannot be replaced: " + detail;
+    return false;
+  }
+  TestStop("aside");
+  // The old folder and the new one change places in one step.
   if (renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) != 0) {
     *why = "the set folder \"" + name_ + "\" cannot be replaced: " + std::strerror(errno);
+    PutSetFilesBack(place, setAside);
     return false;
   }
-  for (const auto& entry : fs::directory_iterator(staging_, e)) {
-    if (!IsSetFileName(entry.path().filename().string())) continue;
-    std::error_code removed;
-    fs::remove(entry.path(), removed);
-    if (!removed) continue;
-    const std::string detail = removed.message();
-    renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE);
-    *why = "the set folder \"" + name_ + "\" cannot be replaced: its set file " +
-           entry.path().filename().string() + " cannot be removed (" + detail + ")";
-    return false;
-  }
+  TestStop("placed");
   if (!nameTheSetFile()) {
-    *why = "the set file cannot be named " + setFile + ": " + std::strerror(errno);
+    // The old set goes back, whole.
+    if (renameat2(AT_FDCWD, staging_.c_str(), AT_FDCWD, place.c_str(), RENAME_EXCHANGE) == 0)
+      PutSetFilesBack(place, setAside);
     return false;
   }
+  if (at == AtPlace::kFolder)
+    notes->push_back("the folder \"" + name_ +
+                     "\" held no set file: the set is made in it and its other files are kept");
+  std::error_code e;
   fs::remove_all(staging_, e);
   if (e) {
     // No longer a set; the next run removes it once this process is gone.

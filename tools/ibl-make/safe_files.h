@@ -2,7 +2,8 @@
 // a set: a new set is built in a hidden folder beside the others and renamed
 // into place when complete; every file is written under a temporary name
 // and renamed. While a set is built its set file has a name the loader does
-// not read, so a folder left behind never lists as a set.
+// not read, and so do an old set's while it is replaced, so a hidden folder
+// never lists as a set (set_place.h).
 #pragma once
 
 #include <functional>
@@ -30,9 +31,6 @@ bool WriteSafely(const std::string& folder, const std::string& name,
                  const std::function<bool(const std::string& path, std::string* why)>& write,
                  std::string* why, const std::string& shown = "");
 
-// True when `name` is a set file's (ends in .ibl in any letter case).
-bool IsSetFileName(const std::string& name);
-
 // A set folder under construction. Removed with everything in it unless
 // Commit moves it into place.
 class SetFolder {
@@ -45,19 +43,21 @@ class SetFolder {
   SetFolder& operator=(const SetFolder&) = delete;
 
   bool Create(std::string* why);
+  // The folder, where the set file `setFile` is written under its unread
+  // name (UnreadName).
   const std::string& Path() const { return staging_; }
-  // The name the set file `setFile` has in the staging folder.
-  static std::string UnreadName(const std::string& setFile);
 
-  // Puts the folder in its place and gives the set file its name. An
-  // existing folder of that name stays unless `replace`; then the files this
-  // tool makes are replaced and every other file is kept, a set file that is
-  // not as this tool wrote it (`isOwnSetFile` says) as NAME.before-ibl-make,
-  // with a line in `notes`. A set put in place answers true; when the old
-  // folder (no longer a set) cannot be removed, `leftover` says so.
+  // Puts the folder in its place and gives the set file its name, deciding
+  // by what is in place then: a set of that name stays unless `replace`
+  // (answers true with `kept`); a set replaced, or a folder there that holds
+  // no set file, has the files this tool makes replaced and every other file
+  // kept, a set file that is not as this tool wrote it (`isOwnSetFile` says)
+  // as NAME.before-ibl-make (numbered -2, -3... beside earlier ones), with a
+  // line in `notes`. A set put in place answers true; when the old folder
+  // (no longer a set) cannot be removed, `leftover` says so.
   bool Commit(const std::string& setFile, bool replace,
               const std::function<bool(const std::string& path)>& isOwnSetFile,
-              std::vector<std::string>* notes, std::string* why, std::string* leftover);
+              std::vector<std::string>* notes, std::string* why, std::string* leftover, bool* kept);
 
  private:
   bool KeepUsersFiles(const std::string& place, const std::string& setFile,
