@@ -12,7 +12,7 @@
 
 namespace {
 
-// Walks the sets of a collection folder: each subfolder whose first entry
+// Walks the sets of a collection folder: each subfolder (but hidden ones) whose first entry
 // with the suffix "ibl" makes it a set; files directly in the folder and
 // anything deeper are never sets. The subfolders are looked into on the
 // host's threads, each with a browser of its own; the sets keep the order of
@@ -22,6 +22,11 @@ namespace {
 // in it. Answers false when a browser could not be had. Listing a folder
 // mostly waits on the file system, so as many threads as such work may have
 // look at once.
+bool IsHiddenName(const FilePath& name) {
+  const std::string& text = name.Path();
+  return !text.empty() && text[0] == '.';
+}
+
 struct FolderLook {
   bool opened = false;
   bool setFilesDirectly = false;
@@ -32,9 +37,11 @@ bool WalkSets(const FilePath& folder, SetListing& listing, bool keepEntries, Fol
   std::vector<FilePath> subfolders;
   look.opened = outer->Init(folder);
   while (outer->GetNext()) {
-    if (outer->IsDir())
-      subfolders.push_back(outer->GetFilename());
-    else if (outer->GetFilename().CheckSuffix("ibl"))
+    if (outer->IsDir()) {
+      // A hidden folder (a name starting with a dot) is never a set: it is
+      // where a tool stages a set before it is in place, or the system's own.
+      if (!IsHiddenName(outer->GetFilename())) subfolders.push_back(outer->GetFilename());
+    } else if (outer->GetFilename().CheckSuffix("ibl"))
       look.setFilesDirectly = true;
   }
   FolderBrowser::Free(outer);

@@ -24,6 +24,10 @@ TEST_F(Collections, DiscoveryLooksOneLevelDownForTheFirstSetFile) {
   scratch_.Write("c/Empty/readme.txt", "not a set");      // no set file: no set
   scratch_.Write("c/Gamma/deeper/deep.ibl",
                  "name=Too deep\n");  // deeper than one level: never seen
+  // A folder whose name starts with a dot is hidden: a tool's staging folder
+  // or the system's own, never a set.
+  scratch_.Write("c/.Alpha.partial-12-0/a.ibl", "name=Staged\n");
+  scratch_.Write("c/.hidden/h.ibl", "name=Hidden\n");
   StoreCollections({"c"});
   OpenManager();
   EXPECT_EQ(dialog_.CountSets(FilePath(CollectionPath("c"))), 2);
