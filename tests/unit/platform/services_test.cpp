@@ -86,13 +86,17 @@ TEST_F(Services, AWindowsProgramGetsItsArgumentVerbatimAndBatchFilesAreRefused) 
   for (const Case& c : cases) {
     std::filesystem::remove(arrived);
     ASSERT_TRUE(StartProgram(FilePath(tool), FilePath(c.argument))) << c.argument;
-    for (int i = 0; i < 1000 && !std::filesystem::exists(arrived); ++i) Sleep(10);
+    // Read until the probe's whole file is there: a name the last case's
+    // file was removed from can still be seen, unreadable, while Windows
+    // finishes the removal.
+    std::string got;
+    for (int i = 0; i < 1000 && (got = testing_support::ReadFile(arrived)).empty(); ++i) Sleep(10);
     std::string want;
     for (char16_t unit : host::os::WideName(c.passed) + u'\0') {
       want += static_cast<char>(unit & 0xFF);
       want += static_cast<char>(unit >> 8);
     }
-    EXPECT_EQ(testing_support::ReadFile(arrived), want) << c.argument;
+    EXPECT_EQ(got, want) << c.argument;
   }
   EXPECT_EQ(host::ProgramLog().back().commandLine, "\"" + tool + "\" \"./-x --prefs\"");
   const std::string batch = scratch_.Write("bin/edit.bat", "@echo off\r\necho run > ran.txt\r\n");
