@@ -17,8 +17,9 @@ inline bool IsSourceImageName(std::string_view name) {
   return std::any_of(std::begin(kSourceImageSuffixes), std::end(kSourceImageSuffixes),
                      [&](std::string_view known) {
                        return known.size() == suffix.size() &&
-                              std::equal(known.begin(), known.end(), suffix.begin(), [](char k, char c) {
-                                return k == std::tolower(static_cast<unsigned char>(c));
-                              });
+                              std::equal(known.begin(), known.end(), suffix.begin(),
+                                         [](char k, char c) {
+                                           return k == std::tolower(static_cast<unsigned char>(c));
+                                         });
                      });
 }
