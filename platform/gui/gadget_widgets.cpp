@@ -139,6 +139,10 @@ class PageWidget final : public GadgetWidget {
  public:
   PageWidget(DialogView& view, const GadgetState& g) : GadgetWidget(view, g.id) {
     widget_ = new QWidget();
+    // A page is the dialog's background, as the host's interface colour that
+    // the plug-in's drawn areas paint themselves in; the style's lighter tab
+    // pane would show every such area as a grey bar.
+    widget_->setAutoFillBackground(true);
     layout_ = new QVBoxLayout(widget_);
     layout_->setAlignment(Qt::AlignTop);
   }

@@ -9,6 +9,7 @@
 
 #include "c4d.h"
 #include "sets/set_reader.h"
+#include "sets/source_images.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ bool IsHiddenName(const FilePath& name) {
 struct FolderLook {
   bool opened = false;
   bool setFilesDirectly = false;
+  bool imagesDirectly = false;
 };
 bool WalkSets(const FilePath& folder, SetListing& listing, bool keepEntries, FolderLook& look) {
   FolderBrowser* outer = FolderBrowser::Alloc();
@@ -43,6 +45,8 @@ bool WalkSets(const FilePath& folder, SetListing& listing, bool keepEntries, Fol
       if (!IsHiddenName(outer->GetFilename())) subfolders.push_back(outer->GetFilename());
     } else if (outer->GetFilename().CheckSuffix("ibl"))
       look.setFilesDirectly = true;
+    else if (IsSourceImageName(outer->GetFilename().Path()))
+      look.imagesDirectly = true;
   }
   FolderBrowser::Free(outer);
 
@@ -87,6 +91,24 @@ int32_t BatchEnd(int32_t from) {
   return (from / kProgressEverySets + 1) * kProgressEverySets;
 }
 
+// Whether a subfolder of `folder` holds an image file directly: sets still
+// to be made. Only asked of a folder that shows no sets, so a walk that
+// finds sets never looks.
+bool SubfolderHoldsImages(const FilePath& folder) {
+  FolderBrowser* outer = FolderBrowser::Alloc();
+  FolderBrowser* inner = FolderBrowser::Alloc();
+  bool found = false;
+  if (outer && inner && outer->Init(folder))
+    while (!found && outer->GetNext()) {
+      if (!outer->IsDir() || !inner->Init(folder + outer->GetFilename())) continue;
+      while (!found && inner->GetNext())
+        found = !inner->IsDir() && IsSourceImageName(inner->GetFilename().Path());
+    }
+  FolderBrowser::Free(inner);
+  FolderBrowser::Free(outer);
+  return found;
+}
+
 }  // namespace
 
 bool SurelyAbsent(const std::vector<ListedName>& entries, std::string_view name) {
@@ -127,6 +149,10 @@ SetListing ListCollectionSets(const FilePath& folder, bool keepSetFolderEntries)
                                      : "it does not exist";
     else if (look.setFilesDirectly)
       why = "it holds set files directly: register its parent";
+    else if (look.imagesDirectly || SubfolderHoldsImages(folder))
+      why =
+          "it holds images but no sets; ibl-make makes sets of them (ibl-make IMAGES --into "
+          "COLLECTION)";
     if (why)
       ConsolePrint(HostString("Elvora Loader: no sets found in ") + folder.GetString() +
                    HostString(": ") + HostString(why) + HostString("."));

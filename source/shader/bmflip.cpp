@@ -65,24 +65,26 @@ int32_t BitmapFlip::InitRender(Shader* sh, const RenderInit& init) {
                           init.doc->ResolveLink(params->GetLink(ids::kFlipTexture), kTypeAnyShader))
                     : nullptr;
   const int32_t result = child_ ? child_->InitRender(init) : kRenderInitOk;
-  if (result != kRenderInitCycle) return result;
-  child_ = nullptr;  // the link leads back into this chain: no child, black
-  return kRenderInitOk;
+  if (result == kRenderInitCycle) child_ = nullptr;  // the link leads back into this chain: black
+  // Sampling calls the child's hook itself, as the host's sampler would.
+  childHook_ = child_ ? static_cast<ShaderData*>(child_->GetHook()) : nullptr;
+  return result == kRenderInitCycle ? kRenderInitOk : result;
 }
 
 void BitmapFlip::FreeRender(Shader*) {
   if (child_) child_->FreeRender();
   child_ = nullptr;
+  childHook_ = nullptr;
 }
 
 Vec3 BitmapFlip::Output(Shader*, ChannelData* cd) {
-  if (!child_) return Vec3{0.0, 0.0, 0.0};
-  const Vec3 saved = cd->p;
-  if (mirrorU_) cd->p.x = 1.0 - cd->p.x;
-  if (mirrorV_) cd->p.y = 1.0 - cd->p.y;
-  const Vec3 colour = child_->Sample(cd);
-  cd->p = saved;
-  return colour;
+  if (!childHook_) return Vec3{0.0, 0.0, 0.0};
+  if (!mirrorU_ && !mirrorV_) return childHook_->Output(child_, cd);
+  // The child samples a mirrored copy: the caller's coordinate is never
+  // written, and the child's colour goes straight into the caller's.
+  const Vec3& p = cd->p;
+  ChannelData mirrored{{mirrorU_ ? 1.0 - p.x : p.x, mirrorV_ ? 1.0 - p.y : p.y, p.z}};
+  return childHook_->Output(child_, &mirrored);
 }
 
 bool RegisterBitmapFlip() {

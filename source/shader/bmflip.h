@@ -12,11 +12,12 @@ class BitmapFlip final : public ShaderData {
   int32_t InitRender(Shader* sh, const RenderInit& init) override;
   void FreeRender(Shader* sh) override;
   // Safe from many render threads at once: it writes nothing in the shader
-  // and restores the caller's coordinate before returning.
+  // nor in the caller's channel data.
   Vec3 Output(Shader* sh, ChannelData* cd) override;
 
  private:
-  Shader* child_ = nullptr;  // borrowed from the shader tree while rendering is prepared
+  Shader* child_ = nullptr;          // borrowed from the shader tree while rendering is prepared
+  ShaderData* childHook_ = nullptr;  // the child's hook, or none for a child that samples black
   bool mirrorU_ = false;
   bool mirrorV_ = false;
 };

@@ -294,6 +294,31 @@ TEST_F(ManagerWindow, DrawnTextAndDistancesReadLikeTheRestOfTheWindow) {
   EXPECT_EQ(radius->text(), "5000 m");
 }
 
+// Where the plug-in paints an area in the dialog's background (the banner
+// beside its image, the sun swatch of a set with no sun) the window shows
+// what lies around the area: no black bar, no grey bar that reads as a colour.
+TEST_F(ManagerWindow, AreasInTheDialogsBackgroundBlendWithWhatIsAroundThem) {
+  OpenManagerWithSamples();
+  ClickThumbnail(Thumbnails()[3]);  // Studio Three Lights has no sun
+  ShowPage(gadget::kSetPages, 1);
+  QWidget* banner = Gadget(gadget::kBanner);
+  QWidget* swatch = Gadget(gadget::kSunColour);
+  ASSERT_NE(banner, nullptr);
+  ASSERT_NE(swatch, nullptr);
+  QWidget* window = swatch->window();
+  const QImage shown = window->grab().toImage();
+  const auto at = [&](QWidget* w, int x, int y) {
+    return shown.pixelColor(w->mapTo(window, QPoint(x, y)));
+  };
+  ASSERT_GT(banner->width(), 500) << "wider than the banner image";
+  EXPECT_EQ(at(banner, banner->width() - 3, banner->height() / 2),
+            at(banner, banner->width() - 3, -2))
+      << "beside the image: the window around the banner";
+  EXPECT_EQ(at(swatch, swatch->width() / 2, swatch->height() / 2),
+            at(swatch, swatch->width() + 6, swatch->height() / 2))
+      << "no sun: the page around the swatch";
+}
+
 TEST_F(ManagerWindow, ClosingTheWindowsLeavesWhatTheHeadlessHostLeaves) {
   OpenManagerWithSamples();
   const int32_t thumbnail = Thumbnails()[2];

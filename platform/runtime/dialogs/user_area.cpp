@@ -188,6 +188,12 @@ void DrawIfStale(const GeUserArea& area) {
   if (!s->stale || !s->raster) return;
   s->stale = false;
   s->texts.clear();
+  // An area paints itself in the interface's background first, as the host's
+  // own areas do: what a plug-in leaves undrawn (beside an image narrower
+  // than the area) shows that, never black.
+  BaseBitmap& raster = *s->raster;
+  for (int32_t y = 0; y < raster.GetHeight(); ++y)
+    for (int32_t x = 0; x < raster.GetWidth(); ++x) raster.SetPixel(x, y, g_background);
   ParamContainer msg;
   GeUserArea& drawn = const_cast<GeUserArea&>(area);  // drawing fills the area's own raster
   drawn.DrawMsg(0, 0, drawn.GetWidth() - 1, drawn.GetHeight() - 1, msg);

@@ -140,11 +140,23 @@ TEST_F(Collections, ASetFolderThatCannotBeReadIsNamedOnTheConsole) {
 
 // A collection registered at the wrong place still loads, with no sets, but
 // the console says why no sets were found. An empty folder is a collection
-// with no sets yet, and says nothing.
+// with no sets yet, and says nothing. A folder of images is one whose sets
+// are still to be made.
 TEST_F(Collections, ACollectionWithNoSetsSaysWhyWhenItIsAMistake) {
   MakeSet("c", "A", "s.ibl", "name=Alpha\n");
+  scratch_.Write("c/loose.exr", "");
   scratch_.MakeDir("empty");
   scratch_.Write("file.ibl", "name=Loose\n");
+  scratch_.Write("images/harbour_dusk.EXR", "");
+  scratch_.Write("images/notes.txt", "");
+  scratch_.Write("nested/outdoor/notes.txt", "");
+  scratch_.Write("nested/outdoor/sky.hdr", "");
+  scratch_.Write("nested/studio/lamp.jpeg", "");
+  scratch_.Write("texts/notes.txt", "");
+  scratch_.Write("texts/misc/exr", "");
+  const char* const images =
+      "it holds images but no sets; ibl-make makes sets of them (ibl-make IMAGES --into "
+      "COLLECTION)";
   struct Case {
     const char* collection;
     const char* why;  // "" when nothing is said
@@ -153,7 +165,10 @@ TEST_F(Collections, ACollectionWithNoSetsSaysWhyWhenItIsAMistake) {
       {"gone", "it does not exist"},
       {"c/A", "it holds set files directly: register its parent"},
       {"file.ibl", "it is a file, not a folder"},
+      {"images", images},
+      {"nested", images},
       {"empty", ""},
+      {"texts", ""},
       {"c", ""},
   };
   for (const Case& c : cases) {

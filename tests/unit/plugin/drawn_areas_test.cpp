@@ -85,6 +85,13 @@ TEST_F(DrawnAreas, BannersAreCentredAndCroppedOrStretched) {
     const BaseBitmap* r = host::UserAreaRaster(banner);
     EXPECT_NEAR(r->GetPixel(7, 3).x, 1.0, 0.01);
     EXPECT_NEAR(r->GetPixel(1, 0).x, 1 / 7.0, 0.01);
+    // Where the image ends the area keeps its own background, the host's
+    // grey, and no black bar.
+    for (const auto& [x, y] :
+         {std::pair{8, 0}, std::pair{11, 1}, std::pair{3, 4}, std::pair{11, 5}}) {
+      const Vec3 p = r->GetPixel(x, y);
+      EXPECT_NEAR(p.x + p.y + p.z, 3 * 0x33 / 255.0, 1e-6) << x << "," << y;
+    }
     AboutBanner about;
     large.AttachUserArea(about, 1);
     const BaseBitmap* s = host::UserAreaRaster(about);

@@ -49,6 +49,69 @@ TEST_F(OptionsAndPrefs, FirstUseShowsTheConstructionDefaults) {
   EXPECT_TRUE(ListNames().empty());
 }
 
+// Every option gadget as a first opening shows it, with no preferences
+// stored: the values written out here by hand, so a wrong default in the
+// options table, or one shown in the wrong gadget, fails.
+TEST_F(OptionsAndPrefs, AFirstOpeningShowsEveryOptionAtItsDefault) {
+  OpenManager();
+  struct Case {
+    int32_t gadget;
+    const char* field;
+    enum { kCheck, kNumber, kFloat } kind;
+    double value;  // a check box: 1 ticked, 0 not
+  };
+  const Case cases[] = {
+      {10031, "makeBackground", Case::kCheck, 1},
+      {10032, "makeEnvironment", Case::kCheck, 1},
+      {10033, "makeReflection", Case::kCheck, 1},
+      {10034, "makeSun", Case::kCheck, 1},
+      {10067, "sunFromLight", Case::kCheck, 1},
+      {10030, "setUpGI", Case::kCheck, 1},
+      {10035, "makeLights", Case::kCheck, 1},
+      {10036, "lightKind", Case::kNumber, 0},
+      {10040, "renderEngine", Case::kNumber, 0},
+      {10038, "rotateToNorth", Case::kCheck, 1},
+      {10068, "useSpheres", Case::kCheck, 0},
+      {10039, "deleteEarlierSets", Case::kCheck, 0},
+      {10037, "switchOffLights", Case::kCheck, 1},
+      {10069, "sphereRadius", Case::kFloat, 5000.0},
+      {10071, "previewSize", Case::kNumber, 7000},
+      {10074, "saveOnClose", Case::kCheck, 0},
+      {10063, "maxCollections", Case::kNumber, 25},
+      {10006, "allCollections", Case::kCheck, 0},
+      {10050, "searchName (the comment's button)", Case::kNumber, 10051},
+      {10054, "allKeywords (the any-keyword button)", Case::kNumber, 10055},
+      {10057, "reportNoMatch", Case::kCheck, 0},
+      {10044, "vrayGIEnvironment", Case::kCheck, 0},
+      {10043, "vraySunMulti", Case::kCheck, 1},
+      {10042, "vrayEditorBackground", Case::kCheck, 0},
+      {10073, "editorBackgroundNote", Case::kCheck, 1},
+      {10041, "vrayRefraction", Case::kCheck, 1},
+      {10045, "colorMapping", Case::kNumber, 0},
+      {10062, "rememberCollection", Case::kCheck, 0},
+      {10072, "confirmClear", Case::kCheck, 1},
+      {10070, "lightsmithScale", Case::kFloat, 50.0},
+      {10047, "brdfMode", Case::kNumber, 1},
+      {10048, "lightsmithIntensity", Case::kFloat, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.gadget) + " " + c.field);
+    const nlohmann::ordered_json shown = host::GadgetToDump(&dialog_, c.gadget);
+    ASSERT_TRUE(shown.contains("value")) << shown.dump();
+    switch (c.kind) {
+      case Case::kCheck:
+        EXPECT_EQ(shown["value"], c.value != 0) << shown.dump();
+        break;
+      case Case::kNumber:
+        EXPECT_EQ(Int(c.gadget), static_cast<int32_t>(c.value)) << shown.dump();
+        break;
+      case Case::kFloat:
+        EXPECT_EQ(Float(c.gadget), c.value) << shown.dump();
+        break;
+    }
+  }
+}
+
 TEST_F(OptionsAndPrefs, AStoredContainerWithoutKeysGivesTheStoredDefaults) {
   ParamContainer prefs(ids::kLoaderPlugin);
   prefs.SetInt(pref::kPreviewSize, 6999);  // below 7000: raised to 7000
