@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -247,7 +248,7 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
       {d + "/huge_attribute.exr", "has a header that declares more than its file holds"},
       {d + "/huge_chunk.png", "has a header that declares more than its file holds"},
       {d + "/huge_tiles.exr", "declares tiles of 1024 x 1024 pixels, larger than the image"},
-      {d + "/cut_whole.tif", "cut short or damaged"},
+      {d + "/cut_whole.tif", "says it is 256 x 128, " + tooLarge},
       {d + "/cut_whole_zip.tif", "cannot be read: it is cut short or damaged"},
       {d + "/bad.png", "cannot be read: it is cut short or damaged (PNG read error"},
       {d + "/all_nan.exr", "holds no pixel that is a number"},
@@ -284,8 +285,10 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
 }
 
 // A run started with its output on a pipe, stopped by `signal` once it has
-// reported `reported` images; answers how it ended (waitpid's status).
-int RunAndStop(const std::string& args, int signal, int reported) {
+// reported `reported` images; answers how it ended (waitpid's status) and
+// the images it reported made, up to its end.
+int RunAndStop(const std::string& args, int signal, int reported,
+               std::vector<std::string>* finished) {
   int out[2];
   if (pipe(out) != 0) return -1;
   const pid_t child = fork();
@@ -302,11 +305,19 @@ int RunAndStop(const std::string& args, int signal, int reported) {
   close(out[1]);
   FILE* lines = fdopen(out[0], "r");
   char line[4096];
+  const auto madeOne = [&] {
+    if (std::strncmp(line, "Making sets: ", 13) != 0) return false;
+    const std::string text = line;
+    const size_t name = text.rfind(' ', text.find(".exr")) + 1;
+    finished->push_back(text.substr(name, text.find(".exr") - name));
+    return true;
+  };
   for (int seen = 0; seen < reported && std::fgets(line, sizeof line, lines);)
-    if (std::strncmp(line, "Making sets: ", 13) == 0) ++seen;
+    if (madeOne()) ++seen;
   kill(child, signal);
   int status = 0;
   waitpid(child, &status, 0);
+  while (std::fgets(line, sizeof line, lines)) madeOne();
   fclose(lines);
   return status;
 }
@@ -334,8 +345,9 @@ TEST(IblMakeHostile, AnInterruptedRunLeavesOnlyWholeSetsAndTheNextRunFinishesThe
     SCOPED_TRACE(stop.name);
     ScratchDir dir;
     const std::string collection = dir.str() + "/collection";
+    std::vector<std::string> finished;  // as "sky_1"
     const int status =
-        RunAndStop(args + "--jobs 1 --into " + collection, stop.signal, stop.reported);
+        RunAndStop(args + "--jobs 1 --into " + collection, stop.signal, stop.reported, &finished);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << status;
     int sets = 0;
     for (const std::string& entry : Entries(collection)) {
@@ -349,15 +361,20 @@ TEST(IblMakeHostile, AnInterruptedRunLeavesOnlyWholeSetsAndTheNextRunFinishesThe
         EXPECT_FALSE(file.size() > 4 && file.substr(file.size() - 4) == ".ibl") << file;
     }
     ExpectOnlyWholeSets(collection, true);
+    // Every set the run said it made is there (one may be made and not yet
+    // said when the signal comes).
+    EXPECT_GE(finished.size(), static_cast<size_t>(stop.reported));
+    for (const std::string& image : finished) {
+      const std::string set = "Sky " + image.substr(image.find('_') + 1);
+      EXPECT_TRUE(fs::is_directory(collection + "/" + set)) << set << " was made, and is gone";
+    }
 
     const auto r = Make(args + "--into " + collection);
     EXPECT_EQ(r.status, 0) << r.out;
-    if (sets > 0) {
-      EXPECT_NE(r.out.find("made " + std::to_string(kImages - sets) + ", kept " +
-                           std::to_string(sets) + " of 5 sets"),
-                std::string::npos)
-          << r.out;
-    }
+    const std::string summary = sets == 0 ? "made 5 of 5 sets"
+                                          : "made " + std::to_string(kImages - sets) + ", kept " +
+                                                std::to_string(sets) + " of 5 sets";
+    EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
     EXPECT_EQ(Entries(collection).size(), static_cast<size_t>(kImages));
     ExpectOnlyWholeSets(collection);
   }
@@ -392,6 +409,8 @@ TEST(IblMakeHostile, AFullDiskFailsEachImageOnItsOwnAndLeavesNothing) {
                             " --jobs 1 --reflection-width 16 --environment-width 8 --into " + d +
                             "/disk/c; echo status $?; ls -A " + d + "/disk/c; echo listed'");
   if (r.out.find("mounted") == std::string::npos) {
+    // A build machine must run it: there a skip would hide it.
+    if (std::getenv("CI")) FAIL() << "CI cannot mount a small file system: " << r.out;
     std::printf("skipped: this machine lets no test mount a small file system (%s)\n",
                 r.out.c_str());
     GTEST_SKIP();

@@ -377,20 +377,39 @@ TEST_F(MadeScenes, EachLightsAsItsImageWithItsSunAndLampsWhereTheyStand) {
 }
 
 // The user's word on the sun: where it stands, that there is none, or a
-// place with nothing bright that is told.
+// place with nothing bright that is told. The set has its sun there (none
+// where nothing is brighter than around it) and a light for each other lamp;
+// the lamp the sun covers is part of it.
 TEST_F(MadeScenes, TheSunStandsWhereTheUserPlacesItOrIsALight) {
+  using Place = std::pair<double, double>;
   const struct {
     const char* image;
     const char* options;
     const char* line;     // what ibl-make says of the image
     const char* warning;  // a piece of its warning, or empty
+    std::optional<Place> sun;
+    std::vector<Place> lights;
   } cases[] = {
-      {"clear_day.exr", "--no-sun", "clear_day.exr: 1 light\n", ""},
-      {"studio.exr", "--sun 0.1,0.35", "studio.exr: sun at u 0.100 v 0.350", ""},
-      {"clear_day.exr", "--sun 0.3125,0.3 --max-lights 0", "clear_day.exr: sun at u 0.312 v 0.300",
-       ""},
-      {"studio.exr", "--sun 0.3,0.9", "studio.exr: sun at u 0.300 v 0.900",
-       "warning: nothing bright stands at u 0.300 v 0.900, where --sun places the sun"},
+      {"clear_day.exr", "--no-sun", "clear_day.exr: 1 light\n", "", std::nullopt, {{0.3125, 0.3}}},
+      {"studio.exr",
+       "--sun 0.1,0.35",
+       "studio.exr: sun at u 0.100 v 0.350",
+       "",
+       Place{0.1, 0.35},
+       {{0.45, 0.42}, {0.8, 0.3}}},
+      {"clear_day.exr",
+       "--sun 0.3125,0.3 --max-lights 0",
+       "clear_day.exr: sun at u 0.312 v 0.300",
+       "",
+       Place{0.3125, 0.3},
+       {}},
+      {"studio.exr",
+       "--sun 0.3,0.9",
+       "studio.exr: sun at u 0.300 v 0.900",
+       "warning: nothing bright stands at u 0.300 v 0.900, where --sun places the sun: it gives "
+       "0.0 % of the light, and the set has no sun",
+       std::nullopt,
+       {{0.1, 0.35}, {0.45, 0.42}, {0.8, 0.3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.image) + " " + c.options);
@@ -402,6 +421,22 @@ TEST_F(MadeScenes, TheSunStandsWhereTheUserPlacesItOrIsALight) {
     EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
     const std::string warning = *c.warning ? c.warning : "warning";
     EXPECT_EQ(r.out.find(warning) != std::string::npos, *c.warning != '\0') << r.out;
+
+    const MadeSet set =
+        ReadSet(into + "/" + (std::string(c.image) == "studio.exr" ? "Studio" : "Clear Day"));
+    ASSERT_EQ(set.hasSun, c.sun.has_value());
+    if (c.sun) {
+      EXPECT_NEAR(set.sun.u, c.sun->first, 1e-4);
+      EXPECT_NEAR(set.sun.v, c.sun->second, 1e-4);
+    }
+    ASSERT_EQ(set.lights.size(), c.lights.size());
+    for (const Place& lamp : c.lights) {
+      int near = 0;
+      for (const Lamp& l : set.lights)
+        near += Degrees(DirOf(l.u, l.v), DirOf(lamp.first, lamp.second)) <= 2.0;
+      EXPECT_EQ(near, 1) << "the lamp at u " << lamp.first << " v " << lamp.second;
+    }
+    ExpectLightsAsItsImage(Read(dir_->str() + "/images/" + c.image), set);
   }
 }
 

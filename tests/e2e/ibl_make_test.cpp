@@ -91,6 +91,25 @@ double SunEnergy(const std::map<std::string, std::string>& keys) {
   return kPi * (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255.0 * std::stod(keys.at("SUNmulti"));
 }
 
+// The light the set's sun and lights give together, as SunEnergy counts it.
+double SourcesEnergy(const std::string& setFile) {
+  std::map<std::string, std::map<std::string, std::string>> sections;
+  std::ifstream in(setFile);
+  std::string section;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("[")) section = line;
+    const size_t eq = line.find(" = ");
+    if (eq != std::string::npos) sections[section][line.substr(0, eq)] = line.substr(eq + 3);
+  }
+  double sum = 0.0;
+  for (auto& [name, keys] : sections) {
+    const std::string prefix = name == "[Sun]" ? "SUN" : name.starts_with("[Light") ? "LIGHT" : "";
+    if (prefix.empty()) continue;
+    sum += SunEnergy({{"SUNcolor", keys[prefix + "color"]}, {"SUNmulti", keys[prefix + "multi"]}});
+  }
+  return sum;
+}
+
 // The exposure the set file's first line gives.
 double ExposureOf(const std::string& setFile) {
   std::ifstream in(setFile);
@@ -156,6 +175,10 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
     const double k = ExposureOf(setFolder + "/" + images[row] + ".ibl");
     ASSERT_GT(k, 0.0);
     EXPECT_LT(Energy(environment), 1.005 * k * Energy(source));
+    // And what the sources took is in the set's sun and lights: together
+    // they hold the image's light.
+    const double made = Energy(environment) + SourcesEnergy(setFolder + "/" + images[row] + ".ibl");
+    EXPECT_NEAR(made, k * Energy(source), 0.005 * k * Energy(source));
 
     // A street lamp at night is no sun.
     const bool sun = keys.count("SUNu") > 0;
@@ -305,9 +328,12 @@ TEST(IblMake, ThreeShardsAtOnceMakeTheSetsOneRunMakes) {
   const std::string images = dir.str() + "/images";
   ASSERT_EQ(Make(images + " --into " + dir.str() + "/one").status, 0);
   // As a farm runs them: each task its own part, all into one folder.
-  const auto r = RunCommand("for k in 1 2 3; do " + std::string(IBL_MAKE) + " " + images +
+  // Each task is waited for on its own, so one that fails fails the farm.
+  const auto r = RunCommand("pids=; for k in 1 2 3; do " + std::string(IBL_MAKE) + " " + images +
                             " --into " + dir.str() + "/farm --shard $k/3 > " + dir.str() +
-                            "/shard$k.txt 2>&1 & done; wait");
+                            "/shard$k.txt 2>&1 & pids=\"$pids $!\"; done; failed=0; " +
+                            "for p in $pids; do wait $p || failed=$((failed + 1)); done; " +
+                            "echo failed $failed; exit $failed");
   ASSERT_EQ(r.status, 0) << r.out;
   const auto one = Files(dir.str() + "/one");
   EXPECT_EQ(one.size(), 7u * 6u);

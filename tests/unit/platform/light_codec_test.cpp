@@ -360,8 +360,6 @@ TEST_F(LightCodec, EightBitPicturesAndPngFilesNeedNoCodecLibrary) {
   EXPECT_TRUE(host::ImageLibraryLoaded());
 }
 
-// The runtime's pixels come from the host's memory: when it has none, the
-// answer says so, nothing is kept, and the next decoding is whole again.
 // A PNG picture written where an old file is: through a link to the file it
 // leads to, with the old file's permissions, never over a read-only file, and
 // with no temporary file left beside it.
@@ -398,6 +396,8 @@ TEST_F(LightCodec, APngWrittenOverAnOldFileKeepsItsLinkAndModeAndSparesAReadOnly
   EXPECT_EQ(entries(), (std::vector<std::string>{"link.png", "locked.png", "real.png"}));
 }
 
+// The runtime's pixels come from the host's memory: when it has none, the
+// answer says so, nothing is kept, and the next decoding is whole again.
 TEST_F(LightCodec, ADecodingWithoutMemoryAnswersSoAndKeepsNothing) {
   const std::string jpeg = scratch_.str() + "/rgb.jpg";
   ASSERT_TRUE(WriteJpeg(jpeg, 61, 45, 3, false));

@@ -97,12 +97,31 @@ RoomMap ReadRoomMap(const std::string& document, std::string* error) {
   return map;
 }
 
-// An include that breaks the map, as "FILE: #include "X": why".
+// An include that breaks the map, as "FILE: #include "X": why" (X as written,
+// with its quotes or angle brackets).
 struct Finding {
   std::string file;
   std::string include;
   std::string why;
 };
+
+// The room of a file by its path inside the runtime: its first folder, or for
+// a front-door header the room the map gives it. Empty, with `why`, when the
+// map does not place it.
+std::string RoomOfFile(const std::string& relative, const RoomMap& map, std::string* why) {
+  if (relative.starts_with("include/runtime/")) {
+    const auto door = map.doorRoom.find(relative.substr(relative.rfind('/') + 1));
+    if (door == map.doorRoom.end()) *why = "a front-door header the map does not name";
+    return door == map.doorRoom.end() ? "" : door->second;
+  }
+  const std::string room = relative.substr(0, relative.find('/'));
+  if (!map.allowed.count(room)) *why = "a folder the map does not name as a room";
+  return map.allowed.count(room) ? room : "";
+}
+
+// An include line as the preprocessor reads it: blanks anywhere around the
+// `#` and the word, the name in quotes or in angle brackets.
+const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
 
 // Every room each room's files include (the front door's headers count for
 // the room that implements them), and what cannot be placed.
@@ -110,52 +129,57 @@ std::map<std::string, std::set<std::string>> RoomsIncluded(const fs::path& runti
                                                            const fs::path& sdk, const RoomMap& map,
                                                            std::vector<Finding>* findings) {
   std::map<std::string, std::set<std::string>> used;
-  static const std::regex kInclude("#include \"([^\"]+)\"");
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(runtime)) {
     const fs::path& path = entry.path();
     if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
       continue;
     const std::string relative = fs::relative(path, runtime).generic_string();
-    std::string room = relative.substr(0, relative.find('/'));
-    if (relative.starts_with("include/runtime/")) {
-      const auto door = map.doorRoom.find(path.filename().string());
-      if (door == map.doorRoom.end()) {
-        findings->push_back({relative, "", "a front-door header the map does not name"});
-        continue;
-      }
-      room = door->second;
-    } else if (relative.find('/') == std::string::npos) {
-      continue;  // the build file
-    } else if (!map.allowed.count(room)) {
-      findings->push_back({relative, "", "a folder the map does not name as a room"});
+    if (relative.find('/') == std::string::npos) continue;  // the build file
+    std::string why;
+    const std::string room = RoomOfFile(relative, map, &why);
+    if (room.empty()) {
+      findings->push_back({relative, "", why});
       continue;
     }
-    const std::string text = ReadText(path);
-    for (std::sregex_iterator it(text.begin(), text.end(), kInclude), end; it != end; ++it) {
-      const std::string include = (*it)[1];
+    std::stringstream lines(ReadText(path));
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch match;
+      if (!std::regex_search(line, match, kInclude)) continue;
+      const bool quoted = match[1] == "\"";
+      const std::string written = match[1].str() + match[2].str() + (quoted ? "\"" : ">");
+      // "scene/../host/x.h" is host's header whatever it passes through.
+      const std::string include = fs::path(match[2].str()).lexically_normal().generic_string();
       const std::string first = include.substr(0, include.find('/'));
+      const bool inFolder = include.find('/') != std::string::npos;
       std::string target;
-      if (first == "runtime" && include.find('/') != std::string::npos) {
-        const auto door = map.doorRoom.find(include.substr(include.find('/') + 1));
-        if (door == map.doorRoom.end()) {
-          findings->push_back({relative, include, "a front-door header the map does not name"});
+      why.clear();
+      if (quoted && fs::exists(path.parent_path() / include)) {
+        // Beside the file, or reached from it with "..": the room it lands in.
+        const fs::path landed = (path.parent_path() / include).lexically_normal();
+        const std::string inRuntime = landed.lexically_relative(runtime).generic_string();
+        if (inRuntime.starts_with("..")) {
+          if (!landed.lexically_relative(sdk).generic_string().starts_with("..")) continue;
+          findings->push_back({relative, written, "a file outside the runtime's rooms"});
           continue;
         }
-        target = door->second;
-      } else if (include.find('/') != std::string::npos && map.allowed.count(first)) {
+        target = RoomOfFile(inRuntime, map, &why);
+      } else if (first == "runtime" && inFolder) {
+        target = RoomOfFile("include/" + include, map, &why);
+      } else if (inFolder && map.allowed.count(first)) {
         target = first;
-      } else if (fs::exists(path.parent_path() / include)) {
-        target = room;  // beside the file
-      } else if (fs::exists(sdk / include)) {
-        continue;  // the SDK, which every room implements a part of
+      } else if (fs::exists(sdk / include) || !quoted) {
+        continue;  // the SDK, which every room implements a part of, or the system's
       } else {
-        findings->push_back({relative, include, "neither a room's header nor the SDK's"});
+        why = "neither a room's header nor the SDK's";
+      }
+      if (target.empty()) {
+        findings->push_back({relative, written, why});
         continue;
       }
       if (target == room) continue;
       used[room].insert(target);
       if (!map.allowed.at(room).count(target))
-        findings->push_back({relative, include, "room " + room + " may not include " + target});
+        findings->push_back({relative, written, "room " + room + " may not include " + target});
     }
   }
   return used;
@@ -193,8 +217,7 @@ std::string FirstCircle(const std::map<std::string, std::set<std::string>>& allo
 std::string Describe(const std::vector<Finding>& findings) {
   std::string text;
   for (const Finding& f : findings)
-    text += f.file + (f.include.empty() ? "" : ": #include \"" + f.include + "\"") + ": " + f.why +
-            "\n";
+    text += f.file + (f.include.empty() ? "" : ": #include " + f.include) + ": " + f.why + "\n";
   return text;
 }
 
@@ -248,7 +271,8 @@ TEST(RoomIncludes, AForbiddenIncludeOrACircleIsFound) {
   auto write = [&](const std::string& file, const std::string& text) { scratch.Write(file, text); };
   write("sdk/scene.h", "");
   write("runtime/include/runtime/faults.h", "");
-  write("runtime/ground/faults.cpp", "#include \"runtime/faults.h\"\n#include <vector>\n");
+  write("runtime/ground/faults.cpp",
+        "#include \"runtime/faults.h\"\n#include <vector>\n// #include \"scene/nodes.h\"\n");
   write("runtime/scene/nodes.cpp", "#include \"scene.h\"\n#include \"runtime/faults.h\"\n");
   write("runtime/images/bitmap.cpp", "#include \"scene/nodes.h\"\n#include \"ground/x.h\"\n");
   std::vector<Finding> findings;
@@ -266,6 +290,23 @@ TEST(RoomIncludes, AForbiddenIncludeOrACircleIsFound) {
       "scene/nodes.cpp: #include \"images/bitmap.h\": room scene may not include images\n"
       "scene/nodes.cpp: #include \"runtime/other.h\": a front-door header the map does not name\n"
       "scene/nodes.cpp: #include \"nowhere.h\": neither a room's header nor the SDK's\n");
+
+  // The ground reaching up into scene however the include is spelt: blanks
+  // around the # and the word, angle brackets, or a path up and over.
+  write("runtime/scene/nodes.cpp", "");
+  write("runtime/scene/nodes.h", "");
+  write("runtime/ground/utf8.cpp",
+        "#include  \"scene/nodes.h\"\n"
+        "  #  include \"scene/nodes.h\"\n"
+        "#include <scene/nodes.h>\n"
+        "#include \"../scene/nodes.h\"\n");
+  findings.clear();
+  RoomsIncluded(root / "runtime", root / "sdk", map, &findings);
+  EXPECT_EQ(Describe(findings),
+            "ground/utf8.cpp: #include \"scene/nodes.h\": room ground may not include scene\n"
+            "ground/utf8.cpp: #include \"scene/nodes.h\": room ground may not include scene\n"
+            "ground/utf8.cpp: #include <scene/nodes.h>: room ground may not include scene\n"
+            "ground/utf8.cpp: #include \"../scene/nodes.h\": room ground may not include scene\n");
 
   std::map<std::string, std::set<std::string>> circular = map.allowed;
   circular["scene"].insert("images");

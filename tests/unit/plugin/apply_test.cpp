@@ -174,8 +174,10 @@ TEST_F(Apply, ANumberTheSceneCannotHoldIsLeftOutAndSaidOnce) {
     double north;
     double heading;  // NAN: not turned
   };
+  // North u turns the set by (u - 0.25) whole turns less a half: 1.25 by a
+  // half turn, -3.75 by four turns back and a half (not brought into one turn).
   for (const North& n : {North{inf, NAN}, North{-inf, NAN}, North{1e308, NAN}, North{1.25, kPi},
-                         North{-3.75, NorthHeading(-3.75)}}) {
+                         North{-3.75, -9.0 * kPi}}) {
     SCOPED_TRACE(n.north);
     harbour.north = n.north;
     host::ClearConsoleLog();

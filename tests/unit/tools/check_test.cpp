@@ -7,7 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -405,20 +410,54 @@ TEST_F(Check, AMisspeltHeaderIsNamedWithTheNearestKnownOne) {
   }
 }
 
+// The keys of docs/sets.md's key tables (those headed "| key |"), by their
+// lower-case name, as the docs write them.
+std::map<std::string, std::string> KeysOfTheDocs(const std::string& docs) {
+  std::map<std::string, std::string> keys;
+  std::istringstream lines(docs);
+  bool keyTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("|")) {
+      keyTable = false;
+      continue;
+    }
+    if (line.starts_with("| key |")) keyTable = true;
+    if (!keyTable) continue;
+    const std::string first = line.substr(1, line.find('|', 1) - 1);
+    for (size_t open = first.find('`'); open != std::string::npos;) {
+      const size_t close = first.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const std::string spelling = first.substr(open + 1, close - open - 1);
+      std::string lower = spelling;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      keys[lower] = spelling;
+      open = first.find('`', close + 1);
+    }
+  }
+  return keys;
+}
+
 // The suggestions are spelt as docs/sets.md writes each key.
 TEST(CheckSpellings, EveryKeyIsSpeltAsTheDocsWriteIt) {
   std::ifstream docs(std::string(DOCS) + "/sets.md");
   std::stringstream text;
   text << docs.rdbuf();
   ASSERT_FALSE(text.str().empty());
+  const std::map<std::string, std::string> documented = KeysOfTheDocs(text.str());
+  std::set<std::string> known;
   for (const SetKey& key : SetFileKeys()) {
     const std::string_view spelling = check::DocumentedKey(key.name);
     SCOPED_TRACE(std::string(spelling));
-    EXPECT_EQ(spelling, key.spelling) << "the check spells keys as the reader's table";
+    known.insert(std::string(key.name));
+    const auto inDocs = documented.find(std::string(key.name));
+    ASSERT_NE(inDocs, documented.end()) << "a key no key table of docs/sets.md lists";
+    EXPECT_EQ(spelling, inDocs->second) << "the check spells keys as the docs' tables";
     EXPECT_NE(spelling, key.name) << "a key the table spells in lower case only";
     EXPECT_EQ(HostString(std::string(spelling)).ToLower().ToUtf8(), key.name);
     EXPECT_NE(text.str().find("`" + std::string(spelling) + "`"), std::string::npos);
   }
+  for (const auto& [name, spelling] : documented)
+    EXPECT_TRUE(known.count(name)) << spelling << ": documented, but the reader does not know it";
   EXPECT_EQ(check::DocumentedKey("nosuchkey"), "nosuchkey");
   EXPECT_EQ(check::NearestKey("evmult"), "EVmulti");
 }

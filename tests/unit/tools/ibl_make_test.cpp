@@ -28,17 +28,25 @@ double PixelSolidAngle(const Picture& p, int y) {
   return (2.0 * kPi / p.w) * (kPi / p.h) * std::sin(kPi * (y + 0.5) / p.h);
 }
 
-// A disc of `degrees` radius at u, v of radiance `rgb` added to the picture.
-void AddDisc(Picture& p, double u, double v, double degrees, float r, float g, float b) {
+// The pixels whose centres lie within `degrees` of u, v, as x, y.
+std::vector<std::array<int, 2>> DiscPixels(const Picture& p, double u, double v, double degrees) {
   const latlong::Direction centre = latlong::DirectionOf(u, v);
+  std::vector<std::array<int, 2>> pixels;
   for (int y = 0; y < p.h; ++y)
     for (int x = 0; x < p.w; ++x)
-      if (latlong::PixelDirection(x, y, p.w, p.h).Dot(centre) >= std::cos(degrees * kPi / 180.0)) {
-        float* px = p.At(x, y);
-        px[0] += r;
-        px[1] += g;
-        px[2] += b;
-      }
+      if (latlong::PixelDirection(x, y, p.w, p.h).Dot(centre) >= std::cos(degrees * kPi / 180.0))
+        pixels.push_back({x, y});
+  return pixels;
+}
+
+// A disc of `degrees` radius at u, v of radiance `rgb` added to the picture.
+void AddDisc(Picture& p, double u, double v, double degrees, float r, float g, float b) {
+  for (const auto& [x, y] : DiscPixels(p, u, v, degrees)) {
+    float* px = p.At(x, y);
+    px[0] += r;
+    px[1] += g;
+    px[2] += b;
+  }
 }
 
 double Light(const Picture& p, int c) {
@@ -53,19 +61,39 @@ TEST(Sources, ASunIsFoundWhereItStandsAndItsLightMovesOutOfTheSky) {
   const double sunU = 0.3, sunV = 0.35;
   AddDisc(sky, sunU, sunV, 1.5, 3000.0f - 0.2f, 2800.0f - 0.3f, 2000.0f - 0.5f);
   const double before = Light(sky, 0);
-  const double expected = before - 0.2 * 4.0 * kPi;
+  // Its light is its pixels' above the sky: the sky under it (about 4e-4 of
+  // the 6.4 here) is not the sun's.
+  double expected = 0.0;
+  for (const auto& [x, y] : DiscPixels(sky, sunU, sunV, 1.5))
+    expected += (sky.At(x, y)[0] - 0.2f) * PixelSolidAngle(sky, y);
 
   const ibl_make::FoundSources found = ibl_make::FindSources(sky, {}, true);
   ASSERT_EQ(found.sources.size(), 1u);
   ASSERT_EQ(found.sun, 0);
   const ibl_make::Source& sun = found.sources[0];
   EXPECT_LT(latlong::DegreesBetween(sun.u, sun.v, sunU, sunV), 1.0);
-  EXPECT_NEAR(sun.light[0], expected, 0.01 * expected);
+  EXPECT_NEAR(sun.light[0], expected, 1e-6 * expected);
   EXPECT_NEAR(sun.light[2] / sun.light[0], 1999.5 / 2999.8, 0.01);
-  // What the sun held is gone from the sky, and only sky is left.
+  // What the sun held is gone from the sky, and only sky is left: every
+  // pixel of the sun has the sky's colour.
   EXPECT_NEAR(Light(sky, 0) + sun.light[0], before, 1e-4 * before);
   EXPECT_NEAR(Light(sky, 0), 0.2 * 4.0 * kPi, 0.01);
+  int notSky = 0;
+  for (int i = 0; i < sky.w * sky.h; ++i)
+    notSky += sky.rgb[i * 3] != 0.2f || sky.rgb[i * 3 + 1] != 0.3f || sky.rgb[i * 3 + 2] != 0.5f;
+  EXPECT_EQ(notSky, 0);
   EXPECT_TRUE(ibl_make::FindSources(sky, {}, false).sources.empty());
+}
+
+// A white lamp that holds most of a dark studio's light: what lights the
+// room besides it is too little for a sky, so it is no sun.
+TEST(Sources, ALampThatDominatesADarkStudioIsNoSun) {
+  Picture studio = Constant(512, 0.01f, 0.01f, 0.01f);
+  AddDisc(studio, 0.4, 0.3, 1.5, 3000.0f, 3000.0f, 3000.0f);
+  const ibl_make::FoundSources found = ibl_make::FindSources(studio, {}, false);
+  ASSERT_EQ(found.sources.size(), 1u);
+  EXPECT_GT(found.sources[0].share, 0.9);
+  EXPECT_EQ(found.sun, -1);
 }
 
 TEST(Sources, ASunTheUserPlacesIsKeptWhateverTheMostSourcesAre) {
@@ -83,21 +111,29 @@ TEST(Sources, ASunTheUserPlacesIsKeptWhateverTheMostSourcesAre) {
 }
 
 TEST(Sources, BroadOrFaintOrNoisyLightIsNoSource) {
-  struct Case {
-    const char* what;
+  struct Disc {
     double degrees;  // of a disc at u 0.5, v 0.4 on a sky of 1
     float radiance;  // above the sky
   };
+  struct Case {
+    const char* what;
+    std::vector<Disc> discs;
+  };
   const Case cases[] = {
-      {"a window 15 degrees across", 15.0, 20.0f},
-      {"a lamp too faint to light anything", 0.5, 20.0f},
-      {"a pixel brighter than the sky by noise", 0.1, 2.0f},
-      {"nothing at all", 0.0, 0.0f},
+      {"a window 15 degrees across", {{15.0, 20.0f}}},
+      {"a lamp too faint to light anything", {{0.5, 20.0f}}},
+      {"two pixels brighter than the sky by noise", {{0.4, 60.0f}}},
+      // Enough light to count, but only 3.6 times the sky around it.
+      {"a hazy glow 6 degrees across", {{6.0, 2.5f}, {1.0, 2.5f}}},
+      {"nothing at all", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Picture sky = Constant(512, 1.0f, 1.0f, 1.0f);
-    if (c.degrees > 0.0) AddDisc(sky, 0.5, 0.4, c.degrees, c.radiance, c.radiance, c.radiance);
+    for (const Disc& d : c.discs) {
+      ASSERT_FALSE(DiscPixels(sky, 0.5, 0.4, d.degrees).empty()) << "a disc too small to draw";
+      AddDisc(sky, 0.5, 0.4, d.degrees, d.radiance, d.radiance, d.radiance);
+    }
     EXPECT_TRUE(ibl_make::FindSources(sky, {}, false).sources.empty());
   }
 }
