@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -71,6 +72,17 @@ class InProgress {
 std::string UniqueSuffix() {
   static std::atomic<unsigned> counter{0};
   return std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// The hidden name ".NAME" + `suffix` of something being made, within the
+// longest name a folder can hold: a long NAME is cut (before a character,
+// not inside one), never the suffix that tells whose it is.
+std::string HiddenName(const std::string& name, const std::string& suffix) {
+  constexpr size_t kLongestName = 255;  // bytes, on every file system Linux writes
+  size_t keep = std::min(name.size(), kLongestName - 1 - std::min(suffix.size(), kLongestName - 1));
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xc0) == 0x80)
+    --keep;
+  return "." + name.substr(0, keep) + suffix;
 }
 
 // The process of a name ".X.partial-PID-N", or 0 when the name is not one.
@@ -174,7 +186,7 @@ bool WriteSafely(const std::string& folder, const std::string& name,
                  const std::function<bool(const std::string& path, std::string* why)>& write,
                  std::string* why, const std::string& shown) {
   const std::string& known = shown.empty() ? name : shown;
-  const std::string temporary = folder + "/." + name + kPartial + UniqueSuffix();
+  const std::string temporary = folder + "/" + HiddenName(name, kPartial + UniqueSuffix());
   std::string detail;
   bool ok = InProgress::Get().Add(temporary);
   if (!ok) detail = "the run is stopping";
@@ -194,7 +206,7 @@ bool WriteSafely(const std::string& folder, const std::string& name,
 
 SetFolder::SetFolder(std::string collection, std::string name)
     : collection_(std::move(collection)), name_(std::move(name)) {
-  staging_ = collection_ + "/." + name_ + kPartial + UniqueSuffix();
+  staging_ = collection_ + "/" + HiddenName(name_, kPartial + UniqueSuffix());
 }
 
 SetFolder::~SetFolder() {
@@ -205,7 +217,7 @@ SetFolder::~SetFolder() {
 }
 
 std::string SetFolder::UnreadName(const std::string& setFile) {
-  return "." + setFile + ".unplaced";
+  return HiddenName(setFile, ".unplaced");
 }
 
 bool SetFolder::Create(std::string* why) {
