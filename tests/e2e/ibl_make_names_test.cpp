@@ -122,6 +122,18 @@ TEST(IblMakeNames, AFileNameWritesNoKeyAndReachesTheTerminalEscaped) {
     const auto check = RunCommand(std::string(IBL_INSPECT) + " --check " + out);
     EXPECT_EQ(check.status, 0) << check.out;
   }
+
+  // A line about the user's own file names it escaped too.
+  ScratchDir dir;
+  ASSERT_TRUE(WriteImage(dir.str() + "/sky.exr"));
+  ScratchDir::Write(dir.str() + "/collection", "Sky/mine\x1b[2J.ibl", "Name = \"Mine\"\n");
+  const auto r = Make(dir.str() + "/sky.exr --into " + dir.str() + "/collection --force");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(HoldsControl(r.out)) << r.out;
+  EXPECT_NE(r.out.find("your set file mine\\x1b[2J.ibl in \"Sky\" is kept as "
+                       "mine\\x1b[2J.ibl.before-ibl-make"),
+            std::string::npos)
+      << r.out;
 }
 
 // "..exr" and "...exr" have the names "." and "..": the collection itself and

@@ -235,13 +235,15 @@ class Driver {
     if (made.kept) ++kept_;
     if (!made.kept && (!made.ok || !made.problem.empty())) ++failed_;
     // A bad image has its one line; its warnings would only add to it.
+    // What is said may name the user's files too: no name reaches the
+    // terminal with its control characters.
     const std::string path = Printable(job.path), shown = Shown(job);
     for (const std::string& w : made.ok ? made.warnings : std::vector<std::string>{})
-      std::fprintf(stderr, "ibl-make: %s: warning: %s\n", path.c_str(), w.c_str());
+      std::fprintf(stderr, "ibl-make: %s: warning: %s\n", path.c_str(), Printable(w).c_str());
     for (const std::string& n : made.notes)
-      std::fprintf(stderr, "ibl-make: %s: %s\n", path.c_str(), n.c_str());
+      std::fprintf(stderr, "ibl-make: %s: %s\n", path.c_str(), Printable(n).c_str());
     if (!made.problem.empty())
-      std::fprintf(stderr, "ibl-make: %s: %s\n", path.c_str(), made.problem.c_str());
+      std::fprintf(stderr, "ibl-make: %s: %s\n", path.c_str(), Printable(made.problem).c_str());
     std::printf("Making sets: %zu of %zu \u2014 %s%s\n", done_, jobs_.size(), shown.c_str(),
                 made.kept ? " (kept)" : "");
     if (!made.found.empty()) std::printf("%s: %s\n", shown.c_str(), made.found.c_str());
