@@ -234,10 +234,10 @@ class Driver {
     if (made.ok) ++made_;
     if (made.kept) ++kept_;
     if (!made.kept && (!made.ok || !made.problem.empty())) ++failed_;
-    // A bad image has its one line; its warnings would only add to it.
     // What is said may name the user's files too: no name reaches the
     // terminal with its control characters.
     const std::string path = Printable(job.path), shown = Shown(job);
+    // A bad image has its one line; its warnings would only add to it.
     for (const std::string& w : made.ok ? made.warnings : std::vector<std::string>{})
       std::fprintf(stderr, "ibl-make: %s: warning: %s\n", path.c_str(), Printable(w).c_str());
     for (const std::string& n : made.notes)
