@@ -407,7 +407,7 @@ TEST(IblMakeHostile, AFullDiskFailsEachImageOnItsOwnAndLeavesNothing) {
   const auto r = RunCommand("unshare -rm sh -c 'mount -t tmpfs -o size=16k tmpfs " + d +
                             "/disk && echo mounted && " + std::string(IBL_MAKE) + " " + images +
                             " --jobs 1 --reflection-width 16 --environment-width 8 --into " + d +
-                            "/disk/c; echo status $?; ls -A " + d + "/disk/c; echo listed'");
+                            "/disk/c; echo status $?; ls -A " + d + "/disk; echo listed'");
   if (r.out.find("mounted") == std::string::npos) {
     // A build machine must run it: there a skip would hide it.
     if (std::getenv("CI")) FAIL() << "CI cannot mount a small file system: " << r.out;
@@ -423,7 +423,8 @@ TEST(IblMakeHostile, AFullDiskFailsEachImageOnItsOwnAndLeavesNothing) {
         << lines[0];
   }
   EXPECT_NE(r.out.find("Making sets: 2 of 2"), std::string::npos) << r.out;
-  // Nothing is left on the full disk.
+  // Nothing is left on the full disk, not even the collection folder the
+  // run made.
   EXPECT_NE(r.out.find("status 1\nlisted\n"), std::string::npos) << r.out;
 }
 

@@ -445,6 +445,8 @@ void MakeInputs(const ScratchDir& dir) {
   dir.Write("cut.exr", whole.substr(0, whole.size() / 2));
   fs::remove(dir.str() + "/whole.exr");
   testing_support::WriteGradient(dir.str() + "/photo.exr", 300, 200);
+  testing_support::WriteGradient(dir.str() + "/tiny4x2.exr", 4, 2);
+  testing_support::WriteGradient(dir.str() + "/tiny6x3.exr", 6, 3);
   testing_support::WriteGradient(dir.str() + "/holiday.jpg", 256, 128);
   dir.Write("notes.exr", "these are notes, not an image\n");
   testing_support::WriteGradient(dir.str() + "/caf\xe9.exr", 64, 32);
@@ -484,6 +486,12 @@ TEST(IblMake, EveryFaultGivesItsLineAndTheOtherImagesGoOn) {
        1,
        {"photo.exr: is 300 x 200, not a lat-long image of 2:1"},
        {"Good Sky"}},
+      {"images of 4 x 2 and 6 x 3 are lat-long images too",
+       "DIR/tiny4x2.exr DIR/tiny6x3.exr --into OUT",
+       "",
+       0,
+       {"made 2 of 2 sets"},
+       {"Tiny4x2", "Tiny6x3"}},
       {"a JPEG is made, with a warning",
        "DIR/holiday.jpg --into OUT",
        "",

@@ -95,21 +95,22 @@ std::string Fixed(double v, int decimals) {
 
 class SetMaker {
  public:
-  SetMaker(const std::string& image, const SourceInfo& info, const Options& o)
-      : image_(image), info_(info), o_(o) {}
+  SetMaker(const std::string& image, const std::string& group, const SourceInfo& info,
+           const Options& o)
+      : image_(image), group_(group), info_(info), o_(o) {}
 
   MadeSet Make() {
     MadeSet made;
-    const std::string name = SetNameFor(image_, o_);
+    const std::string name = SetNameFor(image_, group_, o_);
     std::error_code e;
     if (!o_.imagesOnly && !o_.force && SetInPlace(name, &made)) return made;
     if (!info_.highDynamicRange)
       made.warnings.push_back("holds no light above white (" + info_.format + " with " +
                               info_.steps + " steps): its sun and its light are clipped");
-    if (o_.name.empty() && name != SetNameFromFile(image_))
-      made.warnings.push_back("its set is named \"" + name +
-                              "\": a name with \"[Light\" or a double quote at either end "
-                              "would not read back as written");
+    std::string renamed;
+    if (o_.name.empty() &&
+        (SafeSetName(SetNameFromFile(image_, group_), &renamed), !renamed.empty()))
+      made.warnings.push_back("its set is named \"" + name + "\": " + renamed);
     Picture src;
     Smaller smaller = Plan();
     {
@@ -331,6 +332,7 @@ class SetMaker {
   }
 
   const std::string& image_;
+  const std::string& group_;
   const SourceInfo& info_;
   const Options& o_;
   double autoExposure_ = 1.0;  // the source's own, from reading it
@@ -343,8 +345,8 @@ class SetMaker {
 
 }  // namespace
 
-std::string SetNameFor(const std::string& image, const Options& options) {
-  return options.name.empty() ? SafeSetName(SetNameFromFile(image)) : options.name;
+std::string SetNameFor(const std::string& image, const std::string& group, const Options& options) {
+  return options.name.empty() ? SafeSetName(SetNameFromFile(image, group)) : options.name;
 }
 
 bool FirstExposure(const std::string& image, double* exposure) {
@@ -353,8 +355,9 @@ bool FirstExposure(const std::string& image, double* exposure) {
   return ReadSource(image, &src, exposure, &why);
 }
 
-MadeSet MakeSet(const std::string& image, const SourceInfo& info, const Options& options) {
-  return SetMaker(image, info, options).Make();
+MadeSet MakeSet(const std::string& image, const std::string& group, const SourceInfo& info,
+                const Options& options) {
+  return SetMaker(image, group, info, options).Make();
 }
 
 }  // namespace ibl_make

@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <set>
 
+#include "naming.h"
+
 namespace ibl_make {
 
 const char* const kUsage =
     "usage: ibl-make IMAGE|FOLDER ... --into COLLECTION [options]\n"
     "Makes one set folder in COLLECTION for each lat-long (2:1) HDR image given, or found\n"
-    "directly in a FOLDER given (files ending in .exr, .hdr, .tif, .tiff, .pfm, .png, .jpg,\n"
-    ".jpeg). The set is named after the image's file name: underscores and dashes become\n"
-    "spaces and each word starts with a capital (harbour_dusk.exr gives \"Harbour Dusk\").\n"
+    "in a FOLDER given or the folders below it (files ending in .exr, .hdr, .tif, .tiff,\n"
+    ".pfm, .png, .jpg, .jpeg). The set is named after the image's file name: underscores\n"
+    "and dashes become spaces and each word starts with a capital (harbour_dusk.exr gives\n"
+    "\"Harbour Dusk\"), after the names of the folders below FOLDER that hold it\n"
+    "(outdoor/city.exr gives \"Outdoor - City\").\n"
     "\n"
     "Each set gets thumb.jpg (128 x 96, the middle of the view), preview.jpg, background.jpg\n"
     "(tone-mapped), reflection.hdr (the image's light) and environment.hdr (the image's\n"
@@ -244,9 +248,9 @@ ParseResult ParseOptions(const std::vector<std::string>& words, Options* o, std:
            " were given";
     return ParseResult::Usage;
   }
-  if (o->name.find('/') != std::string::npos || o->name == "." || o->name == ".." ||
-      (!o->name.empty() && o->name[0] == '.')) {
-    *why = "--name must be usable as a folder name, not " + o->name;
+  if (!o->name.empty() && !FolderNameProblem(o->name).empty()) {
+    *why = "--name must be usable as a folder name, not " + o->name + ": " +
+           FolderNameProblem(o->name);
     return ParseResult::Usage;
   }
   if (o->sunAt && o->noSun) {

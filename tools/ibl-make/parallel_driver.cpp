@@ -19,7 +19,10 @@
 
 #include "library_lines.h"
 #include "make_set.h"
+#include "name_clashes.h"
+#include "name_text.h"
 #include "safe_files.h"
+#include "set_place.h"
 #include "source_image.h"
 
 namespace ibl_make {
@@ -29,9 +32,15 @@ namespace fs = std::filesystem;
 
 struct Job {
   std::string path;
+  std::string group;  // the folder it was found in below a folder given
   SourceInfo info;
   std::string problem;  // set when the image cannot be made at all
 };
+
+// How the image is named on its lines: its file's name, after its group.
+std::string Shown(const Job& job) {
+  return Printable((fs::path(job.group) / fs::path(job.path).filename()).string());
+}
 
 bool ImageSuffix(const fs::path& p) {
   std::string s = p.extension().string();
@@ -65,24 +74,57 @@ std::string NotAnImageFile(const std::string& path) {
   }
 }
 
+// A folder below a folder given that is no place for source images: a hidden
+// one, the collection being made, or a set's own folder (it holds a set
+// file), whose images are a set's and not sources.
+bool PassedOver(const fs::path& folder, const std::string& collection) {
+  std::error_code e;
+  if (folder.filename().string()[0] == '.' || fs::equivalent(folder, collection, e)) return true;
+  for (const auto& entry : fs::directory_iterator(folder, e))
+    if (IsSetFileName(entry.path().filename().string())) return true;
+  return false;
+}
+
+// The image files in `folder`, by name, then those in each folder below it,
+// by the folders' names; `group` is the folder's path below the folder
+// given. A folder that cannot be read is a job of its own with its reason.
+// Links to folders are not followed, so no folder is visited twice.
+void Gather(const fs::path& folder, const fs::path& group, const std::string& collection,
+            std::vector<Job>* jobs) {
+  std::error_code e;
+  std::vector<fs::path> files, folders;
+  for (fs::directory_iterator it(folder, e), end; !e && it != end; it.increment(e)) {
+    std::error_code ignored;
+    if (!it->is_symlink(ignored) && it->is_directory(ignored))
+      folders.push_back(it->path());
+    else if (it->is_regular_file(ignored) && ImageSuffix(it->path()))
+      files.push_back(it->path());
+  }
+  if (e) {
+    jobs->push_back({folder.string(), "", {}, "cannot be read: " + e.message()});
+    return;
+  }
+  std::sort(files.begin(), files.end());
+  std::sort(folders.begin(), folders.end());
+  for (const fs::path& f : files) jobs->push_back({f.string(), group.string(), {}, ""});
+  for (const fs::path& f : folders)
+    if (!PassedOver(f, collection)) Gather(f, group / f.filename(), collection, jobs);
+}
+
 // The images of the command line: files as given, folders as the image files
-// directly in them, sorted by name. A path that is not there at all is a
-// wrong command line: `missing` names it.
-std::vector<Job> Jobs(const std::vector<std::string>& inputs, std::string* missing) {
+// in them and in the folders below them. A path that is not there at all is
+// a wrong command line: `missing` names it.
+std::vector<Job> Jobs(const std::vector<std::string>& inputs, const std::string& collection,
+                      std::string* missing) {
   std::vector<Job> jobs;
   for (const std::string& input : inputs) {
     std::error_code e;
     if (fs::is_directory(input, e)) {
-      std::vector<std::string> found;
-      for (const auto& entry : fs::directory_iterator(input, e))
-        if (entry.is_regular_file(e) && ImageSuffix(entry.path()))
-          found.push_back(entry.path().string());
-      std::sort(found.begin(), found.end());
-      if (found.empty())
-        jobs.push_back({input, {}, e ? "cannot be read: " + e.message() : "holds no images"});
-      for (const std::string& f : found) jobs.push_back({f, {}, ""});
+      const size_t before = jobs.size();
+      Gather(input, "", collection, &jobs);
+      if (jobs.size() == before) jobs.push_back({input, "", {}, "holds no images"});
     } else if (fs::exists(fs::symlink_status(input, e))) {
-      jobs.push_back({input, {}, NotAnImageFile(input)});
+      jobs.push_back({input, "", {}, NotAnImageFile(input)});
     } else if (missing->empty()) {
       *missing = input;
     }
@@ -115,11 +157,11 @@ class Driver {
     for (std::thread& t : threads) t.join();
     if (kept_ == 0)
       std::fprintf(stderr, "ibl-make: made %zu of %zu sets in %s\n", made_, jobs_.size(),
-                   o_.into.c_str());
+                   Printable(o_.into).c_str());
     else
       std::fprintf(stderr,
                    "ibl-make: made %zu, kept %zu of %zu sets in %s (--force replaces them)\n",
-                   made_, kept_, jobs_.size(), o_.into.c_str());
+                   made_, kept_, jobs_.size(), Printable(o_.into).c_str());
     return failed_ == 0 ? 0 : 1;
   }
 
@@ -154,7 +196,7 @@ class Driver {
   // Memory that runs out is one image's problem, not the run's.
   MadeSet MakeSafely(const Job& job) {
     try {
-      return MakeSet(job.path, job.info, o_);
+      return MakeSet(job.path, job.group, job.info, o_);
     } catch (const std::bad_alloc&) {
       MadeSet made;
       made.problem = "there is not enough memory to make it";
@@ -193,17 +235,19 @@ class Driver {
     if (made.ok) ++made_;
     if (made.kept) ++kept_;
     if (!made.kept && (!made.ok || !made.problem.empty())) ++failed_;
+    // What is said may name the user's files too: no name reaches the
+    // terminal with its control characters.
+    const std::string path = Printable(job.path), shown = Shown(job);
     // A bad image has its one line; its warnings would only add to it.
     for (const std::string& w : made.ok ? made.warnings : std::vector<std::string>{})
-      std::fprintf(stderr, "ibl-make: %s: warning: %s\n", job.path.c_str(), w.c_str());
+      std::fprintf(stderr, "ibl-make: %s: warning: %s\n", path.c_str(), Printable(w).c_str());
     for (const std::string& n : made.notes)
-      std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), n.c_str());
+      std::fprintf(stderr, "ibl-make: %s: %s\n", path.c_str(), Printable(n).c_str());
     if (!made.problem.empty())
-      std::fprintf(stderr, "ibl-make: %s: %s\n", job.path.c_str(), made.problem.c_str());
-    std::printf("Making sets: %zu of %zu \u2014 %s%s\n", done_, jobs_.size(),
-                fs::path(job.path).filename().c_str(), made.kept ? " (kept)" : "");
-    if (!made.found.empty())
-      std::printf("%s: %s\n", fs::path(job.path).filename().c_str(), made.found.c_str());
+      std::fprintf(stderr, "ibl-make: %s: %s\n", path.c_str(), Printable(made.problem).c_str());
+    std::printf("Making sets: %zu of %zu \u2014 %s%s\n", done_, jobs_.size(), shown.c_str(),
+                made.kept ? " (kept)" : "");
+    if (!made.found.empty()) std::printf("%s: %s\n", shown.c_str(), made.found.c_str());
     std::fflush(stdout);
   }
 
@@ -216,13 +260,27 @@ class Driver {
   double inFlight_ = 0.0;
 };
 
-// Two images of one run that would give one set name: the later is refused.
+// Two images of one run that would give one set name, or names that look
+// alike, and sets already there that are not the image's: the later is
+// refused.
 void RefuseSameNames(std::vector<Job>& jobs, const Options& o) {
-  std::set<std::string> names;
+  SetNameClaims claims(o.into);
   for (Job& job : jobs)
-    if (job.problem.empty() && !names.insert(SetNameFor(job.path, o)).second)
-      job.problem = "gives the set name \"" + SetNameFor(job.path, o) +
-                    "\", which an earlier image of this run already gives";
+    if (job.problem.empty())
+      job.problem =
+          claims.Claim(job.path, SetNameFor(job.path, job.group, o), o.force || o.imagesOnly);
+}
+
+// The folders of the collection's path that are not there yet, innermost
+// first: what a run that makes no set takes away again.
+std::vector<fs::path> Missing(const std::string& collection) {
+  std::vector<fs::path> missing;
+  std::error_code e;
+  for (fs::path p = fs::path(collection).lexically_normal();
+       !p.empty() && p != p.root_path() && !fs::exists(fs::symlink_status(p, e));
+       p = p.parent_path())
+    missing.push_back(p);
+  return missing;
 }
 
 // The K-th of N parts: the images whose set name falls to it. Every machine
@@ -238,16 +296,17 @@ bool InShard(const std::string& setName, int shard, int shards) {
 int MakeAll(const Options& given) {
   Options o = given;
   std::string missing;
-  std::vector<Job> jobs = Jobs(o.inputs, &missing);
+  std::vector<Job> jobs = Jobs(o.inputs, o.into, &missing);
   if (!missing.empty()) {
-    std::fprintf(stderr, "ibl-make: %s: no such file or folder\n", missing.c_str());
+    std::fprintf(stderr, "ibl-make: %s: no such file or folder\n", Printable(missing).c_str());
     return 2;
   }
   if (!o.name.empty() && jobs.size() > 1) {
     std::fprintf(stderr, "ibl-make: --name names a single image's set, and %s holds %zu images\n",
-                 o.inputs[0].c_str(), jobs.size());
+                 Printable(o.inputs[0]).c_str(), jobs.size());
     return 2;
   }
+  const std::vector<fs::path> made = Missing(o.into);
   std::error_code e;
   fs::create_directories(o.into, e);
   if (!fs::is_directory(o.into)) {
@@ -255,8 +314,8 @@ int MakeAll(const Options& given) {
     const std::string why = fs::exists(o.into, exists) ? "a file of that name is there"
                             : e                        ? e.message()
                                                        : "it is not a folder";
-    std::fprintf(stderr, "ibl-make: the collection folder %s cannot be made: %s\n", o.into.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "ibl-make: the collection folder %s cannot be made: %s\n",
+                 Printable(o.into).c_str(), why.c_str());
     return 2;
   }
   DropLibraryLines();
@@ -269,9 +328,14 @@ int MakeAll(const Options& given) {
     for (const Job& job : jobs)
       if (job.problem.empty() && FirstExposure(job.path, &o.runExposure)) break;
   if (o.shards > 1)
-    std::erase_if(
-        jobs, [&](const Job& job) { return !InShard(SetNameFor(job.path, o), o.shard, o.shards); });
+    std::erase_if(jobs, [&](const Job& job) {
+      return !InShard(SetNameFor(job.path, job.group, o), o.shard, o.shards);
+    });
   const int status = Driver(o, std::move(jobs)).Run();
+  // A collection this run made and left empty goes again, with the folders
+  // made for it (a folder that holds anything stays).
+  for (const fs::path& folder : made)
+    if (!fs::remove(folder, e)) break;
   FinishLibraryLines();
   return status;
 }

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -190,7 +191,7 @@ bool WriteSafely(const std::string& folder, const std::string& name,
                  const std::function<bool(const std::string& path, std::string* why)>& write,
                  std::string* why, const std::string& shown) {
   const std::string& known = shown.empty() ? name : shown;
-  const std::string temporary = folder + "/." + name + kPartial + UniqueSuffix();
+  const std::string temporary = folder + "/" + HiddenName(name, kPartial + UniqueSuffix());
   std::string detail;
   bool ok = InProgress::Get().Add(temporary);
   if (!ok) detail = "the run is stopping";
@@ -210,7 +211,7 @@ bool WriteSafely(const std::string& folder, const std::string& name,
 
 SetFolder::SetFolder(std::string collection, std::string name)
     : collection_(std::move(collection)), name_(std::move(name)) {
-  staging_ = collection_ + "/." + name_ + kPartial + UniqueSuffix();
+  staging_ = collection_ + "/" + HiddenName(name_, kPartial + UniqueSuffix());
 }
 
 SetFolder::~SetFolder() {

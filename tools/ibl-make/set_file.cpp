@@ -191,6 +191,10 @@ std::string SetFileText(const SetFileContents& s) {
   return first + body;
 }
 
+bool IsMadeSetFile(const std::string& bytes) {
+  return bytes.rfind(kMadeBy, 0) == 0;
+}
+
 bool IsUnchangedSetFile(const std::string& bytes) {
   const size_t end = bytes.find('\n');
   if (bytes.rfind(kMadeBy, 0) != 0 || end == std::string::npos || end < 12) return false;

@@ -42,6 +42,9 @@ std::string SetFileText(const SetFileContents& set);
 // True when `bytes` are a set file as this tool wrote it, unchanged.
 bool IsUnchangedSetFile(const std::string& bytes);
 
+// True when `bytes` start as a set file this tool wrote, edited or not.
+bool IsMadeSetFile(const std::string& bytes);
+
 // A number as the loader reads numbers: plain decimal digits, never an
 // exponent, `significant` digits kept.
 std::string PlainDecimal(double v, int significant);

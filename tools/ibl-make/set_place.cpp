@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -56,8 +57,15 @@ bool IsSetFileName(const std::string& name) {
   return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".ibl";
 }
 
+std::string HiddenName(const std::string& name, const std::string& suffix) {
+  size_t keep = std::min(name.size(), kLongestName - 1 - std::min(suffix.size(), kLongestName - 1));
+  while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xc0) == 0x80)
+    --keep;
+  return "." + name.substr(0, keep) + suffix;
+}
+
 std::string UnreadName(const std::string& setFile) {
-  return "." + setFile + std::string(kUnread);
+  return HiddenName(setFile, std::string(kUnread));
 }
 
 std::string SetFileOfUnread(const std::string& name) {
@@ -65,7 +73,10 @@ std::string SetFileOfUnread(const std::string& name) {
       name.compare(name.size() - kUnread.size(), kUnread.size(), kUnread) != 0)
     return "";
   const std::string setFile = name.substr(1, name.size() - kUnread.size() - 1);
-  return IsSetFileName(setFile) ? setFile : "";
+  if (IsSetFileName(setFile)) return setFile;
+  // A name cut to fit stands at the longest length, less at most the three
+  // bytes of a character the cut did not split.
+  return name.size() + 3 >= kLongestName ? setFile + ".ibl" : "";
 }
 
 AtPlace SettlePlace(const std::string& place, std::vector<std::string>* notes, std::string* why) {

@@ -40,9 +40,18 @@ AtPlace SettlePlace(const std::string& place, std::vector<std::string>* notes, s
 // True when `name` is a set file's (ends in .ibl in any letter case).
 bool IsSetFileName(const std::string& name);
 
-// The name a set file has while it must not be read as one: ".NAME.unplaced".
+// The longest name a folder holds, in bytes, on every file system Linux writes.
+constexpr size_t kLongestName = 255;
+// The hidden name ".NAME" + `suffix` of something being made, within the
+// longest name a folder can hold: a long NAME is cut (before a character,
+// not inside one), never the suffix that tells whose it is.
+std::string HiddenName(const std::string& name, const std::string& suffix);
+
+// The name a set file has while it must not be read as one: ".NAME.unplaced",
+// NAME cut when it would be longer than a folder holds.
 std::string UnreadName(const std::string& setFile);
-// The set file an unread name stands for, or "" when `name` is not one.
+// The set file an unread name stands for, or "" when `name` is not one; a
+// name cut to fit gives the cut name with ".ibl".
 std::string SetFileOfUnread(const std::string& name);
 
 // Gives the set files of the folder `place` their unread names, so it is no

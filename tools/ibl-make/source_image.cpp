@@ -241,7 +241,7 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
            (spec.nchannels == 1 ? "" : "s") + "; an RGB image is needed";
     return false;
   }
-  if (int64_t{spec.width} != 2 * int64_t{spec.height} || spec.height < 4) {
+  if (int64_t{spec.width} != 2 * int64_t{spec.height}) {
     *why = "is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
            ", not a lat-long image of 2:1";
     return false;

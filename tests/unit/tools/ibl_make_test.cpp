@@ -7,9 +7,11 @@
 #include <cmath>
 #include <vector>
 
+#include "name_text.h"
 #include "naming.h"
 #include "options.h"
 #include "set_file.h"
+#include "set_place.h"
 #include "sources.h"
 #include "sphere.h"
 
@@ -173,27 +175,127 @@ TEST(Sources, TheSunIsTheSourceThatDominatesUnderADaySky) {
 TEST(SetNames, TheFileNameGivesTheSetName) {
   struct Case {
     const char* file;
+    const char* group;  // the folder it was found in below the folder given
     const char* name;
     const char* setFile;
   };
   const Case cases[] = {
-      {"/skies/harbour_dusk.exr", "Harbour Dusk", "harbour_dusk.ibl"},
-      {"my--sky__01.hdr", "My Sky 01", "my--sky__01.ibl"},
-      {"HDR_sky-NOON.exr", "HDR Sky NOON", "HDR_sky-NOON.ibl"},
-      {"caf\xe9_noon.exr", "Caf\xe9 Noon", "caf\xe9_noon.ibl"},
-      {"__.exr", "Set", "__.ibl"},
+      {"/skies/harbour_dusk.exr", "", "Harbour Dusk", "harbour_dusk.ibl"},
+      {"my--sky__01.hdr", "", "My Sky 01", "my--sky__01.ibl"},
+      {"HDR_sky-NOON.exr", "", "HDR Sky NOON", "HDR_sky-NOON.ibl"},
+      {"caf\xe9_noon.exr", "", "Caf\xe9 Noon", "caf\xe9_noon.ibl"},
+      {"__.exr", "", "Set", "__.ibl"},
+      // Names of dots are the collection and the folder above it.
+      {"..exr", "", "Set", "set.ibl"},
+      {"...exr", "", "Set", "set.ibl"},
+      {".hidden_sky.exr", "", "Hidden Sky", "set.ibl"},
+      {"sky\nnoon.exr", "", "Sky noon", "sky_noon.ibl"},
+      {"city.exr", "outdoor", "Outdoor - City", "city.ibl"},
+      {"x.exr", "shoots/2024_june/.old/__", "Shoots - 2024 June - Old - X", "x.ibl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(ibl_make::SetNameFromFile(c.file), c.name);
+    const std::string name = ibl_make::SafeSetName(ibl_make::SetNameFromFile(c.file, c.group));
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(ibl_make::FolderNameProblem(name), "");
     EXPECT_EQ(ibl_make::SetFileNameFor(c.file), c.setFile);
   }
 }
 
 TEST(SetNames, ANameThatWouldReadOtherwiseIsMadeSafe) {
-  EXPECT_EQ(ibl_make::SafeSetName("[Lightroom] Export"), "(Lightroom) Export");
-  EXPECT_EQ(ibl_make::SafeSetName("\"Best\" Sky\""), "'Best\" Sky'");
-  EXPECT_EQ(ibl_make::SafeSetName("[Dawn] Sky"), "[Dawn] Sky");  // no section, left alone
+  struct Case {
+    const char* name;
+    const char* safe;
+    const char* why;  // part of what the warning says, empty when nothing changes
+  };
+  const Case cases[] = {
+      {"[Lightroom] Export", "(Lightroom) Export", "would read as a light section"},
+      {"\"Best\" Sky\"", "'Best\" Sky'", "would be lost"},
+      {"[Dawn] Sky", "[Dawn] Sky", ""},  // no section, left alone
+      {"Sky\nSUNmulti = 40", "Sky SUNmulti = 40", "no control character"},
+      {"\r\n", "Set", "no control character"},
+      {"Dusk \x1b[31m Red\x7f", "Dusk [31m Red", "no control character"},
+      {"Noon\xc2\x85Sea", "Noon Sea", "no control character"},  // C1 in UTF-8
+      {"Caf\xe9\x9b"
+       "31m",
+       "Caf\xe9 31m", "no control character"},                       // and in Latin-1
+      {"Caf\xc3\xa9 \xe2\x82\xac", "Caf\xc3\xa9 \xe2\x82\xac", ""},  // UTF-8's own bytes
+      {"\"[Light1]\n", "'(Light1)", "set file); a name with \"[Light\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(ibl_make::SafeSetName(c.name, &why), c.safe);
+    if (*c.why == '\0')
+      EXPECT_EQ(why, "");
+    else
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+  }
+}
+
+TEST(SetNames, ControlCharactersReachTheTerminalWrittenOut) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"sky\nSUNmulti = 40\r\t.exr", "sky\\nSUNmulti = 40\\r\\t.exr"},
+      {"\x1b]0;title\x07\x1b[2J\x7f", "\\x1b]0;title\\x07\\x1b[2J\\x7f"},
+      {"noon\xc2\x9b"
+       "31m",
+       "noon\\u009b31m"},  // C1 in UTF-8
+      {"caf\xe9\x9b"
+       "31m",
+       "caf\xe9\\x9b31m"},  // a Latin-1 name's own C1 byte
+      {"Caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x94", "Caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x94"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ibl_make::Printable(c.text), c.shown) << c.shown;
+}
+
+TEST(SetNames, NamesAreComparedAsAReaderSeesThem) {
+  const std::string composed = "Caf\xc3\xa9", decomposed = "Cafe\xcc\x81";
+  EXPECT_EQ(ibl_make::AsSeen(decomposed), composed);
+  EXPECT_EQ(ibl_make::AsSeen(composed), composed);
+  // Letter case and a Latin-1 name's own bytes stay what they are.
+  EXPECT_EQ(ibl_make::AsSeen("CAF\xc3\x89"), "CAF\xc3\x89");
+  EXPECT_EQ(ibl_make::AsSeen("Cafe\xcc"), "Cafe\xcc");
+}
+
+TEST(Options, NameMustBeAFolderOfTheCollection) {
+  for (const char* name : {".", "..", ".hidden", "a/b", "sky\x1b[31m"}) {
+    SCOPED_TRACE(name);
+    ibl_make::Options o;
+    std::string why;
+    EXPECT_EQ(ibl_make::ParseOptions({"sky.exr", "--into", "c", "--name", name}, &o, &why),
+              ibl_make::ParseResult::Usage);
+    EXPECT_NE(why.find("--name must be usable as a folder name"), std::string::npos) << why;
+  }
+}
+
+// A set file waits under a hidden name that a folder can hold, and a run that
+// finds it left behind gives it a set file's name again.
+TEST(SetFile, AnUnreadNameFitsAFolderAndGivesTheSetFileBack) {
+  const std::string longest = std::string(251, 'a') + ".ibl";
+  const std::string accented = std::string(243, 'a') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9.ibl";
+  struct Case {
+    std::string setFile;
+    std::string unread;
+    std::string givenBack;
+  } const cases[] = {
+      {"sky.ibl", ".sky.ibl.unplaced", "sky.ibl"},
+      {longest, "." + std::string(245, 'a') + ".unplaced", std::string(245, 'a') + ".ibl"},
+      // cut before a character, never inside one
+      {accented, "." + std::string(243, 'a') + "\xc3\xa9.unplaced",
+       std::string(243, 'a') + "\xc3\xa9.ibl"},
+  };
+  for (const Case& c : cases) {
+    const std::string unread = ibl_make::UnreadName(c.setFile);
+    EXPECT_EQ(unread, c.unread) << c.setFile;
+    EXPECT_LE(unread.size(), 255u);
+    EXPECT_EQ(ibl_make::SetFileOfUnread(unread), c.givenBack) << c.setFile;
+  }
+  // A user's own hidden file is never taken for a set file.
+  EXPECT_EQ(ibl_make::SetFileOfUnread(".notes.unplaced"), "");
 }
 
 TEST(SetFile, NumbersArePlainDecimals) {
