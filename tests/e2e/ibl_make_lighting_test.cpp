@@ -371,8 +371,8 @@ TEST_F(MadeScenes, EachLightsAsItsImageWithItsSunAndLampsWhereTheyStand) {
     }
   }
   // One line per image says what was found.
-  EXPECT_NE(out_->find("overcast.exr: no compact source\n"), std::string::npos) << *out_;
-  EXPECT_NE(out_->find("studio.exr: 3 lights\n"), std::string::npos) << *out_;
+  EXPECT_NE(out_->find("overcast.exr: no compact source, exposure "), std::string::npos) << *out_;
+  EXPECT_NE(out_->find("studio.exr: 3 lights, exposure "), std::string::npos) << *out_;
   EXPECT_NE(out_->find("clear_day.exr: sun at u 0.31"), std::string::npos) << *out_;
 }
 

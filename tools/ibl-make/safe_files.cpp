@@ -50,6 +50,10 @@ class InProgress {
     paths_.erase(path);
   }
   void RemoveLocked(const std::string& path) { paths_.erase(path); }
+  // A set is in place; called with the lock held.
+  void CountPlacedLocked() { ++placed_; }
+  size_t PlacedLocked() const { return placed_; }
+  std::function<void(size_t)>& SayLocked() { return say_; }
   // Called with the lock held, the run about to end.
   void RemoveAll() {
     stopping_ = true;
@@ -65,6 +69,8 @@ class InProgress {
   std::mutex mutex_;
   std::set<std::string> paths_;
   bool stopping_ = false;
+  size_t placed_ = 0;
+  std::function<void(size_t)> say_;
 };
 
 // Temporary names are unique within the process and across processes.
@@ -144,6 +150,7 @@ void RemoveStagingOnSignals() {
     InProgress& list = InProgress::Get();
     list.Lock().lock();
     list.RemoveAll();
+    if (list.SayLocked()) list.SayLocked()(list.PlacedLocked());
     // The signal then ends the process as it would have.
     std::signal(signal, SIG_DFL);
     sigset_t one;
@@ -153,6 +160,16 @@ void RemoveStagingOnSignals() {
     ::raise(signal);
     _exit(128 + signal);
   }).detach();
+}
+
+void SayWhenStopped(std::function<void(size_t setsInPlace)> say) {
+  std::lock_guard<std::mutex> lock(InProgress::Get().Lock());
+  InProgress::Get().SayLocked() = std::move(say);
+}
+
+void CountSetInPlace() {
+  std::lock_guard<std::mutex> lock(InProgress::Get().Lock());
+  InProgress::Get().CountPlacedLocked();
 }
 
 void RemoveLeftovers(const std::string& collection) {
@@ -272,6 +289,7 @@ bool SetFolder::Commit(const std::string& setFile, bool replace,
       *why = "the set file cannot be named " + setFile + ": " + std::strerror(errno);
       return false;
     }
+    InProgress::Get().CountPlacedLocked();
     return true;
   }
   if (errno != EEXIST || !replacing) {
@@ -303,6 +321,7 @@ bool SetFolder::Commit(const std::string& setFile, bool replace,
     *why = "the set file cannot be named " + setFile + ": " + std::strerror(errno);
     return false;
   }
+  InProgress::Get().CountPlacedLocked();
   fs::remove_all(staging_, e);
   if (e) {
     // No longer a set; the next run removes it once this process is gone.
