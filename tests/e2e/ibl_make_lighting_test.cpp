@@ -385,7 +385,7 @@ TEST_F(MadeScenes, TheSunStandsWhereTheUserPlacesItOrIsALight) {
     const char* line;     // what ibl-make says of the image
     const char* warning;  // a piece of its warning, or empty
   } cases[] = {
-      {"clear_day.exr", "--no-sun", "clear_day.exr: 1 light\n", ""},
+      {"clear_day.exr", "--no-sun", "clear_day.exr: 1 light, exposure ", ""},
       {"studio.exr", "--sun 0.1,0.35", "studio.exr: sun at u 0.100 v 0.350", ""},
       {"clear_day.exr", "--sun 0.3125,0.3 --max-lights 0", "clear_day.exr: sun at u 0.312 v 0.300",
        ""},

@@ -50,8 +50,8 @@ bool EdgesMeet(const latlong::ImageView& image) {
   std::vector<float> across(static_cast<size_t>(rows));
   const auto difference = [&](int a, int b) {
     for (int r = 0; r < rows; ++r)
-      across[static_cast<size_t>(r)] = std::fabs(stops[static_cast<size_t>(r) * w + a] -
-                                                 stops[static_cast<size_t>(r) * w + b]);
+      across[static_cast<size_t>(r)] =
+          std::fabs(stops[static_cast<size_t>(r) * w + a] - stops[static_cast<size_t>(r) * w + b]);
     return Median(across);
   };
   std::vector<float> inside(static_cast<size_t>(w - 1));
