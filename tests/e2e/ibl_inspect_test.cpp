@@ -108,7 +108,7 @@ TEST(IblInspect, HelpKeepsEachModeWithItsText) {
   const Mode modes[] = {
       {"usage: ibl-inspect SET.ibl", "Reads one set file", "prints the record as JSON"},
       {"       ibl-inspect --check PATH", "Checks a set file", "A set without a sun is given one"},
-      {"       ibl-inspect --preview SET.ibl", "Draws the set's environment image", "sRGB"},
+      {"       ibl-inspect --preview SET.ibl", "Draws the set's largest HDR image", "sRGB"},
       {"       ibl-inspect --version", "In the JSON a path", "%XX"},
   };
   for (size_t i = 0; i < std::size(modes); ++i) {

@@ -286,16 +286,17 @@ TEST(IblMakeHostile, EachBadImageGetsOneLineAndTheGoodOnesBesideThemAreMade) {
 
 // A run started with its output on a pipe, stopped by `signal` once it has
 // reported `reported` images; answers how it ended (waitpid's status) and
-// the images it reported made, up to its end.
+// the images it reported made, up to its end. Its standard error goes to the
+// file `errors`.
 int RunAndStop(const std::string& args, int signal, int reported,
-               std::vector<std::string>* finished) {
+               std::vector<std::string>* finished, const std::string& errors) {
   int out[2];
   if (pipe(out) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     dup2(out[1], STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDERR_FILENO);
+    const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(errorFile, STDERR_FILENO);
     close(out[0]);
     close(out[1]);
     execl("/bin/sh", "sh", "-c", ("exec " + std::string(IBL_MAKE) + " " + args).c_str(),
@@ -346,8 +347,9 @@ TEST(IblMakeHostile, AnInterruptedRunLeavesOnlyWholeSetsAndTheNextRunFinishesThe
     ScratchDir dir;
     const std::string collection = dir.str() + "/collection";
     std::vector<std::string> finished;  // as "sky_1"
-    const int status =
-        RunAndStop(args + "--jobs 1 --into " + collection, stop.signal, stop.reported, &finished);
+    const std::string errors = dir.str() + "/errors.txt";
+    const int status = RunAndStop(args + "--jobs 1 --into " + collection, stop.signal,
+                                  stop.reported, &finished, errors);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop.signal) << status;
     int sets = 0;
     for (const std::string& entry : Entries(collection)) {
@@ -367,6 +369,17 @@ TEST(IblMakeHostile, AnInterruptedRunLeavesOnlyWholeSetsAndTheNextRunFinishesThe
     for (const std::string& image : finished) {
       const std::string set = "Sky " + image.substr(image.find('_') + 1);
       EXPECT_TRUE(fs::is_directory(collection + "/" + set)) << set << " was made, and is gone";
+    }
+    // The run's last words say what is in place and what is not, exactly
+    // (a signal before the program is running ends it silently).
+    const std::vector<std::string> said = OutputLines(ReadFile(errors));
+    if (stop.signal != SIGKILL && (stop.reported > 0 || !said.empty())) {
+      ASSERT_FALSE(said.empty());
+      const int left = kImages - sets;
+      EXPECT_EQ(said.back(), "ibl-make: interrupted: made " + std::to_string(sets) + " of " +
+                                 std::to_string(kImages) + " sets in " + collection + ", " +
+                                 std::to_string(left) + (left == 1 ? " is" : " are") +
+                                 " left (run again to finish)");
     }
 
     const auto r = Make(args + "--into " + collection);

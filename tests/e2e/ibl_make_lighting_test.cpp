@@ -371,8 +371,8 @@ TEST_F(MadeScenes, EachLightsAsItsImageWithItsSunAndLampsWhereTheyStand) {
     }
   }
   // One line per image says what was found.
-  EXPECT_NE(out_->find("overcast.exr: no compact source\n"), std::string::npos) << *out_;
-  EXPECT_NE(out_->find("studio.exr: 3 lights\n"), std::string::npos) << *out_;
+  EXPECT_NE(out_->find("overcast.exr: no compact source, exposure "), std::string::npos) << *out_;
+  EXPECT_NE(out_->find("studio.exr: 3 lights, exposure "), std::string::npos) << *out_;
   EXPECT_NE(out_->find("clear_day.exr: sun at u 0.31"), std::string::npos) << *out_;
 }
 
@@ -390,7 +390,12 @@ TEST_F(MadeScenes, TheSunStandsWhereTheUserPlacesItOrIsALight) {
     std::optional<Place> sun;
     std::vector<Place> lights;
   } cases[] = {
-      {"clear_day.exr", "--no-sun", "clear_day.exr: 1 light\n", "", std::nullopt, {{0.3125, 0.3}}},
+      {"clear_day.exr",
+       "--no-sun",
+       "clear_day.exr: 1 light, exposure ",
+       "",
+       std::nullopt,
+       {{0.3125, 0.3}}},
       {"studio.exr",
        "--sun 0.1,0.35",
        "studio.exr: sun at u 0.100 v 0.350",

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,7 @@ TEST(IblMake, FourRealImagesBecomeACollectionTheCheckPassesAndTheHostApplies) {
   for (const std::string& image : images) args += std::string(STUDIOLIGHTS) + "/" + image + ".exr ";
   auto r = Make(args + "--into " + collection);
   ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
   for (int i = 1; i <= 4; ++i)
     EXPECT_NE(r.out.find("Making sets: " + std::to_string(i) + " of 4 \u2014 "), std::string::npos)
         << r.out;
@@ -348,42 +350,126 @@ TEST(IblMake, ThreeShardsAtOnceMakeTheSetsOneRunMakes) {
   EXPECT_EQ(Make(images + " --into " + dir.str() + "/x --shard 4/3").status, 2);
 }
 
+// The stops the line "IMAGE: ..., exposure +1.25 EV" of `image` gives, or NaN.
+double StopsSaid(const std::string& out, const std::string& image) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(", exposure ");
+    if (line.rfind(image + ": ", 0) == 0 && at != std::string::npos &&
+        line.substr(line.size() - 3) == " EV")
+      return std::stod(line.substr(at + 11));
+  }
+  return std::nan("");
+}
+
 TEST(IblMake, SameExposureKeepsTheImagesRelativeBrightness) {
   ScratchDir dir;
   dir.MakeDir("images");
   std::vector<float> bright = SkyWithSun(128, 64, 0.3, 0.3), dim = bright;
   for (float& v : dim) v *= 0.125f;
-  ASSERT_TRUE(testing_support::WriteTestImage(dir.str() + "/images/a_noon.exr", 128, 64, bright));
-  ASSERT_TRUE(testing_support::WriteTestImage(dir.str() + "/images/b_dusk.exr", 128, 64, dim));
-  for (const bool same : {false, true}) {
-    SCOPED_TRACE(same ? "--same-exposure" : "each its own");
-    const std::string into = dir.str() + (same ? "/same" : "/own");
-    ASSERT_EQ(Make(dir.str() + "/images --into " + into + (same ? " --same-exposure" : "")).status,
-              0);
+  const std::string noonImage = dir.str() + "/images/a_noon.exr";
+  const std::string duskImage = dir.str() + "/images/b_dusk.exr";
+  ASSERT_TRUE(testing_support::WriteTestImage(noonImage, 128, 64, bright));
+  ASSERT_TRUE(testing_support::WriteTestImage(duskImage, 128, 64, dim));
+  ASSERT_EQ(Make(noonImage + " --into " + dir.str() + "/alone").status, 0);
+  const double noonAlone = ExposureOf(dir.str() + "/alone/A Noon/a_noon.ibl");
+  struct Case {
+    const char* name;
+    std::string args;
+    double noon, dusk;  // each set's exposure, in stops from noon's own
+  };
+  const Case cases[] = {
+      {"each its own", dir.str() + "/images", 0.0, 3.0},
+      {"a folder's first by name", dir.str() + "/images --same-exposure", 0.0, 0.0},
+      {"the first image given", duskImage + " " + noonImage + " --same-exposure", 3.0, 3.0},
+      {"brighter by --exposure", dir.str() + "/images --exposure 1.5", 1.5, 4.5},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string into = dir.str() + "/run" + std::to_string(i);
+    const auto r = Make(c.args + " --into " + into);
+    ASSERT_EQ(r.status, 0) << r.out;
     const double noon = ExposureOf(into + "/A Noon/a_noon.ibl");
     const double dusk = ExposureOf(into + "/B Dusk/b_dusk.ibl");
-    EXPECT_NEAR(dusk / noon, same ? 1.0 : 8.0, same ? 0.01 : 0.5);
+    EXPECT_NEAR(std::log2(noon / noonAlone), c.noon, 0.02);
+    EXPECT_NEAR(std::log2(dusk / noonAlone), c.dusk, 0.1);
+    // Each image's line gives its exposure in stops, as --exposure takes them.
+    EXPECT_NEAR(StopsSaid(r.out, "a_noon.exr"), std::log2(noon), 0.01) << r.out;
+    EXPECT_NEAR(StopsSaid(r.out, "b_dusk.exr"), std::log2(dusk), 0.01) << r.out;
   }
+  EXPECT_NE(Make("--help").out.find("every image exposed as the first image given"),
+            std::string::npos);
+}
+
+TEST(IblMake, AnImageWhoseEdgesDoNotMeetIsNoPanorama) {
+  constexpr int w = 512, h = 256;
+  // A street: sky, ground and a lit shop front, the sun and the shop both
+  // across the seam, where u 1 meets u 0.
+  std::vector<float> street = SkyWithSun(w, h, 0.0, 0.4);
+  for (int y = h / 2; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c)
+        street[(static_cast<size_t>(y) * w + x) * 3 + c] =
+            0.05f + 0.02f * static_cast<float>(std::sin(2 * kPi * x / w * 7));
+  for (int y = h * 3 / 8; y < h * 5 / 8; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x < w / 16 || x >= w - w / 16)
+        for (int c = 0; c < 3; ++c) street[(static_cast<size_t>(y) * w + x) * 3 + c] = 6.0f;
+  // A photo of a room stretched to 2:1: a window at its left, its right in
+  // shade.
+  std::vector<float> room(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double u = (x + 0.5) / w, v = (y + 0.5) / h;
+      const double light = 0.03 + (u < 0.2 && v > 0.2 && v < 0.6 ? 8.0 : 2.0 * (1 - u) * (1 - u));
+      for (int c = 0; c < 3; ++c)
+        room[(static_cast<size_t>(y) * w + x) * 3 + c] = static_cast<float>(light);
+    }
+  const struct {
+    const char* file;
+    const std::vector<float>& rgb;
+    bool warns;
+  } cases[] = {{"street.exr", street, false}, {"room.exr", room, true}};
+  ScratchDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string image = dir.str() + "/" + c.file;
+    ASSERT_TRUE(testing_support::WriteTestImage(image, w, h, c.rgb));
+    const auto r = Make(image + " --into " + dir.str() + "/c");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find(std::string(c.file) + ": warning: its left and right edges do not meet") !=
+                  std::string::npos,
+              c.warns)
+        << r.out;
+  }
+}
+
+// Writes `rgb` as `path` with the header attributes given (texts, and
+// numbers for the GPS and utcOffset keys).
+bool WriteWithAttributes(const std::string& path, int w, int h, const std::vector<float>& rgb,
+                         const std::map<std::string, std::string>& attributes) {
+  OIIO::ImageSpec spec(w, h, 3, OIIO::TypeDesc::FLOAT);
+  for (const auto& [key, value] : attributes) {
+    if (key.rfind("GPS:", 0) == 0 || key == "utcOffset")
+      spec.attribute(key, std::stof(value));
+    else
+      spec.attribute(key, value);
+  }
+  auto out = OIIO::ImageOutput::create(path);
+  return out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()) &&
+         out->close();
 }
 
 TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
   ScratchDir dir;
   const std::string image = dir.str() + "/harbour_dusk.exr";
-  ASSERT_TRUE(testing_support::WriteTestImage(image, 256, 128, SkyWithSun(256, 128, 0.5, 0.6)));
-  {
-    // The attributes a camera or a stitcher leaves.
-    auto in = OIIO::ImageInput::open(image);
-    OIIO::ImageSpec spec = in->spec();
-    std::vector<float> rgb(256 * 128 * 3);
-    in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, rgb.data());
-    in.reset();
-    spec.attribute("GPS:Latitude", 51.4545f);
-    spec.attribute("GPS:Longitude", -2.5879f);
-    spec.attribute("DateTime", "2012:07:14 19:42:10");
-    auto out = OIIO::ImageOutput::create(image);
-    ASSERT_TRUE(out && out->open(image, spec) &&
-                out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()) && out->close());
-  }
+  // The attributes a camera or a stitcher leaves: the moment with its zone.
+  ASSERT_TRUE(WriteWithAttributes(image, 256, 128, SkyWithSun(256, 128, 0.5, 0.6),
+                                  {{"GPS:Latitude", "51.4545"},
+                                   {"GPS:Longitude", "-2.5879"},
+                                   {"DateTime", "2012:07:14 19:42:10"},
+                                   {"utcOffset", "-3600"}}));
   auto r = Make(image + " --into " + dir.str() +
                 "/c --author \"Ann Lee\" --location Bristol --comment \"Low sun\" "
                 "--link https://example.org/hd --north 0.125");
@@ -415,21 +501,57 @@ TEST(IblMake, TheImagesDateAndPlaceAndTheTextsGiven) {
   const auto plainKeys = Keys(dir.str() + "/c/Plain/plain.ibl");
   for (const char* key : {"GEOlat", "GEOlong", "Date", "Time", "Author", "SUNcolor"})
     EXPECT_EQ(plainKeys.count(key), 0u) << key;
+}
 
-  // A TIFF's DateTime is when the file was written, not when the light was.
-  const std::string converted = dir.str() + "/converted.tif";
-  {
-    OIIO::ImageSpec spec(64, 32, 3, OIIO::TypeDesc::FLOAT);
-    spec.attribute("DateTime", "2024:01:02 03:04:05");
-    const std::vector<float> rgb(64 * 32 * 3, 0.5f);
-    auto out = OIIO::ImageOutput::create(converted);
-    ASSERT_TRUE(out && out->open(converted, spec) &&
-                out->write_image(OIIO::TypeDesc::FLOAT, rgb.data()) && out->close());
+TEST(IblMake, AWriteStampIsNoCaptureDate) {
+  struct Case {
+    const char* file;
+    std::map<std::string, std::string> attributes;
+    const char* date;  // "YYYY:MM:DD HH:MM:SS", or "" for none
+  };
+  const Case cases[] = {
+      // What the image library writes into every OpenEXR file it writes: the
+      // moment of writing as capDate, alone.
+      {"stamped.exr", {{"DateTime", "2018:12:31 14:49:06"}}, ""},
+      {"converted.exr",
+       {{"DateTime", "2018:12:31 14:49:06"},
+        {"Software", "OpenImageIO 1.7.17 : oiiotool night.hdr -d float -o night.exr"}},
+       ""},
+      // The camera's own moment survives every conversion.
+      {"camera.exr",
+       {{"Exif:DateTimeOriginal", "2016:05:01 06:12:00"}, {"DateTime", "2018:12:31 14:49:06"}},
+       "2016:05:01 06:12:00"},
+      {"camera.tif", {{"Exif:DateTimeOriginal", "2016:05:01 06:12:00"}}, "2016:05:01 06:12:00"},
+      // A TIFF's DateTime is when the file was written, not when the light was.
+      {"converted.tif", {{"DateTime", "2024:01:02 03:04:05"}}, ""},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string image = dir.str() + "/" + c.file;
+    ASSERT_TRUE(WriteWithAttributes(image, 64, 32, SkyWithSun(64, 32, 0.5, 0.3), c.attributes));
+    const std::string into = dir.str() + "/c_" + c.file;
+    ASSERT_EQ(Make(image + " --into " + into).status, 0);
+    const std::string stem = fs::path(c.file).stem().string();
+    std::string name = stem;
+    name[0] = static_cast<char>(std::toupper(name[0]));
+    const auto keys = Keys(into + "/" + name + "/" + stem + ".ibl");
+    const std::string date = keys.count("Date") ? keys.at("Date") + " " + keys.at("Time") : "";
+    EXPECT_EQ(date, c.date);
   }
-  ASSERT_EQ(Make(converted + " --into " + dir.str() + "/c").status, 0);
-  const auto convertedKeys = Keys(dir.str() + "/c/Converted/converted.ibl");
-  EXPECT_EQ(convertedKeys.count("Date"), 0u);
-  EXPECT_EQ(convertedKeys.count("Time"), 0u);
+
+  // The sample images: city's capDate came with its zone from the program
+  // that made the panorama, night's is the moment a converter wrote it.
+  const std::string into = dir.str() + "/samples";
+  ASSERT_EQ(Make(std::string(STUDIOLIGHTS) + "/city.exr " + std::string(STUDIOLIGHTS) +
+                 "/night.exr --into " + into)
+                .status,
+            0);
+  const auto city = Keys(into + "/City/city.ibl");
+  ASSERT_TRUE(city.count("Date"));
+  EXPECT_EQ(city.at("Date") + " " + city.at("Time"), "2018:08:27 11:27:21");
+  EXPECT_EQ(Keys(into + "/Night/night.ibl").count("Date"), 0u);
+  EXPECT_EQ(Keys(into + "/Night/night.ibl").count("Time"), 0u);
 }
 
 // Files each fault case may start from, in the scratch folder.

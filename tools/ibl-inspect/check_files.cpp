@@ -451,6 +451,10 @@ void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Fin
   if (!region.clearSun) return;
   const std::string where = "u " + Fixed(region.u, 3) + ", v " + Fixed(region.v, 3);
   const std::string share = Fixed(region.share * 100.0, 0) + "%";
+  // Where a set's sun would stand on the image's clear sun.
+  const auto clearSun = std::make_shared<const SunEntry>(
+      SunEntry{region.u, region.v, Component(region.red), Component(region.green),
+               Component(region.blue), region.share});
   if (set.hasSun != 1) {
     // A light of the set standing on the bright spot already gives its light.
     for (int32_t i = 0; i < set.lightCount && i < set.lights.capacity(); ++i)
@@ -458,18 +462,13 @@ void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Fin
           kSunToleranceDegrees)
         return;
     if (!SunByDay(looked, region)) return;
-    SunEntry entry{region.u,
-                   region.v,
-                   Component(region.red),
-                   Component(region.green),
-                   Component(region.blue),
-                   region.share};
     out.push_back({"SUNcolor",
                    "no sun, but " + image + " has a clear sun at " + where + " (" + share +
-                       " of its light): suggested SUNcolor = " + std::to_string(entry.red) + "," +
-                       std::to_string(entry.green) + "," + std::to_string(entry.blue) +
-                       ", SUNu = " + Fixed(region.u, 3) + ", SUNv = " + Fixed(region.v, 3),
-                   0, std::make_shared<const SunEntry>(entry)});
+                       " of its light): suggested SUNcolor = " + std::to_string(clearSun->red) +
+                       "," + std::to_string(clearSun->green) + "," +
+                       std::to_string(clearSun->blue) + ", SUNu = " + Fixed(region.u, 3) +
+                       ", SUNv = " + Fixed(region.v, 3),
+                   0, clearSun});
     return;
   }
   const double degrees = latlong::DegreesBetween(set.sunU, set.sunV, region.u, region.v);
@@ -478,8 +477,7 @@ void CheckSun(const PresetData& set, int sunLine, bool lighting, std::vector<Fin
                    "the sun at u " + Fixed(set.sunU, 3) + ", v " + Fixed(set.sunV, 3) + " lies " +
                        Fixed(degrees, 1) + " degrees from " + image + "'s clear sun at " + where +
                        " (" + share + " of its light)",
-                   sunLine,
-                   {}});
+                   sunLine, clearSun});
 }
 
 }  // namespace check

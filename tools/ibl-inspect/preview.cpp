@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "check_set.h"
 #include "runtime/host_control.h"
 #include "runtime/image_library.h"
 #include "runtime/latlong_picture.h"
@@ -19,12 +20,12 @@
 
 const char* const kPreviewUsage =
     "       ibl-inspect --preview SET.ibl OUT.png [--width N] [--exposure EV]\n"
-    "Draws the set's environment image (its background image when it names none) as a\n"
-    "lat-long picture; when the environment image has no clear sun (a made set's sun and\n"
-    "lamps are taken out of it), its reflection image instead, or its background image\n"
-    "when that is an HDR (.hdr, .exr, .pfm). The picture is\n"
-    "N pixels wide (default 1024, 16 to 8192), half as high, with a yellow\n"
-    "ring at the sun, a blue ring and the name at each light, and a red line at north.\n"
+    "Draws the set's largest HDR image (.hdr, .exr, .pfm: its reflection image, else its\n"
+    "background image, else its environment image; without one, its environment image,\n"
+    "else its background image) as a lat-long picture N pixels wide (default 1024, 16 to\n"
+    "8192), half as high, with a yellow ring at the sun, a blue ring and the name at each\n"
+    "light, a red line at north, and a pink ring where --check finds a clear sun that the\n"
+    "set leaves out or places elsewhere.\n"
     "Display: each colour component is multiplied by 2^EV (default 0), becomes c / (1 + c),\n"
     "so 1.0 shows as half and the brightest light still shows, and is encoded as sRGB.\n";
 
@@ -108,52 +109,97 @@ std::string ImageProblem(host::image::Result r) {
   return "";
 }
 
-int Draw(const std::string& setPath, const std::string& out, int32_t width, double ev) {
-  const PresetData p = ReadSetAt(setPath);
-  const bool environment = !p.evFile.IsEmpty();
-  const char* key = environment ? "EVfile" : "BGfile";
-  const HostString& name = environment ? p.evFile : p.bgFile;
-  if (name.IsEmpty())
-    return Fail(setPath + " names no environment image (EVfile) and no background image (BGfile)");
-  const FilePath image = p.setFolder + FilePath(name);
+// Files that hold light above white.
+bool HoldsLight(const HostString& file) {
+  const FilePath name(file);
+  return name.CheckSuffix("hdr") || name.CheckSuffix("exr") || name.CheckSuffix("pfm");
+}
+
+struct Shown {
+  const char* key = nullptr;  // "REFfile", "BGfile" or "EVfile"
+  const HostString* name = nullptr;
   host::image::Header header;
   std::vector<float> rgb;
-  const host::image::Result r =
-      host::image::ReadRgbFloat(image.Path(), host::image::kTextureLimits, &header, &rgb);
-  if (r != host::image::Result::Ok)
-    return Fail(std::string(key) + ": the image " + image.Path() + " " + ImageProblem(r));
-  const HostString* shown = &name;
-  if (environment &&
-      !sun_finder::FindBrightRegion({header.width, header.height, rgb.data()}).clearSun) {
-    // The sun and lamps left the environment image: the image of the
-    // scene's whole light shows where they stood.
-    for (const auto& [otherKey, other] :
-         {std::pair<const char*, const HostString*>{"REFfile", &p.refFile},
-          {"BGfile", &p.bgFile}}) {
-      const FilePath file(*other);
-      if (other->IsEmpty() ||
-          !(file.CheckSuffix("hdr") || file.CheckSuffix("exr") || file.CheckSuffix("pfm")))
-        continue;
-      host::image::Header h;
-      std::vector<float> light;
-      if (host::image::ReadRgbFloat((p.setFolder + file).Path(), host::image::kTextureLimits, &h,
-                                    &light) != host::image::Result::Ok)
-        continue;
-      header = h;
-      rgb = std::move(light);
-      key = otherKey;
-      shown = other;
-      break;
+};
+
+// The sharpest picture of the set's light: its largest HDR image, the
+// reflection image before the background image before the environment
+// image at the same size; a set without one shows its environment image,
+// or its background image, whatever their format. An image named that
+// cannot be read gets its line in `problems`, and the next one is tried.
+bool ShownImage(const PresetData& p, Shown* shown, std::vector<std::string>* problems) {
+  struct Named {
+    const char* key;
+    const HostString* name;
+    int64_t pixels = 0;
+  };
+  std::vector<Named> order;
+  const auto look = [&](const char* key, const HostString& name) {
+    const host::image::Result r =
+        host::image::ReadHeader((p.setFolder + FilePath(name)).Path(), &shown->header);
+    if (r != host::image::Result::Ok) {
+      problems->push_back(std::string(key) + ": the image " +
+                          (p.setFolder + FilePath(name)).Path() + " " + ImageProblem(r));
+      return;
     }
+    order.push_back({key, &name, int64_t{shown->header.width} * shown->header.height});
+  };
+  for (const auto& [key, name] : {std::pair<const char*, const HostString*>{"REFfile", &p.refFile},
+                                  {"BGfile", &p.bgFile},
+                                  {"EVfile", &p.evFile}})
+    if (!name->IsEmpty() && HoldsLight(*name)) look(key, *name);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Named& a, const Named& b) { return a.pixels > b.pixels; });
+  if (order.empty()) {
+    if (!p.evFile.IsEmpty() && !HoldsLight(p.evFile))
+      look("EVfile", p.evFile);
+    else if (!p.bgFile.IsEmpty() && !HoldsLight(p.bgFile))
+      look("BGfile", p.bgFile);
+  }
+  for (const Named& named : order) {
+    const std::string path = (p.setFolder + FilePath(*named.name)).Path();
+    const host::image::Result r =
+        host::image::ReadRgbFloat(path, host::image::kTextureLimits, &shown->header, &shown->rgb);
+    if (r == host::image::Result::Ok) {
+      shown->key = named.key;
+      shown->name = named.name;
+      return true;
+    }
+    problems->push_back(std::string(named.key) + ": the image " + path + " " + ImageProblem(r));
+  }
+  return false;
+}
+
+int Draw(const std::string& setPath, const std::string& out, int32_t width, double ev) {
+  const PresetData p = ReadSetAt(setPath);
+  if (p.evFile.IsEmpty() && p.bgFile.IsEmpty() && p.refFile.IsEmpty())
+    return Fail(setPath + " names no environment image (EVfile) and no background image (BGfile)");
+  Shown shown;
+  std::vector<std::string> problems;
+  const bool drawn = ShownImage(p, &shown, &problems);
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "ibl-inspect: %s%s\n", problem.c_str(),
+                 drawn ? (std::string("; the picture shows ") + shown.key).c_str() : "");
+  if (!drawn) {
+    if (problems.empty())
+      return Fail(setPath +
+                  " names no environment image (EVfile) and no background image (BGfile)");
+    return 1;
   }
 
   host::picture::LatLongPicture picture(width);
-  DrawImage(rgb, header, std::exp2(ev), &picture);
+  DrawImage(shown.rgb, shown.header, std::exp2(ev), &picture);
+  // The caption first, so that no label covers it.
+  picture.Caption(std::string(shown.key) + " " + shown.name->ToUtf8());
   picture.MarkNorth(p.north);
   for (int32_t i = 0; i < p.lightCount && i < p.lights.capacity(); ++i)
     picture.MarkLight(p.lights[i].u, p.lights[i].v, p.lights[i].name.ToUtf8());
   if (p.hasSun == 1) picture.MarkSun(p.sunU, p.sunV, "Sun");
-  picture.Caption(std::string(key) + " " + shown->ToUtf8());
+  // Where the check finds a clear sun the set leaves out or misplaces.
+  std::vector<check::Finding> findings;
+  check::CheckSun(p, 0, false, findings);
+  for (const check::Finding& finding : findings)
+    if (finding.sun) picture.MarkFinding(finding.sun->u, finding.sun->v, "clear sun");
   if (!picture.WritePng(out)) return Fail("cannot write " + out);
   return 0;
 }

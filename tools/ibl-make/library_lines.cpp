@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace ibl_make {
@@ -45,6 +46,9 @@ int original = -1;  // standard error as it was
 }  // namespace
 
 void FinishLibraryLines() {
+  // The run's end and a signal's last line may both come here.
+  static std::mutex once;
+  std::lock_guard<std::mutex> lock(once);
   if (forwarder <= 0) return;
   // Standard error goes back to where it went; the pipe's last writer closes.
   std::fflush(stderr);

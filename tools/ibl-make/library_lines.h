@@ -14,7 +14,7 @@ void DropLibraryLines();
 
 // Gives standard error back its own place and waits until the child has
 // forwarded all that came before, so a shell's prompt comes after the run's
-// last line.
+// last line. Any thread may call it, more than once.
 void FinishLibraryLines();
 
 }  // namespace ibl_make

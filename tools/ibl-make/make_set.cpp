@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "naming.h"
+#include "panorama_edges.h"
 #include "safe_files.h"
 #include "set_file.h"
 #include "set_place.h"
@@ -121,11 +122,16 @@ class SetMaker {
       made.problem = "changed while it was read";
       return made;
     }
+    if (!EdgesMeet(src.View()))
+      made.warnings.push_back(
+          "its left and right edges do not meet, as a lat-long panorama's do: if it is a "
+          "photo, its set lights a scene from the wrong places");
     std::string why;
     if (o_.imagesOnly) {
       const std::string folder = o_.into + "/" + name;
       std::filesystem::create_directories(folder, e);
       made.ok = WriteImages(src, smaller, folder, &why);
+      if (made.ok) CountSetInPlace();
     } else {
       SetFolder set(o_.into, name);
       const std::string setFile = SetFileNameFor(image_);
@@ -142,7 +148,7 @@ class SetMaker {
       if (made.ok) why = leftover;
     }
     made.problem = why;
-    if (made.ok) made.found = found_;
+    if (made.ok) made.found = (found_.empty() ? "" : found_ + ", ") + ExposureLine();
     made.warnings.insert(made.warnings.end(), warnings_.begin(), warnings_.end());
     return made;
   }
@@ -224,6 +230,7 @@ class SetMaker {
     const double pictures =
         (o_.sameExposure && o_.runExposure > 0.0 ? o_.runExposure : autoExposure_) *
         std::exp2(o_.exposure);
+    picturesExposure_ = pictures;
     exposure_ = o_.imagesOnly ? 1.0 : pictures;
     const Picture background = Taken(smaller.background);
     std::string backgroundWhy;
@@ -307,6 +314,14 @@ class SetMaker {
     return line.empty() ? "no compact source" : line;
   }
 
+  // "exposure -1.29 EV": the pictures' exposure in the stops --exposure
+  // takes, the automatic exposure (or the run's first image's) included.
+  std::string ExposureLine() const {
+    char text[48];
+    std::snprintf(text, sizeof text, "exposure %+.2f EV", std::log2(picturesExposure_));
+    return text;
+  }
+
   Writer SetFileWriter(const std::string& name) const {
     SetFileContents set;
     set.name = name;
@@ -335,8 +350,9 @@ class SetMaker {
   const std::string& group_;
   const SourceInfo& info_;
   const Options& o_;
-  double autoExposure_ = 1.0;  // the source's own, from reading it
-  double exposure_ = 1.0;
+  double autoExposure_ = 1.0;      // the source's own, from reading it
+  double exposure_ = 1.0;          // the light's: the pictures', or 1 for --images-only
+  double picturesExposure_ = 1.0;  // the pictures'
   std::optional<SunEntry> sun_;
   std::vector<LightEntry> lights_;
   std::string found_;

@@ -147,7 +147,12 @@ class Driver {
   Driver(const Options& o, std::vector<Job> jobs)
       : o_(o),
         jobs_(std::move(jobs)),
-        budget_(o.memoryGiB > 0.0 ? o.memoryGiB * 1024.0 * 1024.0 * 1024.0 : FreeBytes()) {}
+        budget_(o.memoryGiB > 0.0 ? o.memoryGiB * 1024.0 * 1024.0 * 1024.0 : FreeBytes()) {
+    SayWhenStopped([this](size_t setsInPlace) { SayStopped(setsInPlace); });
+  }
+  ~Driver() { SayWhenStopped({}); }
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
 
   int Run() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -227,6 +232,20 @@ class Driver {
       if (inFlight_ < 1.0) inFlight_ = 0.0;
     }
     room_.notify_all();
+  }
+
+  // The last line of a run a signal ends: the sets in place are whole, and
+  // a run again keeps them and makes the rest.
+  void SayStopped(size_t setsInPlace) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    FinishLibraryLines();  // every line before this one is out
+    const size_t left = jobs_.size() - std::min(jobs_.size(), setsInPlace + kept_);
+    std::string done = "made " + std::to_string(setsInPlace);
+    if (kept_ > 0) done += ", kept " + std::to_string(kept_);
+    std::fprintf(stderr,
+                 "ibl-make: interrupted: %s of %zu sets in %s, %zu %s left (run again to finish)\n",
+                 done.c_str(), jobs_.size(), o_.into.c_str(), left, left == 1 ? "is" : "are");
+    std::fflush(stderr);
   }
 
   void Report(const Job& job, const MadeSet& made) {
@@ -324,14 +343,17 @@ int MakeAll(const Options& given) {
   // here may be one running there.
   if (o.shards == 1) RemoveLeftovers(o.into);
   RefuseSameNames(jobs, o);
+  std::vector<Job> mine = jobs;
+  if (o.shards > 1)
+    std::erase_if(mine, [&](const Job& job) {
+      return !InShard(SetNameFor(job.path, job.group, o), o.shard, o.shards);
+    });
+  Driver driver(o, std::move(mine));
+  // Every shard exposes as the first image of all of them.
   if (o.sameExposure)
     for (const Job& job : jobs)
       if (job.problem.empty() && FirstExposure(job.path, &o.runExposure)) break;
-  if (o.shards > 1)
-    std::erase_if(jobs, [&](const Job& job) {
-      return !InShard(SetNameFor(job.path, job.group, o), o.shard, o.shards);
-    });
-  const int status = Driver(o, std::move(jobs)).Run();
+  const int status = driver.Run();
   // A collection this run made and left empty goes again, with the folders
   // made for it (a folder that holds anything stays).
   for (const fs::path& folder : made)

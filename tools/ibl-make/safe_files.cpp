@@ -53,6 +53,10 @@ class InProgress {
     paths_.erase(path);
   }
   void RemoveLocked(const std::string& path) { paths_.erase(path); }
+  // A set is in place; called with the lock held.
+  void CountPlacedLocked() { ++placed_; }
+  size_t PlacedLocked() const { return placed_; }
+  std::function<void(size_t)>& SayLocked() { return say_; }
   // Called with the lock held, the run about to end.
   void RemoveAll() {
     stopping_ = true;
@@ -68,6 +72,8 @@ class InProgress {
   std::mutex mutex_;
   std::set<std::string> paths_;
   bool stopping_ = false;
+  size_t placed_ = 0;
+  std::function<void(size_t)> say_;
 };
 
 // Temporary names are unique within the process and across processes.
@@ -165,6 +171,7 @@ void RemoveStagingOnSignals() {
     InProgress& list = InProgress::Get();
     list.Lock().lock();
     list.RemoveAll();
+    if (list.SayLocked()) list.SayLocked()(list.PlacedLocked());
     // The signal then ends the process as it would have.
     std::signal(signal, SIG_DFL);
     sigset_t one;
@@ -174,6 +181,16 @@ void RemoveStagingOnSignals() {
     ::raise(signal);
     _exit(128 + signal);
   }).detach();
+}
+
+void SayWhenStopped(std::function<void(size_t setsInPlace)> say) {
+  std::lock_guard<std::mutex> lock(InProgress::Get().Lock());
+  InProgress::Get().SayLocked() = std::move(say);
+}
+
+void CountSetInPlace() {
+  std::lock_guard<std::mutex> lock(InProgress::Get().Lock());
+  InProgress::Get().CountPlacedLocked();
 }
 
 void RemoveLeftovers(const std::string& collection) {
@@ -309,7 +326,9 @@ bool SetFolder::Commit(const std::string& setFile, bool replace,
     created_ = false;
     InProgress::Get().RemoveLocked(staging_);
     TestStop("placed");
-    return nameTheSetFile();
+    if (!nameTheSetFile()) return false;
+    InProgress::Get().CountPlacedLocked();
+    return true;
   }
 
   // A set replaced, or a folder that was no set made one: the user's files
@@ -343,6 +362,7 @@ bool SetFolder::Commit(const std::string& setFile, bool replace,
   if (at == AtPlace::kFolder)
     notes->push_back("the folder \"" + name_ +
                      "\" held no set file: the set is made in it and its other files are kept");
+  InProgress::Get().CountPlacedLocked();
   std::error_code e;
   fs::remove_all(staging_, e);
   if (e) {

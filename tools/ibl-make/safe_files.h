@@ -17,6 +17,15 @@ namespace ibl_make {
 // thread starts, so all of them leave those signals to one thread.
 void RemoveStagingOnSignals();
 
+// What a signal that ends the run has said before it ends it: given how many
+// sets this run has put in place, no more being put in place once it is
+// called. An empty function says nothing; the caller keeps what it refers
+// to alive until it is replaced.
+void SayWhenStopped(std::function<void(size_t setsInPlace)> say);
+
+// Counts a set whose files were written in place one by one (--images-only).
+void CountSetInPlace();
+
 // Removes what runs whose process is gone left in `collection`: their
 // staging folders and temporary files.
 void RemoveLeftovers(const std::string& collection);

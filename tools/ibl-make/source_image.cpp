@@ -42,13 +42,26 @@ std::string Coordinate(const OIIO::ImageSpec& spec, const char* key, const char*
   return Decimal(degrees);
 }
 
-// "YYYY:MM:DD HH:MM:SS", as EXIF writes it and the image library reports it.
-// Only a capture date counts: EXIF's original date, or OpenEXR's capDate,
-// which the library reports as "DateTime". Other formats' "DateTime" is when
-// the file was written (by a converter, say), not when the light was.
+// The moment the image says its light was taken, "YYYY:MM:DD HH:MM:SS" as
+// EXIF writes it and the image library reports it, or empty. No date is
+// better than a wrong one, so a write stamp never counts:
+// - EXIF's original date is when the picture was taken, whatever wrote the
+//   file since (converters carry it along);
+// - OpenEXR's capDate (the library's "DateTime") is a capture date only with
+//   the utcOffset that says in which zone it was taken. The image library
+//   writes capDate alone at every write, stamped with the moment of writing
+//   when the image had no date (a converted Radiance file shows when it was
+//   converted), and carries the pair along when it had one;
+// - other formats' "DateTime" (TIFF's) is when the file was written.
+std::string CaptureMoment(const OIIO::ImageSpec& spec, const std::string& format) {
+  const std::string original = spec.get_string_attribute("Exif:DateTimeOriginal");
+  if (!original.empty() || format != "openexr") return original;
+  const OIIO::ParamValue* zone = spec.find_attribute("utcOffset");
+  return zone ? spec.get_string_attribute("DateTime") : "";
+}
+
 void DateAndTime(const OIIO::ImageSpec& spec, const std::string& format, SourceInfo* info) {
-  std::string text = spec.get_string_attribute("Exif:DateTimeOriginal");
-  if (text.empty() && format == "openexr") text = spec.get_string_attribute("DateTime");
+  const std::string text = CaptureMoment(spec, format);
   int y, mo, d, h, mi, s;
   char extra;
   if (std::sscanf(text.c_str(), "%4d:%2d:%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &extra) !=

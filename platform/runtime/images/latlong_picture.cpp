@@ -58,7 +58,7 @@ int32_t LatLongPicture::MarkRadius() const {
 }
 
 // A ring around (u, v); it wraps across the left and right edges as the
-// image does. The label goes to its right, or to its left near the edge.
+// image does.
 void LatLongPicture::Ring(double u, double v, int32_t thickness, const uint8_t* colour,
                           const uint8_t* labelColour, const std::string& label) {
   if (!std::isfinite(u) || !std::isfinite(v)) return;  // no place on the image to mark
@@ -72,18 +72,49 @@ void LatLongPicture::Ring(double u, double v, int32_t thickness, const uint8_t* 
       const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
       if (d <= r + 0.5 && d > r + 0.5 - thickness) Put(((x % width_) + width_) % width_, y, colour);
     }
-  if (label.empty()) return;
+  if (!label.empty()) Label(cx, cy, label, labelColour);
+}
+
+bool LatLongPicture::Free(const Box& box) const {
+  if (box.x0 < 0 || box.y0 < 0 || box.x1 > width_ || box.y1 > height_) return false;
+  for (const Box& other : texts_)
+    if (box.Overlaps(other)) return false;
+  return true;
+}
+
+// A ring's label goes to its right, or to its left near the edge; where
+// that is taken, a line further down or up, then on the other side, nearest
+// first. When no place is free it stands where it would have.
+void LatLongPicture::Label(double cx, double cy, const std::string& label, const uint8_t* colour) {
+  const int32_t r = MarkRadius();
   const int32_t textWidth = static_cast<int32_t>(FontText(label).size()) * kCellWidth;
-  int32_t x = static_cast<int32_t>(cx) + r + 3;
-  if (x + textWidth > width_) x = static_cast<int32_t>(cx) - r - 3 - textWidth;
-  const int32_t y =
+  const int32_t right = static_cast<int32_t>(cx) + r + 3;
+  const int32_t left = static_cast<int32_t>(cx) - r - 3 - textWidth;
+  const int32_t first = right + textWidth > width_ ? left : right;
+  const int32_t second = first == right ? left : right;
+  const int32_t y0 =
       std::clamp(static_cast<int32_t>(cy) - kGlyphHeight / 2, 1, height_ - kGlyphHeight - 1);
-  Text(x, y, label, labelColour);
+  const int32_t line = kGlyphHeight + 2;  // a text and its outline
+  const auto box = [&](int32_t x, int32_t y) {
+    return Box{x - 1, y - 1, x + textWidth + 1, y + kGlyphHeight + 1};
+  };
+  for (int32_t step = 0; step <= 2 * (height_ / line); ++step) {
+    // 0, +1, -1, +2, -2 lines from where the label would stand.
+    const int32_t y = y0 + (step % 2 == 1 ? 1 : -1) * ((step + 1) / 2) * line;
+    for (const int32_t x : {first, second})
+      if (Free(box(x, y))) {
+        Text(x, y, label, colour);
+        return;
+      }
+  }
+  Text(first, y0, label, colour);
 }
 
 // Text with a dark outline, so it reads on bright and dark parts alike.
 void LatLongPicture::Text(int32_t x, int32_t y, const std::string& utf8, const uint8_t* colour) {
   const std::string text = FontText(utf8);
+  texts_.push_back(
+      {x - 1, y - 1, x + static_cast<int32_t>(text.size()) * kCellWidth + 1, y + kGlyphHeight + 1});
   for (int pass = 0; pass < 2; ++pass)
     for (size_t i = 0; i < text.size(); ++i) {
       const char c = text[i];
@@ -108,6 +139,10 @@ void LatLongPicture::MarkSun(double u, double v, const std::string& label) {
 
 void LatLongPicture::MarkLight(double u, double v, const std::string& label) {
   Ring(u, v, 1, kLightColour, kLightLabelColour, label);
+}
+
+void LatLongPicture::MarkFinding(double u, double v, const std::string& label) {
+  Ring(u, v, 1, kFindingColour, kFindingLabelColour, label);
 }
 
 // A dashed line from top to bottom, so the image shows through it.

@@ -30,11 +30,17 @@ class LatLongPicture final {
 
   // Marks at image coordinates: u across, v down from the top edge, 0..1.
   // A ring leaves its centre alone, so the light it marks stays visible. A
-  // coordinate that is no finite number has no place and draws no mark.
+  // coordinate that is no finite number has no place and draws no mark. A
+  // label goes beside its ring; where it would overlap a label drawn before
+  // (the north's and the caption's among them), it moves up or down, or to
+  // the ring's other side, until it reads whole.
   void MarkSun(double u, double v, const std::string& label);
   void MarkLight(double u, double v, const std::string& label);
+  // Where something found in the image stands (a clear sun a set leaves
+  // out), in a colour of its own.
+  void MarkFinding(double u, double v, const std::string& label);
   void MarkNorth(double u);
-  // A line of text at the top left, such as where the picture came from.
+  // A line of text at the bottom left, such as where the picture came from.
   void Caption(const std::string& text);
 
   // Writes the picture with the host's image library; false when it cannot.
@@ -49,16 +55,27 @@ class LatLongPicture final {
   static constexpr uint8_t kLightLabelColour[3] = {150, 225, 255};
   static constexpr uint8_t kNorthColour[3] = {235, 50, 50};
   static constexpr uint8_t kCaptionColour[3] = {190, 190, 190};
+  static constexpr uint8_t kFindingColour[3] = {255, 40, 200};
+  static constexpr uint8_t kFindingLabelColour[3] = {255, 160, 230};
 
  private:
+  // The pixels a text covers with its outline: x0 <= x < x1, y0 <= y < y1.
+  struct Box {
+    int32_t x0, y0, x1, y1;
+    bool Overlaps(const Box& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
+  };
+
   void Put(int32_t x, int32_t y, const uint8_t* colour);
   void Ring(double u, double v, int32_t thickness, const uint8_t* colour,
             const uint8_t* labelColour, const std::string& label);
+  void Label(double cx, double cy, const std::string& label, const uint8_t* colour);
   void Text(int32_t x, int32_t y, const std::string& utf8, const uint8_t* colour);
+  bool Free(const Box& box) const;
   int32_t MarkRadius() const;
 
   int32_t width_, height_;
   std::vector<uint8_t> rgb_;
+  std::vector<Box> texts_;  // every text drawn so far
 };
 
 }  // namespace host::picture
