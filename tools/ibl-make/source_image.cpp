@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "colour_channels.h"
 #include "file_headers.h"
 #include "pixel_reading.h"
 
@@ -141,7 +142,7 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
   auto in = OIIO::ImageInput::open(path);
   if (!in) {
     (void)OIIO::geterror();
-    *why = "is not an image this tool reads";
+    *why = exr.subsampled ? SubsampledReason(exr.channels) : "is not an image this tool reads";
     return false;
   }
   const OIIO::ImageSpec& spec = in->spec();
@@ -156,11 +157,8 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
     *why = "is a volume of " + std::to_string(spec.depth) + " slices, not a flat image";
     return false;
   }
-  if (spec.nchannels < 3) {
-    *why = "has " + std::to_string(spec.nchannels) + " colour channel" +
-           (spec.nchannels == 1 ? "" : "s") + "; an RGB image is needed";
-    return false;
-  }
+  ColourChannels colour;
+  if (!FindColourChannels(ChannelNames(spec), &colour, why)) return false;
   if (int64_t{spec.width} != 2 * int64_t{spec.height} || spec.height < 4) {
     *why = "is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
            ", not a lat-long image of 2:1";
@@ -202,11 +200,13 @@ bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, 
     return false;
   }
   const OIIO::ImageSpec& spec = in->spec();
+  ColourChannels colour;
+  if (!FindColourChannels(ChannelNames(spec), &colour, why)) return false;
   *p = latlong::BlackPicture(spec.width, spec.height);
   Cleaning cleaning;
   latlong::LogAverage average;
   std::string detail;
-  const bool read = ReadPixels(path, *in, p, &cleaning, &average, listener, &detail);
+  const bool read = ReadPixels(path, *in, colour, p, &cleaning, &average, listener, &detail);
   if (listener) listener->NoMoreRows();
   if (!read) {
     *why =
