@@ -122,7 +122,8 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
          "\"wide.hdr\" is 70000 x 2 pixels, more than the host reads (65536 a side, 134 "
          "megapixels); it is not read"}}},
       {"set-key-in-section",
-       {{"Name", "stands in a section but is a key of the whole set: it sets the set's Name"}}},
+       {{"Name", "given twice: the loader takes this value, not the one on line 1"},
+        {"Name", "stands in a section but is a key of the whole set: it sets the set's Name"}}},
       {"colour-out-of-range", {{"SUNcolor", "colour component 300 is outside 0..255"}}},
       {"multiplier-missing", {{"[Light1] LIGHTmulti", "brightness stays 0"}}},
       {"utf8", {{"file", "reads as UTF-8, line 1 as \"Name = \"Z\xC3\xBCrich\"\""}}},
@@ -133,7 +134,10 @@ TEST_F(CheckLibrary, FindsEachPlantedProblemUnderItsKeyAndNothingElse) {
       {"misspelt-header",
        {{"[Ligth2]",
          "is no section header the loader knows (nearest known header: [Light2]), so the keys "
-         "below it stay with [Light1]"}}},
+         "below it stay with [Light1]"},
+        {"[Light1] LIGHTname", "given twice: the loader takes this value, not the one on line 7"},
+        {"[Light1] LIGHTmulti",
+         "given twice: the loader takes this value, not the one on line 8"}}},
       {"thumbnail-too-large",
        {{"ICOfile",
          "\"huge.hdr\" is 4096 x 4096 pixels for a 128 x 96 button, and the manager decodes all "
@@ -217,7 +221,7 @@ TEST_F(CheckLibrary, ExitCodesAndTheTextForm) {
                           "/not-a-number/number.ibl: North: \"0,5\" is not a number; it reads as 0 "
                           "(line 4)\nchecked 1 set: 1 problem\n");
   auto library = RunCommand(Check(root() + " 2>&1 >/dev/null"));
-  EXPECT_EQ(library.out, "checked 24 sets in 1 collection: 29 problems\n");
+  EXPECT_EQ(library.out, "checked 24 sets in 1 collection: 32 problems\n");
   auto missing = RunCommand(Check(root() + "/none"));
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "ibl-inspect: " + root() + "/none does not exist\n");

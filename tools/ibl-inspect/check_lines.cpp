@@ -111,6 +111,12 @@ bool StrictNumber(Bytes text, bool whole = false) {
   return i == text.size();
 }
 
+// A strict number whose digits before any exponent are all 0.
+bool ZeroDigits(Bytes text) {
+  const Bytes digits = text.substr(0, text.find_first_of("eE"));
+  return digits.find_first_of("123456789") == Bytes::npos;
+}
+
 bool StrictWholeNumber(Bytes text) {
   return StrictNumber(text, true);
 }
@@ -199,6 +205,8 @@ class LineChecker {
           if (!std::isfinite(v))
             Add(key.Text(), std::string(value) + " is too large for a number; it reads as infinite",
                 line);
+          else if (v == 0.0 && !ZeroDigits(value))
+            Add(key.Text(), std::string(value) + " is too small for a number; it reads as 0", line);
           else if (unitRange && (v < 0.0 || v > 1.0))
             Add(key.Text(), Number(v) + " is outside 0..1", line);
         }
@@ -366,6 +374,16 @@ class LineChecker {
         number);
   }
 
+  // Notes a key stored from `line` in `keys`; one stored before in them is
+  // a finding, as the reader keeps the last value.
+  void Seen(SeenKeys& keys, const KeyName& key, Bytes name, int line) {
+    if (const int before = LineOf(keys, name))
+      Add(key.Text(),
+          "given twice: the loader takes this value, not the one on line " + std::to_string(before),
+          line);
+    keys.push_back({name, line});
+  }
+
   // The lines' findings; `result` gets the keys each part of the set stored.
   void Run(const SetLines& setLines, SetText& result) {
     const std::vector<SetLine>& lines = setLines.Lines();
@@ -395,6 +413,9 @@ class LineChecker {
     // Keys under a header whose number is out of range are reported with the
     // header; keys under no header at all, each on its own.
     bool underLight = false, underLightsmith = false;
+    // The section keys since the last header: a section numbered as another
+    // is a finding of its own, so only a key given twice under one header is.
+    SeenKeys sectionKeys;
     for (const SetLine& l : lines) {
       const Bytes line = l.text;
       // Every "[Light" line opens a light section, "[Lightsmith" ones too (as
@@ -402,6 +423,7 @@ class LineChecker {
       if (const SectionHeaders headers = FindSectionHeaders(l); headers.OpensLight()) {
         lightSection = headers.lightNumber;
         underLight = true;
+        sectionKeys.clear();
         if (headers.OpensLightsmith()) {
           lightsmithSection = headers.lightsmithNumber;
           underLight = false;
@@ -438,7 +460,7 @@ class LineChecker {
       const Bytes value = keyAndValue->value;
       const Bytes documented = DocumentedKey(known->name);
       if (known->section == SetKeySection::Header) {
-        result.seenKeys.push_back({known->name, l.number});
+        Seen(result.seenKeys, {documented}, known->name, l.number);
         CheckValue({documented}, *known, value, l.number);
         // The set's own keys count wherever they stand: one under a light or
         // a card is most likely meant for it, and changes the whole set.
@@ -460,9 +482,10 @@ class LineChecker {
             l.number);
         continue;
       }
+      const KeyName name{documented, light ? "Light" : "Lightsmith", element + 1};
+      Seen(sectionKeys, name, known->name, l.number);
       sections[static_cast<size_t>(element)].push_back({known->name, l.number});
-      CheckValue({documented, light ? "Light" : "Lightsmith", element + 1}, *known, value,
-                 l.number);
+      CheckValue(name, *known, value, l.number);
     }
     CheckNumbering(lightHeaders, "Light", "light");
     CheckNumbering(lightsmithHeaders, "Lightsmith", "Lightsmith");
@@ -485,7 +508,7 @@ class LineChecker {
             (keyAndValue ? "value" : "text") + " holds " + (card ? "[Lightsmith" : "[Light"),
         l.number);
     if (known && known->section == SetKeySection::Header) {
-      result.seenKeys.push_back({known->name, l.number});
+      Seen(result.seenKeys, {DocumentedKey(known->name)}, known->name, l.number);
       CheckValue({DocumentedKey(known->name)}, *known, keyAndValue->value, l.number);
     }
   }
@@ -526,6 +549,123 @@ class LineChecker {
  private:
   std::vector<Finding>& findings_;
 };
+
+// The bytes of text the reader read byte for byte (Latin-1) and kept as
+// UTF-8: every character is below U+0100, one or two bytes.
+std::string Latin1Bytes(Bytes utf8) {
+  std::string bytes;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80 || i + 1 == utf8.size()) {
+      bytes += static_cast<char>(c);
+    } else {
+      bytes += static_cast<char>(((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F));
+      ++i;
+    }
+  }
+  return bytes;
+}
+
+// The length of the well-formed UTF-8 character of several bytes at `at`,
+// or 0 when none starts there.
+size_t Utf8Length(Bytes b, size_t at) {
+  const unsigned char c = static_cast<unsigned char>(b[at]);
+  const size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                   : c >= 0xE0 && c <= 0xEF ? 3
+                   : c >= 0xF0 && c <= 0xF4 ? 4
+                                            : 0;
+  if (n == 0 || at + n > b.size()) return 0;
+  // No overlong form, no surrogate, nothing past U+10FFFF.
+  const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+  const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+  const unsigned char second = static_cast<unsigned char>(b[at + 1]);
+  if (second < low || second > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((static_cast<unsigned char>(b[at + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// Text read byte for byte that holds UTF-8 characters among bytes that are
+// not UTF-8: the reader reads the whole file as Latin-1, so each UTF-8
+// character reads as two or more. The line of the first is shown as it reads.
+void CheckMixedText(const SetLines& read, LineChecker& checker) {
+  const SetLine* utf8 = nullptr;
+  int latin1 = 0;
+  for (const SetLine& l : read.Lines()) {
+    if (Ascii(l.text)) continue;
+    const std::string bytes = Latin1Bytes(l.text);
+    for (size_t i = 0; i < bytes.size();) {
+      const size_t length = (bytes[i] & 0x80) ? Utf8Length(bytes, i) : 1;
+      if (length > 1 && !utf8) utf8 = &l;
+      if (length == 0 && latin1 == 0) latin1 = l.number;
+      i += std::max<size_t>(length, 1);
+    }
+    if (utf8 && latin1 > 0) break;
+  }
+  if (!utf8 || latin1 == 0) return;
+  checker.Add("file",
+              "the text mixes UTF-8 and Latin-1 (line " + std::to_string(latin1) +
+                  "), so the loader reads all of it as Latin-1: line " +
+                  std::to_string(utf8->number) + " reads as \"" + Shown(utf8->text) + "\"",
+              utf8->number);
+}
+
+// Text saved as UTF-16, by its byte-order mark or by the zero bytes its
+// ASCII characters have on one side: 1 little-endian, 2 big-endian, 0 none.
+int Utf16Order(Bytes raw) {
+  if (raw.size() >= 2 && raw[0] == '\xFF' && raw[1] == '\xFE') return 1;
+  if (raw.size() >= 2 && raw[0] == '\xFE' && raw[1] == '\xFF') return 2;
+  size_t zeros[2] = {0, 0};
+  for (size_t i = 0; i < raw.size(); ++i) zeros[i % 2] += raw[i] == 0;
+  const size_t pairs = raw.size() / 2;
+  if (pairs > 0 && zeros[1] * 2 >= pairs && zeros[0] * 4 < zeros[1]) return 1;
+  if (pairs > 0 && zeros[0] * 2 >= pairs && zeros[1] * 4 < zeros[0]) return 2;
+  return 0;
+}
+
+// UTF-16 text: the reader drops its zero bytes and reads the rest byte for
+// byte, so each character of Latin-1 reads right and any other as two
+// others. The first line that holds one is shown, and what it reads as.
+// Answers whether the text is UTF-16.
+bool CheckUtf16Text(Bytes raw, const SetLines& read, LineChecker& checker) {
+  const int order = Utf16Order(raw);
+  if (order == 0) return false;
+  const auto unit = [&](size_t i) -> char16_t {
+    const unsigned char a = static_cast<unsigned char>(raw[i]),
+                        b = static_cast<unsigned char>(raw[i + 1]);
+    return static_cast<char16_t>(order == 1 ? a | b << 8 : a << 8 | b);
+  };
+  // The reader's line number at each byte: its line ends once zeros are gone.
+  const size_t start = unit(0) == 0xFEFF ? 2 : 0;  // past a byte-order mark
+  int number = 1;
+  char previous = 0;
+  size_t lineStart = start;
+  for (size_t i = start; i + 1 < raw.size(); i += 2) {
+    const char16_t u = unit(i);
+    if (u > 0xFF) {
+      std::u16string line;
+      for (size_t k = lineStart; k + 1 < raw.size() && unit(k) != u'\n' && unit(k) != u'\r'; k += 2)
+        line += unit(k);
+      std::string readAs;
+      for (const SetLine& l : read.Lines())
+        if (l.number == number) readAs = std::string(l.text);
+      checker.Add("file",
+                  "the text is UTF-16, and the loader reads only its characters of Latin-1 "
+                  "right: line " +
+                      std::to_string(number) + " is \"" + Shown(HostString(line).ToUtf8()) +
+                      "\" and reads as \"" + Shown(readAs) + "\"",
+                  number);
+      return true;
+    }
+    for (const char c : {raw[i], raw[i + 1]}) {
+      if (c == 0) continue;
+      if (c == '\r' || (c == '\n' && previous != '\r')) ++number;
+      previous = c;
+    }
+    if (u == u'\n' || u == u'\r') lineStart = i + 2;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -572,6 +712,8 @@ void CheckLines(const SetFileBytes& file, const SetLines& read, std::vector<Find
   const bool whole = bytes.size() <= static_cast<size_t>(kReadBufferSize);
   LineChecker checker(findings);
   checker.Run(read, text);
+  const bool utf16 = CheckUtf16Text(Bytes(bytes).substr(0, read.BytesRead()), read, checker);
+  if (!utf16 && !read.ReadAsUtf8()) CheckMixedText(read, checker);
   if (read.ReadAsUtf8()) {
     // Show the first line that reads differently from byte for byte.
     for (const SetLine& l : read.Lines()) {

@@ -26,13 +26,25 @@ std::string FirstLine(std::string text) {
   return text;
 }
 
-bool ReadBand(OIIO::ImageInput& in, latlong::Picture* p, int y, int end) {
+// Reads rows `y` to `end` of the colour channels into place: red, green and
+// blue at once, or the grey channel into red and then copied to the others.
+bool ReadBand(OIIO::ImageInput& in, const ColourChannels& colour, latlong::Picture* p, int y,
+              int end) {
   const OIIO::ImageSpec& spec = in.spec();
-  if (spec.tile_width > 0)
-    return in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + end, spec.z,
-                         spec.z + 1, 0, 3, OIIO::TypeDesc::FLOAT, p->At(0, y));
-  return in.read_scanlines(0, 0, spec.y + y, spec.y + end, spec.z, 0, 3, OIIO::TypeDesc::FLOAT,
-                           p->At(0, y));
+  const int first = colour.first, last = first + (colour.grey ? 1 : 3);
+  const OIIO::stride_t pixel = 3 * sizeof(float), row = pixel * p->w;
+  const bool read =
+      spec.tile_width > 0
+          ? in.read_tiles(0, 0, spec.x, spec.x + spec.width, spec.y + y, spec.y + end, spec.z,
+                          spec.z + 1, first, last, OIIO::TypeDesc::FLOAT, p->At(0, y), pixel, row)
+          : in.read_scanlines(0, 0, spec.y + y, spec.y + end, spec.z, first, last,
+                              OIIO::TypeDesc::FLOAT, p->At(0, y), pixel, row);
+  if (read && colour.grey) {
+    float* v = p->At(0, y);
+    for (const float* stop = v + static_cast<size_t>(end - y) * p->w * 3; v < stop; v += 3)
+      v[1] = v[2] = v[0];
+  }
+  return read;
 }
 
 // How far the second reader has come down the lower half.
@@ -68,6 +80,12 @@ class LowerHalf {
 
 }  // namespace
 
+std::vector<std::string> ChannelNames(const OIIO::ImageSpec& spec) {
+  std::vector<std::string> names;
+  for (int c = 0; c < spec.nchannels; ++c) names.emplace_back(spec.channel_name(c));
+  return names;
+}
+
 std::unique_ptr<OIIO::ImageInput> OpenForReading(const std::string& path) {
   // Each reader decodes on its own thread: OpenEXR's pool would only add
   // hand-offs, and line buffers for each of its threads to each reader
@@ -85,9 +103,9 @@ void Cleaning::Clean(float* v, size_t count) {
   }
 }
 
-bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture* p,
-                Cleaning* cleaning, latlong::LogAverage* average, RowsListener* listener,
-                std::string* detail) {
+bool ReadPixels(const std::string& path, OIIO::ImageInput& in, const ColourChannels& colour,
+                latlong::Picture* p, Cleaning* cleaning, latlong::LogAverage* average,
+                RowsListener* listener, std::string* detail) {
   const OIIO::ImageSpec& spec = in.spec();
   const int tileHeight = spec.tile_width > 0 ? std::max(1, spec.tile_height) : 0;
   const int band =
@@ -120,7 +138,7 @@ bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture*
       bool ok = true;
       for (int y = split; ok && y < p->h; y += band) {
         const int end = std::min(p->h, y + band);
-        ok = !stop && ReadBand(*second, p, y, end);
+        ok = !stop && ReadBand(*second, colour, p, y, end);
         if (ok) lower.Reached(end);
       }
       if (second->has_error()) {
@@ -143,7 +161,7 @@ bool ReadPixels(const std::string& path, OIIO::ImageInput& in, latlong::Picture*
   bool ok = true;
   for (int y = 0; ok && y < split; y += band) {
     const int end = std::min(split, y + band);
-    ok = ReadBand(in, p, y, end);
+    ok = ReadBand(in, colour, p, y, end);
     if (ok) clean(y, end);
   }
   if (!ok) stop = true;

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 
+#include "colour_channels.h"
+#include "file_headers.h"
 #include "pixel_reading.h"
 
 namespace ibl_make {
@@ -18,8 +18,6 @@ namespace {
 
 // Wider than this, even the host's texture limits are passed.
 constexpr int kMaxWidth = 65536;
-// Tiles of up to this many pixels are usual whatever the image's size.
-constexpr double kFewestTilePixels = 512.0 * 512.0;
 
 std::string Decimal(double v) {
   char text[32];
@@ -120,91 +118,9 @@ std::string Size(double bytes) {
   return text;
 }
 
-// OpenEXR allocates a header attribute at the size the header gives it (a
-// preview at the width and height it gives), before the image library can
-// look at the image's size: a few bytes can ask for gigabytes. This walks
-// the headers as OpenEXR reads them and answers false when some attribute
-// declares more bytes than the file has after it.
-bool ExrHeadersFit(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char start[8] = {};
-  if (!in.read(reinterpret_cast<char*>(start), sizeof start)) return true;
-  if (!(start[0] == 0x76 && start[1] == 0x2f && start[2] == 0x31 && start[3] == 0x01))
-    return true;  // not OpenEXR
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(8);
-  const bool multipart = (start[5] & 0x10) != 0;
-  const auto text = [&in] {
-    std::string t;
-    for (char c; t.size() < 256 && in.get(c) && c != '\0';) t += c;
-    return t;
-  };
-  const auto number = [&in] {
-    unsigned char b[4] = {};
-    in.read(reinterpret_cast<char*>(b), 4);
-    return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | static_cast<uint32_t>(b[3]) << 24;
-  };
-  const auto left = [&] { return size - static_cast<std::streamoff>(in.tellg()); };
-  // Types OpenEXR reads as a fixed number of bytes, whatever size is given.
-  static const std::map<std::string, int> kFixed = {
-      {"box2i", 16},      {"box2f", 16},   {"chromaticities", 32},
-      {"compression", 1}, {"double", 8},   {"envmap", 1},
-      {"float", 4},       {"int", 4},      {"keycode", 28},
-      {"lineOrder", 1},   {"m33f", 36},    {"m44f", 64},
-      {"m33d", 72},       {"m44d", 128},   {"rational", 8},
-      {"tiledesc", 9},    {"timecode", 8}, {"v2i", 8},
-      {"v2f", 8},         {"v2d", 16},     {"v3i", 12},
-      {"v3f", 12},        {"v3d", 24},     {"deepImageState", 1}};
-  for (int headers = 0; in && headers < 1000; ++headers) {
-    std::string attribute = text();
-    if (attribute.empty()) return true;
-    for (; in && !attribute.empty(); attribute = text()) {
-      const std::string type = text();
-      const uint32_t length = number();
-      if (!in || static_cast<std::streamoff>(length) > left()) return false;
-      const auto fixed = kFixed.find(type);
-      if (fixed != kFixed.end()) {
-        in.seekg(fixed->second, std::ios::cur);
-      } else if (type == "chlist") {
-        while (in && !text().empty()) in.seekg(16, std::ios::cur);
-      } else if (type == "preview") {
-        const double width = number(), height = number();
-        if (!in || 4.0 * width * height > static_cast<double>(left())) return false;
-        in.seekg(static_cast<std::streamoff>(4.0 * width * height), std::ios::cur);
-      } else {
-        in.seekg(length, std::ios::cur);
-      }
-    }
-    if (!multipart) return true;
-  }
-  return true;
-}
-
-// The PNG library allocates each chunk (a text, a profile) at the length
-// its header gives, and zeroes it: a file of a few hundred bytes can take a
-// gigabyte. Answers false when some chunk of a PNG file is longer than the
-// bytes after it.
-bool PngChunksFit(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-  unsigned char start[8] = {};
-  if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
-      std::memcmp(start, kSignature, sizeof start) != 0)
-    return true;  // not PNG
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  for (std::streamoff at = 8; at + 8 <= size;) {
-    in.seekg(at);
-    unsigned char head[8] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
-    const std::streamoff length =
-        static_cast<std::streamoff>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
-    if (length > size - at - 8) return false;
-    if (std::memcmp(head + 4, "IEND", 4) == 0) return true;
-    at += 8 + length + 4;  // the chunk's data and its checksum
-  }
-  return true;
+std::string TilesReason(int64_t tileWidth, int64_t tileHeight) {
+  return "declares tiles of " + std::to_string(tileWidth) + " x " + std::to_string(tileHeight) +
+         " pixels, larger than the image: it is damaged";
 }
 
 // How a file of whole-number steps stores them, for the warning.
@@ -227,14 +143,19 @@ std::string Steps(OIIO::TypeDesc::BASETYPE base) {
 }  // namespace
 
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) {
-  if (!ExrHeadersFit(path) || !PngChunksFit(path)) {
+  const ExrHeaders exr = ReadExrHeaders(path);
+  if (!exr.fit || !PngChunksFit(path)) {
     *why = "has a header that declares more than its file holds: it is cut short or damaged";
+    return false;
+  }
+  if (TilesTooLarge(exr.tileWidth, exr.tileHeight, exr.width, exr.height)) {
+    *why = TilesReason(exr.tileWidth, exr.tileHeight);
     return false;
   }
   auto in = OIIO::ImageInput::open(path);
   if (!in) {
     (void)OIIO::geterror();
-    *why = "is not an image this tool reads";
+    *why = exr.subsampled ? SubsampledReason(exr.channels) : "is not an image this tool reads";
     return false;
   }
   const OIIO::ImageSpec& spec = in->spec();
@@ -249,11 +170,8 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
     *why = "is a volume of " + std::to_string(spec.depth) + " slices, not a flat image";
     return false;
   }
-  if (spec.nchannels < 3) {
-    *why = "has " + std::to_string(spec.nchannels) + " colour channel" +
-           (spec.nchannels == 1 ? "" : "s") + "; an RGB image is needed";
-    return false;
-  }
+  ColourChannels colour;
+  if (!FindColourChannels(ChannelNames(spec), &colour, why)) return false;
   if (int64_t{spec.width} != 2 * int64_t{spec.height}) {
     *why = "is " + std::to_string(spec.width) + " x " + std::to_string(spec.height) +
            ", not a lat-long image of 2:1";
@@ -263,12 +181,9 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
     *why = "is wider than " + std::to_string(kMaxWidth) + " pixels";
     return false;
   }
-  // The image library holds a whole tile while it reads one: a header can
-  // declare tiles of gigabytes on an image of a few pixels.
-  const double tilePixels = static_cast<double>(spec.tile_width) * std::max(1, spec.tile_height);
-  if (tilePixels > std::max(static_cast<double>(spec.width) * spec.height, kFewestTilePixels)) {
-    *why = "declares tiles of " + std::to_string(spec.tile_width) + " x " +
-           std::to_string(spec.tile_height) + " pixels, larger than the image: it is damaged";
+  // Other formats' tiles are known once the library has read the header.
+  if (TilesTooLarge(spec.tile_width, spec.tile_height, spec.width, spec.height)) {
+    *why = TilesReason(spec.tile_width, spec.tile_height);
     return false;
   }
   std::error_code e;
@@ -289,8 +204,6 @@ bool InspectSource(const std::string& path, SourceInfo* info, std::string* why) 
   return true;
 }
 
-namespace {}  // namespace
-
 bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, std::string* why,
                 RowsListener* listener) {
   auto in = OpenForReading(path);
@@ -300,11 +213,13 @@ bool ReadSource(const std::string& path, latlong::Picture* p, double* exposure, 
     return false;
   }
   const OIIO::ImageSpec& spec = in->spec();
+  ColourChannels colour;
+  if (!FindColourChannels(ChannelNames(spec), &colour, why)) return false;
   *p = latlong::BlackPicture(spec.width, spec.height);
   Cleaning cleaning;
   latlong::LogAverage average;
   std::string detail;
-  const bool read = ReadPixels(path, *in, p, &cleaning, &average, listener, &detail);
+  const bool read = ReadPixels(path, *in, colour, p, &cleaning, &average, listener, &detail);
   if (listener) listener->NoMoreRows();
   if (!read) {
     *why =

@@ -17,9 +17,10 @@ struct SourceInfo {
   std::string format;               // the image library's name for the file format
 };
 
-// Opens the header and checks that it is an RGB lat-long image of 2:1 that
-// the file can hold: a header declaring more pixels than the file's bytes can
-// carry in its format is refused before anything is allocated. Answers false
+// Opens the header and checks that it is a lat-long image of 2:1 with colour
+// channels (ColourChannels) that the file can hold: a header declaring more
+// pixels than the file's bytes can carry in its format, or tiles larger than
+// the image, is refused before anything as large is allocated. Answers false
 // with one line of why.
 bool InspectSource(const std::string& path, SourceInfo* info, std::string* why);
 

@@ -437,6 +437,61 @@ std::map<std::string, std::string> KeysOfTheDocs(const std::string& docs) {
   return keys;
 }
 
+// What the reader takes silently from text its author most likely did not
+// mean: a key given twice, text in two encodings or in UTF-16, a number too
+// small for one. Each is a finding on its line; text that reads as written
+// is none.
+TEST_F(Check, WhatTheReaderTakesSilentlyIsAFindingWithItsLine) {
+  // Little-endian, with its byte-order mark or without.
+  const auto utf16 = [](const std::u16string& text, bool mark = true) {
+    std::string bytes = mark ? "\xFF\xFE" : "";
+    for (const char16_t u : text)
+      bytes += std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* report;  // empty: no finding
+  } const cases[] = {
+      {"a key given twice", "Name = S\nSUNmulti = 0.39\nSUNcolor = 255,255,255\nsunmulti = 50\n",
+       "s: SUNmulti: given twice: the loader takes this value, not the one on line 2 (line 4)\n"},
+      {"a light's key given twice",
+       "Name = S\n[Light1]\nLIGHTmulti = 1\nLIGHTu = 0.5\nLIGHTmulti = 2\n",
+       "s: [Light1] LIGHTmulti: given twice: the loader takes this value, not the one on line 3 "
+       "(line 5)\n"},
+      {"a section numbered twice, each key once in it",
+       "Name = S\n[Light1]\nLIGHTmulti = 1\n[Light1]\nLIGHTmulti = 2\n",
+       "s: [Light1]: a second section numbered 1: its keys overwrite the first one's (line 4)\n"
+       "s: [Light2]: no section is numbered 2: light 2 stays empty (no name, black, brightness "
+       "0)\n"},
+      {"UTF-8 beside Latin-1", "Name = Z\xC3\xBCrich\nAuthor = M\xFCller\n",
+       "s: file: the text mixes UTF-8 and Latin-1 (line 2), so the loader reads all of it as "
+       "Latin-1: line 1 reads as \"Name = Z\xC3\x83\xC2\xBCrich\" (line 1)\n"},
+      {"Latin-1 alone", "Name = Z\xFCrich\n", ""},
+      {"UTF-16 beyond Latin-1", utf16(u"Name = W\r\nLocation = \u0141\u00F3d\u017A\r\n"),
+       "s: \xC3\xBF\xC3\xBEName: unknown key, skipped (nearest known key: Name) (line 1)\n"
+       "s: file: the text is UTF-16, and the loader reads only its characters of Latin-1 right: "
+       "line 2 is \"Location = \xC5\x81\xC3\xB3"
+       "d\xC5\xBA\" and reads as \"Location = A\\x01\xC3\xB3"
+       "dz\\x01\" (line 2)\n"
+       "s: Name: is missing, so the set shows without a name\n"},
+      {"UTF-16 within Latin-1", utf16(u"Name = Z\u00FCrich\r\n", false), ""},
+      {"a number too small", "Name = S\nEVmulti = 1e-400\nREFmulti = 0.0e-400\n",
+       "s: EVmulti: 1e-400 is too small for a number; it reads as 0 (line 2)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = scratch_.Write("s.ibl", c.text);
+    check::CheckResult result;
+    ASSERT_TRUE(check::CheckPath(file, &result));
+    std::string report = check::TextReport(result);
+    for (size_t at; (at = report.find(file)) != std::string::npos;)
+      report.replace(at, file.size(), "s");
+    EXPECT_EQ(report, c.report);
+  }
+}
+
 // The suggestions are spelt as docs/sets.md writes each key.
 TEST(CheckSpellings, EveryKeyIsSpeltAsTheDocsWriteIt) {
   std::ifstream docs(std::string(DOCS) + "/sets.md");
