@@ -605,6 +605,33 @@ TEST_F(SceneFiles, DeepNestingDoesNotLoadAndNeverCrashes) {
   EXPECT_TRUE(NothingLives());
 }
 
+// A document or scene file named by something that is no file says what it
+// is (the script's load, the plug-in's scene files), and nothing waits on a
+// pipe. Windows has no pipes in folders: its NUL device stands in.
+TEST_F(SceneFiles, ANameThatIsNoFileSaysWhatItIs) {
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {scratch_.MakeDir("folder.json"), "it is a folder, not a file"},
+#ifdef _WIN32
+      {scratch_.MakePipe("pipe.json"), "it is a device, not a file"},
+#else
+      {scratch_.MakePipe("pipe.json"), "it is a named pipe (FIFO), not a file"},
+#endif
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(host::LoadDocumentFile(c.path, false, &error), nullptr) << c.path;
+    EXPECT_EQ(error, "cannot read " + c.path + ": " + c.why);
+  }
+  const std::string obj = scratch_.MakeDir("folder.obj");
+  EXPECT_EQ(LoadSceneFile(obj, kLoadObjects), nullptr);
+  EXPECT_EQ(LastConsoleLine(), "Host: " + obj + " does not load: it is a folder, not a file");
+  EXPECT_TRUE(NothingLives());
+}
+
 TEST_F(SceneFiles, AMalformedNodeDeepDownIsReportedAndFreesEverything) {
   host::CloseDocuments();
   auto deepDown = [](const std::string& node) {
