@@ -151,7 +151,7 @@ TEST(PrefsRestart, ASaveTheFileSystemRefusesSaysWhy) {
                          "; it was left as it was.\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("status 0\n" + (c.fill.empty() ? "" : "fill\n") + "listed\n"),
+    EXPECT_NE(r.out.find(std::string("status 0\n") + (c.fill.empty() ? "" : "fill\n") + "listed\n"),
               std::string::npos)
         << "nothing is left on the disk: " << r.out;
   }

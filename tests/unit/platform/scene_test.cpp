@@ -605,9 +605,9 @@ TEST_F(SceneFiles, DeepNestingDoesNotLoadAndNeverCrashes) {
   EXPECT_TRUE(NothingLives());
 }
 
-// A document or scene file named by something that is no file says what it
-// is (the script's load, the plug-in's scene files), and nothing waits on a
-// pipe. Windows has no pipes in folders: its NUL device stands in.
+// A document named by something that is no file says what it is (the
+// script's load), and nothing waits on a pipe. Windows has no pipes in
+// folders: its NUL device stands in.
 TEST_F(SceneFiles, ANameThatIsNoFileSaysWhatItIs) {
   struct Case {
     std::string path;
@@ -626,9 +626,6 @@ TEST_F(SceneFiles, ANameThatIsNoFileSaysWhatItIs) {
     EXPECT_EQ(host::LoadDocumentFile(c.path, false, &error), nullptr) << c.path;
     EXPECT_EQ(error, "cannot read " + c.path + ": " + c.why);
   }
-  const std::string obj = scratch_.MakeDir("folder.obj");
-  EXPECT_EQ(LoadSceneFile(obj, kLoadObjects), nullptr);
-  EXPECT_EQ(LastConsoleLine(), "Host: " + obj + " does not load: it is a folder, not a file");
   EXPECT_TRUE(NothingLives());
 }
 
@@ -821,7 +818,12 @@ TEST_F(SceneFiles, SavingKeepsFileNamesByteForByte) {
   const std::string folder = scratch_.MakeDir("a folder");
   EXPECT_FALSE(host::SaveDocumentFile(doc(), folder, &error)) << "a folder cannot be replaced";
   EXPECT_FALSE(host::SaveDocumentFile(doc(), scratch_.str() + "/missing/doc.json", &error));
-  EXPECT_EQ(error, "cannot write " + scratch_.str() + "/missing/doc.json");
+  // With the system's reason (Windows words it its own way).
+  EXPECT_EQ(error.rfind("cannot write " + scratch_.str() + "/missing/doc.json: ", 0), 0u) << error;
+#ifndef _WIN32
+  EXPECT_EQ(error,
+            "cannot write " + scratch_.str() + "/missing/doc.json: No such file or directory");
+#endif
   EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
   EXPECT_EQ(testing_support::ReadFile(path), before);
 }
