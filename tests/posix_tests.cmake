@@ -10,9 +10,14 @@
 set(posix_platform_unit_tests Prefs.AnUnreadableFileIsKeptAsideAndReported)
 set(posix_plugin_unit_tests Collections.ATypedFolderThroughALinkNamesTheFolderTheFileSystemMeans
     # also a file system that tells letter case
-    Collections.EachThumbnailShowsWhenTheFileSystemFindsIt)
-set(posix_host_program_e2e_tests HostProgram.AnUnreadablePreferencesFileIsKeptAsideAndTheHostRuns)
+    Collections.EachThumbnailShowsWhenTheFileSystemFindsIt
+    # a pipe and a link to a device under set files' names
+    Collections.ASetFileThatIsAPipeOrADeviceIsNamedWithWhatItIs)
+set(posix_host_program_e2e_tests HostProgram.AnUnreadablePreferencesFileIsKeptAsideAndTheHostRuns
+    HostProgram.AScriptThatIsAPipeOrADeviceIsAUsageError)
 set(posix_plugin_e2e_tests PluginStart.AHostWithoutItsImageLibrarySaysSoOnce)
 set(posix_dialog_e2e_tests DialogScripts.ALineThatCannotBeDoneStopsTheRunAtItsLine)
-set(posix_prefs_e2e_tests PrefsRestart.ACollectionInAFolderThatIsNotUtf8KeepsItsBytes)
+set(posix_prefs_e2e_tests PrefsRestart.ACollectionInAFolderThatIsNotUtf8KeepsItsBytes
+    # small file systems in a private mount namespace
+    PrefsRestart.ASaveTheFileSystemRefusesSaysWhy)
 set(posix_documents_e2e_tests Manual.IsAValidPdfBesideThePluginWithEverySection)

@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <new>
+#include <sstream>
 #include <string>
 
 #include "command_line.h"
@@ -18,7 +19,7 @@
 #include "runtime/dialog_control.h"
 #include "runtime/exact_numbers.h"
 #include "runtime/host_control.h"
-#include "runtime/native_names.h"
+#include "runtime/whole_file.h"
 #include "script_runner.h"
 
 namespace {
@@ -202,10 +203,20 @@ int main(int argc, char** argv) {
     return Fail("--screenshot pictures the desktop window: give --gui too");
 #endif
   if (options.pluginFolders.empty()) options.pluginFolders.push_back(DefaultPluginFolder());
-  std::ifstream file;
+  // The script is read whole before anything starts, as the host reads its
+  // own files: a folder, a pipe or a device named as the script is a usage
+  // error, not an empty or endless script, and nothing waits on a pipe.
+  std::istringstream file;
   if (!script.empty() && script != "-") {
-    file.open(host::NativePath(script));
-    if (!file) return Fail("cannot read the script " + script);
+    std::string text;
+    std::string why;
+    try {
+      if (!host::ReadWholeFile(script, &text, &why))
+        return Fail("cannot read the script " + script + ": " + why);
+    } catch (const std::bad_alloc&) {
+      return Fail("cannot read the script " + script + ": it does not fit in memory");
+    }
+    file.str(std::move(text));
   }
 
   host::Start(options);

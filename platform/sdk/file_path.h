@@ -60,6 +60,10 @@ class BaseFile final {
   // Reads up to `count` bytes; answers the number read (0 when not open).
   int64_t ReadBytes(void* buffer, int64_t count);
   void Close();
+  // Why the last Open failed, in words for a person: what the path is when
+  // it is no file ("it is a folder, not a file"), or the system's reason
+  // ("Permission denied"). Empty after an Open that succeeded.
+  HostString FailureReason() const { return HostString(failure_); }
 
   BaseFile(const BaseFile&) = delete;
   BaseFile& operator=(const BaseFile&) = delete;
@@ -69,6 +73,7 @@ class BaseFile final {
   ~BaseFile();
   int fd_ = -1;
   int64_t left_ = -1;  // bytes left to read as of opening; -1 when unknown
+  std::string failure_;
 };
 
 // Walks the entries of one folder in byte order of their names.

@@ -167,8 +167,11 @@ bool ElvoraDialog::ReloadPreset() {
   SetReadBuffer buffer;
   if (buffer.bytes) {
     ReleaseSections(*record);
+    HostString whyNotRead;
     read = ReadSet(record->setFolder, record->iblFile, *record,
-                   {buffer.bytes, readLines_, sunFromLight}) > 0;
+                   {buffer.bytes, readLines_, sunFromLight, &whyNotRead}) > 0;
+    if (whyNotRead.GetLength() > 0)
+      ConsolePrint(SetFileNotReadLine(record->setFolder + record->iblFile, whyNotRead));
     // With the filter on this record is a copy: the full list's record takes
     // the fresh data too (sharing the new blocks), so clearing the filter
     // shows what was just read.

@@ -176,12 +176,16 @@ void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room
     if (!buffer.bytes) return;
   const int32_t toRead = std::min(room, static_cast<int32_t>(listing.sets.size()));
   const bool seen = listing.setFolderEntries.size() == listing.sets.size();
+  // A set file that cannot be read (a pipe or a device under its name, a
+  // file the user may not read) still lists, as an empty set: the console
+  // says which and why, in the order of the walk.
+  std::vector<HostString> whyNotRead(static_cast<size_t>(std::max(toRead, 0)));
   const auto read = [&](int32_t n, int32_t worker) {
     const auto& [setFolder, iblFile] = listing.sets[static_cast<size_t>(n)];
     const size_t w = static_cast<size_t>(worker);
     PresetData& record = records[n];
     ReadSet(listing.folder + setFolder, iblFile, record,
-            {buffers[w].bytes, lines[w], sunFromLight});
+            {buffers[w].bytes, lines[w], sunFromLight, &whyNotRead[static_cast<size_t>(n)]});
     if (!seen || record.icoFile.GetLength() == 0) return;
     const std::vector<ListedName>& entries = listing.setFolderEntries[static_cast<size_t>(n)];
     if (SurelyAbsent(entries, record.icoFile.ToUtf8()))
@@ -193,6 +197,12 @@ void ReadListedSets(const SetListing& listing, PresetData* records, int32_t room
     const int32_t batch = std::min(BatchEnd(from), toRead) - from;
     auto readBatch = [&](int32_t i, int32_t worker) { read(from + i, worker); };
     ParallelFor(batch, static_cast<int32_t>(buffers.size()), readBatch);
+    for (int32_t n = from; n < from + batch; ++n) {
+      const HostString& why = whyNotRead[static_cast<size_t>(n)];
+      if (why.GetLength() == 0) continue;
+      const auto& [setFolder, iblFile] = listing.sets[static_cast<size_t>(n)];
+      ConsolePrint(SetFileNotReadLine(listing.folder + setFolder + iblFile, why));
+    }
     if (afterBatch) afterBatch(batch);
   }
 }

@@ -314,12 +314,19 @@ int64_t ReadSetFile(const FilePath& folder, const FilePath& fileName, PresetData
     // A full buffer holds the whole file only when nothing follows it.
     char beyond = 0;
     if (byteCount == kReadBufferSize) wholeFile = file->ReadBytes(&beyond, 1) == 0;
+  } else if (reading.whyNotRead) {
+    *reading.whyNotRead = file->FailureReason();
   }
   file->Close();
   const int64_t used = std::clamp<int64_t>(byteCount, 0, kReadBufferSize);
   ReadSetBytes(Bytes(reading.buffer, static_cast<size_t>(used)), wholeFile, set, reading);
   BaseFile::Free(file);
   return byteCount;
+}
+
+HostString SetFileNotReadLine(const FilePath& file, const HostString& why) {
+  return HostString("Elvora Loader: set file could not be read: ") + file.GetString() +
+         HostString(": ") + why;
 }
 
 int64_t ReadSet(const FilePath& setFolder, const FilePath& iblFile, PresetData& set,

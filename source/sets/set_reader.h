@@ -27,11 +27,13 @@ struct SetReadBuffer {
 // What a read takes beside the file: a buffer of at least kReadBufferSize
 // bytes and a list of lines, both the caller's and reused from file to file
 // (each thread reading has its own), and whether a light named sun becomes
-// the set's sun when the set has none.
+// the set's sun when the set has none. When the file cannot be opened,
+// `whyNotRead` (if given) takes the host's reason.
 struct SetReading {
   char* buffer;
   std::vector<SetLine>& lines;
   bool sunFromLight;
+  HostString* whyNotRead = nullptr;
 };
 
 // Reads the set file `folder`/`fileName` into `set`: its sections are
@@ -39,6 +41,9 @@ struct SetReading {
 // their values. Answers the bytes read; 0 when the file cannot be read.
 int64_t ReadSetFile(const FilePath& folder, const FilePath& fileName, PresetData& set,
                     const SetReading& reading);
+
+// The console line for a set file that could not be read, and why.
+HostString SetFileNotReadLine(const FilePath& file, const HostString& why);
 
 // Reads a set afresh: `set` takes its folder and file name and the values of
 // a fresh read (ResetPresetDefaults), then what the file gives.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "elvora_version.h"
 #include "host_fixture.h"
@@ -87,6 +88,8 @@ TEST(HostProgram, CommandLineAnswersWithItsExitCodes) {
       {"--io-threads 8 --plugins=" + Plugins("tiny"), 0, "Tiny plug-in started"},
       {"--script " + dir.str() + "/none.script", 2,
        "c4dhost: cannot read the script " + dir.str() + "/none.script"},
+      {"--plugins " + Plugins("tiny") + " --script " + dir.str(), 2,
+       "c4dhost: cannot read the script " + dir.str() + ": it is a folder, not a file"},
   };
   for (const Case& c : cases) {
     HostRun r = RunHost(c.args);
@@ -111,6 +114,28 @@ TEST(HostProgram, TheHostVersionOptionReachesThePlugins) {
   EXPECT_FALSE(r13.empty());
   EXPECT_EQ(about("--host-version=13061", "r13b.png"), r13);
   EXPECT_NE(about("--host-version 16000", "r16.png"), r13);
+}
+
+// A script named by a pipe no one writes to or a link to an endless device
+// is a usage error like a missing one: the host neither waits nor reads
+// without end, and starts nothing. (`timeout` ends a host that would.)
+TEST(HostProgram, AScriptThatIsAPipeOrADeviceIsAUsageError) {
+  testing_support::ScratchDir dir;
+  const std::string pipe = dir.MakePipe("pipe.script");
+  const std::string device = dir.str() + "/zero.script";
+  std::filesystem::create_symlink("/dev/zero", device);
+  const std::pair<std::string, std::string> cases[] = {
+      {pipe, "it is a named pipe (FIFO), not a file"},
+      {device, "it is a device, not a file"},
+  };
+  for (const auto& [script, why] : cases) {
+    HostRun r = testing_support::RunCommand("timeout 60 " + std::string(C4DHOST) + " --plugins " +
+                                            Plugins("tiny") + " --script " + script);
+    EXPECT_EQ(r.status, 2) << script << "\n" << r.out;
+    EXPECT_EQ(r.out.rfind("c4dhost: cannot read the script " + script + ": " + why + "\n", 0), 0u)
+        << r.out;
+    EXPECT_EQ(r.out.find("Tiny plug-in started"), std::string::npos) << r.out;
+  }
 }
 
 TEST(HostProgram, AnUnreadablePreferencesFileIsKeptAsideAndTheHostRuns) {

@@ -1,6 +1,7 @@
 // Preferences survive a real restart of the host program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -114,6 +115,46 @@ TEST(PrefsRestart, ACollectionInAFolderThatIsNotUtf8KeepsItsBytes) {
   EXPECT_NE(out.find("Mine\xEF\xBF\xBD"), std::string::npos) << out;
   EXPECT_EQ(testing_support::ReadFile(scene + "2"), saved)
       << "loading and saving again keeps every byte";
+}
+
+// A save the file system refuses says the system's reason beside the
+// plug-in's warning, and leaves nothing behind: a full disk (a small file
+// system of its own, filled first) and a read-only one.
+TEST(PrefsRestart, ASaveTheFileSystemRefusesSaysWhy) {
+  testing_support::ScratchDir dir;
+  const std::string disk = dir.MakeDir("disk");
+  const std::string prefs = disk + "/prefs.json";
+  const std::string script = dir.Write("run.script", "execute 1025128\nset 10074 true\nclose\n");
+  struct Case {
+    std::string mount;
+    std::string fill;  // what fills the disk first
+    std::string why;
+  };
+  const Case cases[] = {
+      {"size=16k", "dd if=/dev/zero of=" + disk + "/fill bs=1k count=64 2>/dev/null; ",
+       "No space left on device"},
+      {"ro", "", "Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto r = testing_support::RunCommand(
+        "unshare -rm sh -c 'mount -t tmpfs -o " + c.mount + " tmpfs " + disk +
+        " && echo mounted && " + c.fill + std::string(C4DHOST) + " --plugins " +
+        std::string(ELVORA_PLUGIN_FOLDER) + " --prefs " + prefs + " --script " + script +
+        "; echo status $?; ls -A " + disk + "; echo listed'");
+    if (r.out.find("mounted") == std::string::npos) {
+      std::printf("skipped: this machine lets no test mount a small file system (%s)\n",
+                  r.out.c_str());
+      GTEST_SKIP();
+    }
+    EXPECT_NE(r.out.find("Host: the preferences file " + prefs + " could not be saved: " + c.why +
+                         "; it was left as it was.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(std::string("status 0\n") + (c.fill.empty() ? "" : "fill\n") + "listed\n"),
+              std::string::npos)
+        << "nothing is left on the disk: " << r.out;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "runtime/latlong_picture.h"
 #include "runtime/native_names.h"
 #include "runtime/scene_json.h"
+#include "runtime/whole_file.h"
 
 int main() {
   return 0;

@@ -106,7 +106,14 @@ bool GeDialog::LoadDialogResource(int32_t id, const PluginResource& resource, in
   std::string path =
       (resource.Folder() + FilePath("dialogs") + FilePath(std::to_string(id) + ".json")).Path();
   std::string text;
-  if (!host::os::ReadWholeFile(path, &text)) return false;
+  std::string why;
+  if (!host::os::ReadWholeFile(path, &text, &why)) {
+    // A plug-in may ask for a layout it does not ship; anything else under
+    // the resource's name is a broken install worth a line.
+    if (host::os::TypeOf(path) != host::os::EntryType::None || host::os::IsSymbolicLink(path))
+      ConsolePrint(HostString("Host: the dialog resource " + path + " cannot be read: " + why));
+    return false;
+  }
   DialogState fresh;
   fresh.dialog = this;
   std::string error;

@@ -92,11 +92,15 @@ BaseFile::~BaseFile() {
 
 bool BaseFile::Open(const FilePath& path, int32_t mode, int32_t, int32_t, int32_t, int32_t) {
   Close();
-  if (mode != kFileRead || path.IsEmpty()) return false;
+  failure_.clear();
+  if (mode != kFileRead) {
+    failure_ = "only reading is supported";
+    return false;
+  }
   // A pipe or device under a file's name cannot hold the caller up: only a
   // regular file opens.
   host::os::ReadFile file;
-  if (!host::os::OpenForReading(path.Path(), &file)) return false;
+  if (!host::os::OpenForReading(path.Path(), &file, &failure_)) return false;
   fd_ = file.handle;
   left_ = file.size > 0 ? file.size : -1;
   return true;

@@ -28,21 +28,30 @@ bool CanRead(const std::string& path);
 bool CanWrite(const std::string& path);
 bool CanRun(const std::string& path);
 
+// Why a file could not be read or written, in words for a person: what
+// stands at the path when it is no file ("it is a folder, not a file"), or
+// the system's own reason ("Permission denied", "No space left on device").
+// The calls that read or replace a file take an optional `why` and fill it
+// when they fail.
+enum class NotAFile { Folder, Pipe, Device, Socket, Unknown };
+std::string NotAFileReason(NotAFile what);
+
 // A regular file open for reading. Opened without waiting, so a pipe or a
 // device under a file's name cannot hold the caller up: only a regular file
-// opens. The caller keeps ownership and closes it.
+// opens, as the opened handle itself tells. The caller keeps ownership and
+// closes it.
 struct ReadFile {
   int handle = -1;
   int64_t size = 0;  // when opened
 };
-bool OpenForReading(const std::string& path, ReadFile* file);
-// Up to `count` bytes; 0 at the end, below 0 on an error.
+bool OpenForReading(const std::string& path, ReadFile* file, std::string* why = nullptr);
+// Up to `count` bytes; 0 at the end, below 0 on an error (errno says which).
 int64_t ReadSome(const ReadFile& file, void* out, int64_t count);
 void Close(ReadFile* file);
 // The whole of a regular file, opened as OpenForReading opens it; false when
 // it cannot be opened or a read fails. Growing `bytes` may run out of memory
 // as any allocation does (std::bad_alloc), which the caller handles.
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* why = nullptr);
 
 struct FolderEntry {
   std::string name;
@@ -57,9 +66,10 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries);
 // then renames it over `path`, so no reader ever sees a torn file. With
 // `keepModeOf` set the new file takes that file's permission bits; with
 // `sync` the bytes reach the disk before the rename. False when any step
-// fails; the temporary file is then gone and `path` is as it was.
+// fails (`why` then says why); the temporary file is then gone and `path`
+// is as it was.
 bool ReplaceFile(const std::string& path, const std::string& suffix, const std::string& text,
-                 bool sync, const std::string& keepModeOf = {});
+                 bool sync, const std::string& keepModeOf = {}, std::string* why = nullptr);
 // The process's current folder; empty when it cannot be told.
 std::string CurrentFolder();
 // The folder a path that is not absolute starts from, by the system's rules,

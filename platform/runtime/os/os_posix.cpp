@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -66,16 +67,50 @@ bool CanRun(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
 }
 
-bool OpenForReading(const std::string& path, ReadFile* file) {
+namespace {
+
+std::string NotAFileReasonOf(mode_t mode) {
+  return NotAFileReason(S_ISDIR(mode)                    ? NotAFile::Folder
+                        : S_ISFIFO(mode)                 ? NotAFile::Pipe
+                        : S_ISCHR(mode) || S_ISBLK(mode) ? NotAFile::Device
+                        : S_ISSOCK(mode)                 ? NotAFile::Socket
+                                                         : NotAFile::Unknown);
+}
+
+void Tell(std::string* why, const std::string& reason) {
+  if (why) *why = reason;
+}
+
+}  // namespace
+
+bool OpenForReading(const std::string& path, ReadFile* file, std::string* why) {
   *file = ReadFile{};
-  if (path.empty()) return false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (path.empty()) {
+    Tell(why, "no file was named");
+    return false;
+  }
+  // Without waiting (a pipe with no writer) and without becoming the
+  // process's terminal (a terminal device).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
+  if (fd < 0) {
+    const int error = errno;
+    // A device or socket may refuse to open at all: what it is says more.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      Tell(why, NotAFileReasonOf(st.st_mode));
+    else
+      Tell(why, std::strerror(error));
+    return false;
+  }
+  // The opened file itself tells what it is, so nothing can be swapped in
+  // between a look and the open.
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Tell(why, NotAFileReasonOf(st.st_mode));
     ::close(fd);
     return false;
   }
+  // Reads wait for the disk as usual from here on.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file->handle = fd;
   file->size = static_cast<int64_t>(st.st_size);
   return true;
@@ -115,19 +150,33 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& suffix, const std::string& text,
-                 bool sync, const std::string& keepModeOf) {
+                 bool sync, const std::string& keepModeOf, std::string* why) {
   const std::string tmp = path + suffix;
+  // The first step that fails gives the reason: a full disk shows when the
+  // bytes are flushed or synced, a read-only folder when the file is made.
+  int error = 0;
+  const auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+    return done;
+  };
+  errno = 0;
   std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (!step(f != nullptr)) {
+    Tell(why, std::strerror(error));
+    return false;
+  }
+  bool ok = step(std::fwrite(text.data(), 1, text.size(), f) == text.size());
   struct stat old {};
   if (!keepModeOf.empty() && ::stat(keepModeOf.c_str(), &old) == 0)
-    ok = ::fchmod(::fileno(f), old.st_mode & 07777) == 0 && ok;
-  ok = std::fflush(f) == 0 && ok;
-  if (sync) ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
+    ok = step(::fchmod(::fileno(f), old.st_mode & 07777) == 0) && ok;
+  ok = step(std::fflush(f) == 0) && ok;
+  if (sync) ok = step(::fsync(::fileno(f)) == 0) && ok;
+  ok = step(std::fclose(f) == 0) && ok;
+  if (ok) ok = step(std::rename(tmp.c_str(), path.c_str()) == 0);
+  if (!ok) {
+    std::remove(tmp.c_str());
+    Tell(why, std::strerror(error));
+  }
   return ok;
 }
 

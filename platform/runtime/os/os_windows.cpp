@@ -8,7 +8,9 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -161,17 +163,51 @@ bool CanRun(const std::string& path) {
   return TypeOf(path) == EntryType::File && (HasSuffix(path, ".exe") || HasSuffix(path, ".com"));
 }
 
-bool OpenForReading(const std::string& path, ReadFile* file) {
+namespace {
+void Tell(std::string* why, const std::string& reason) {
+  if (why) *why = reason;
+}
+
+// What a handle that is no file on a disk is.
+NotAFile NotAFileOf(HANDLE h, const BY_HANDLE_FILE_INFORMATION* info) {
+  switch (::GetFileType(h)) {
+    case FILE_TYPE_PIPE:
+      return NotAFile::Pipe;
+    case FILE_TYPE_CHAR:
+      return NotAFile::Device;
+    default:
+      return info && (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? NotAFile::Folder
+                                                                         : NotAFile::Unknown;
+  }
+}
+}  // namespace
+
+bool OpenForReading(const std::string& path, ReadFile* file, std::string* why) {
   *file = ReadFile{};
-  if (path.empty()) return false;
+  if (path.empty()) {
+    Tell(why, "no file was named");
+    return false;
+  }
   const int fd = ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    const int error = errno;
+    // A folder does not open as a file at all: what it is says more.
+    const DWORD attributes = Attributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      Tell(why, NotAFileReason(NotAFile::Folder));
+    else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE))
+      Tell(why, NotAFileReason(NotAFile::Device));
+    else
+      Tell(why, std::strerror(error));
+    return false;
+  }
   // Only a file on a disk opens: a pipe or a device under a file's name
   // could hold the reader up.
   HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   BY_HANDLE_FILE_INFORMATION info{};
-  if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  const bool known = ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info);
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    Tell(why, NotAFileReason(NotAFileOf(h, known ? &info : nullptr)));
     ::_close(fd);
     return false;
   }
@@ -219,29 +255,42 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& suffix, const std::string& text,
-                 bool sync, const std::string& /*keepModeOf*/) {
+                 bool sync, const std::string& /*keepModeOf*/, std::string* why) {
   // Windows files carry no permission bits: the new file takes its folder's
   // access rules, as the old one did.
   const std::wstring tmp = Wide(path + suffix);
   HANDLE h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    Tell(why, ErrorText(::GetLastError()));
+    return false;
+  }
+  // The first step that fails gives the reason (a full disk, a folder one
+  // may not write in).
+  DWORD error = 0;
+  const auto step = [&error](bool done) {
+    if (!done && error == 0) error = ::GetLastError();
+    return done;
+  };
   bool ok = true;
   size_t done = 0;
   while (ok && done < text.size()) {
     const DWORD want = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
     DWORD wrote = 0;
-    ok = ::WriteFile(h, text.data() + done, want, &wrote, nullptr) && wrote > 0;
+    ok = step(::WriteFile(h, text.data() + done, want, &wrote, nullptr) && wrote > 0);
     done += wrote;
   }
-  if (ok && sync) ok = ::FlushFileBuffers(h) != 0;
-  ok = ::CloseHandle(h) && ok;
+  if (ok && sync) ok = step(::FlushFileBuffers(h) != 0);
+  ok = step(::CloseHandle(h) != 0) && ok;
   // Replaces the old file in one step, and with write-through the rename
   // itself is on the disk before the call returns.
   if (ok)
-    ok = ::MoveFileExW(tmp.c_str(), Wide(path).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!ok) ::DeleteFileW(tmp.c_str());
+    ok = step(::MoveFileExW(tmp.c_str(), Wide(path).c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
+  if (!ok) {
+    ::DeleteFileW(tmp.c_str());
+    Tell(why, ErrorText(error));
+  }
   return ok;
 }
 

@@ -47,8 +47,13 @@ bool WriteFile(const internal::PrefsContent& store) {
     return false;
   }
   std::string text = internal::PrefsText(store);  // before the file is touched
-  return os::ReplaceFile(target, ".tmp-" + std::to_string(os::ProcessId()), text, /*sync=*/true,
-                         exists ? target : std::string());
+  std::string why;
+  if (os::ReplaceFile(target, ".tmp-" + std::to_string(os::ProcessId()), text, /*sync=*/true,
+                      exists ? target : std::string(), &why))
+    return true;
+  ConsolePrint(HostString("Host: the preferences file " + target + " could not be saved: " + why +
+                          "; it was left as it was."));
+  return false;
 }
 
 bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
@@ -66,21 +71,29 @@ bool Store(int32_t pluginId, const ParamContainer& prefs, int32_t addFlag) {
   return true;
 }
 
+// Reads the file into the store. Only a file the host could read and whose
+// text is no preferences file is moved aside; whatever cannot be read (a
+// folder, a pipe, a device, a file the user may not read) is never moved
+// nor written over: the run keeps its preferences in memory.
 void Load(const std::string& path) {
   std::string text;
+  std::string why;
+  if (!os::ReadWholeFile(path, &text, &why)) {
+    ConsolePrint(HostString("Host: the preferences file " + path + " cannot be read: " + why +
+                            "; it was left as it is and preferences are kept in memory only "
+                            "for this run."));
+    g_path.clear();
+    return;
+  }
   std::string error;
   std::vector<std::string> notes;
   internal::PrefsContent loaded;
-  if (os::ReadWholeFile(path, &text)) {
-    if (internal::ParsePrefs(text, &loaded, &error, &notes)) {
-      g_store = std::move(loaded);
-      for (const std::string& note : notes)
-        ConsolePrint(HostString("Host: the preferences file " + path + ": " + note +
-                                "; the entry is not used and is kept in the file as it is."));
-      return;
-    }
-  } else {
-    error = "it cannot be read";
+  if (internal::ParsePrefs(text, &loaded, &error, &notes)) {
+    g_store = std::move(loaded);
+    for (const std::string& note : notes)
+      ConsolePrint(HostString("Host: the preferences file " + path + ": " + note +
+                              "; the entry is not used and is kept in the file as it is."));
+    return;
   }
   std::string aside = AsideName(path);
   if (os::Rename(path, aside)) {

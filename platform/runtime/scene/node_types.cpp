@@ -127,8 +127,9 @@ bool RegisterDescription(int32_t id, const HostString& name, const PluginResourc
   std::string path =
       (resource.Folder() + FilePath("description") + FilePath(name.ToUtf8() + ".json")).Path();
   std::string text;
-  if (!host::os::ReadWholeFile(path, &text)) {
-    ConsolePrint(HostString("Host: the description " + path + " is missing"));
+  std::string unread;
+  if (!host::os::ReadWholeFile(path, &text, &unread)) {
+    ConsolePrint(HostString("Host: the description " + path + " cannot be read: " + unread));
     return false;
   }
   std::string why;

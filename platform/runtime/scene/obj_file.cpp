@@ -16,8 +16,7 @@ namespace {
 // set, when the file has no face or a line cannot be read.
 Document* LoadObj(const FilePath& path, std::string* why) {
   std::string bytes;
-  if (!host::os::ReadWholeFile(path.Path(), &bytes)) {
-    *why = "it cannot be read";
+  if (!host::os::ReadWholeFile(path.Path(), &bytes, why)) {
     return nullptr;
   }
   std::istringstream in(std::move(bytes));

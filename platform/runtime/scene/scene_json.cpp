@@ -393,8 +393,8 @@ bool SaveDocumentFile(const Document* doc, const std::string& path, std::string*
     *error = "cannot save " + path + ": the file would not load again (" + why + ")";
     return false;
   }
-  if (!os::ReplaceFile(path, ".tmp", text, /*sync=*/false)) {
-    *error = "cannot write " + path;
+  if (!os::ReplaceFile(path, ".tmp", text, /*sync=*/false, {}, &why)) {
+    *error = "cannot write " + path + ": " + why;
     return false;
   }
   return true;
@@ -402,11 +402,11 @@ bool SaveDocumentFile(const Document* doc, const std::string& path, std::string*
 
 Document* LoadDocumentFile(const std::string& path, bool objectsOnly, std::string* error) {
   std::string text;
-  if (!os::ReadWholeFile(path, &text)) {
-    *error = "cannot read " + path;
+  std::string why;
+  if (!os::ReadWholeFile(path, &text, &why)) {
+    *error = "cannot read " + path + ": " + why;
     return nullptr;
   }
-  std::string why;
   nlohmann::json json = ParseBounded(text, &why);
   if (json.is_discarded()) {
     *error = path + " does not load: " + why;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "dialogs/dialog_model.h"
 #include "ge_dialog.h"
 #include "host_fixture.h"
@@ -55,6 +58,38 @@ TEST_F(DialogResources, MissingOrMalformedLayoutsAnswerFalse) {
     EXPECT_FALSE(dialog.LoadDialogResource(7, res)) << text;
   }
   EXPECT_FALSE(dialog.LoadDialogResource(7, PluginResource())) << "no resources at all";
+}
+
+// What stands under a layout's name but cannot be read is a broken install:
+// the console says what it is, as it names a malformed layout. (A missing
+// layout says nothing, above: a plug-in may ask for one it does not ship.)
+TEST_F(DialogResources, ALayoutThatCannotBeReadSaysWhatItIs) {
+  PluginResource res = Resource();
+  const std::string path = scratch_.str() + "/res/dialogs/7.json";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [&] { scratch_.MakeDir("res/dialogs/7.json"); }, "it is a folder, not a file"},
+#ifndef _WIN32
+      {"a FIFO", [&] { scratch_.MakePipe("res/dialogs/7.json"); },
+       "it is a named pipe (FIFO), not a file"},
+      {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       "it is a device, not a file"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    c.make();
+    host::ClearConsoleLog();
+    GeDialog dialog;
+    EXPECT_FALSE(dialog.LoadDialogResource(7, res));
+    EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{"Host: the dialog resource " + path +
+                                                           " cannot be read: " + c.why});
+  }
 }
 
 // A layout is read one call per level of gadgets: a resource nested deeper

@@ -160,11 +160,31 @@ TEST_F(Files, ReadsUpToTheCountAndAnswersWhatWasRead) {
   EXPECT_EQ(f->ReadBytes(buf, 32), 0);
   f->Close();
   EXPECT_EQ(f->ReadBytes(buf, 4), 0) << "a closed file reads nothing";
+  // What does not open says what the path is, or the system's reason. A
+  // pipe under a set file's name must neither be read nor make the reader
+  // wait (Windows has no pipes in folders: its NUL device stands in).
+  struct Refused {
+    std::string path;
+    std::string why;
+  };
+  const Refused refused[] = {
+      {scratch_.str(), "it is a folder, not a file"},
+#ifdef _WIN32
+      {scratch_.MakePipe("pipe.ibl"), "it is a device, not a file"},
+#else
+      {scratch_.str() + "/missing", "No such file or directory"},
+      {scratch_.MakePipe("pipe.ibl"), "it is a named pipe (FIFO), not a file"},
+      {"/dev/zero", "it is a device, not a file"},
+#endif
+  };
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(f->Open(r.path)) << r.path;
+    EXPECT_EQ(f->FailureReason().ToUtf8(), r.why) << r.path;
+  }
   EXPECT_FALSE(f->Open(scratch_.str() + "/missing"));
-  EXPECT_FALSE(f->Open(scratch_.str())) << "a folder is not a file";
-  // A pipe under a set file's name must neither be read nor make the reader wait.
-  const std::string pipe = scratch_.MakePipe("pipe.ibl");
-  EXPECT_FALSE(f->Open(pipe));
+  EXPECT_NE(f->FailureReason().GetLength(), 0) << "the system's reason, in its words";
+  ASSERT_TRUE(f->Open(path));
+  EXPECT_EQ(f->FailureReason().GetLength(), 0) << "an open file has no reason";
   BaseFile::Free(f);
   EXPECT_EQ(f, nullptr);
   EXPECT_EQ(host::Live(host::Resource::File), 0);

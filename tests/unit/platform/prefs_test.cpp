@@ -4,11 +4,14 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "host_fixture.h"
@@ -96,13 +99,23 @@ TEST_F(Prefs, AFailedWriteChangesNothing) {
   EXPECT_EQ(ReadFile(file_), before);
 }
 
-TEST_F(Prefs, AnUnwritableFolderFailsTheWriteCleanly) {
+TEST_F(Prefs, AnUnwritableFolderFailsTheWriteCleanlyAndSaysWhy) {
   file_ = scratch_.str() + "/no/such/folder/prefs.json";
   Restart();
   ParamContainer c;
   c.SetInt(1, 1);
   EXPECT_FALSE(WritePluginPrefs(7, c, 0));
   EXPECT_EQ(ReadPluginPrefs(7), nullptr);
+  ASSERT_EQ(host::ConsoleLog().size(), 1u);
+  const std::string& line = host::ConsoleLog()[0];
+  const std::string start = "Host: the preferences file " + file_ + " could not be saved: ";
+  EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+  // The system's own reason; Windows words it its own way.
+#ifndef _WIN32
+  EXPECT_EQ(line, start + "No such file or directory; it was left as it was.");
+#else
+  EXPECT_GT(line.size(), start.size() + 20) << line;
+#endif
 }
 
 #ifndef _WIN32  // links and permission bits as POSIX systems have them
@@ -177,6 +190,65 @@ TEST_F(Prefs, AnUnreadableFileIsKeptAsideAndReported) {
     c.SetInt(1207, 1);
     EXPECT_TRUE(WritePluginPrefs(1025128, c, 0)) << "the host goes on with a fresh file";
     EXPECT_EQ(Entries().size(), 2u);
+  }
+}
+
+// Whatever cannot be read as a file is no preferences file to keep aside:
+// a folder given by mistake, a pipe or a device stays where it is and as it
+// is, the console says what it is, and the run keeps its preferences in
+// memory. (A file with text that is no preferences file is moved aside, above.)
+TEST_F(Prefs, WhatCannotBeReadIsNeverMovedAndTheRunKeepsPreferencesInMemory) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<bool()> make;  // false when this machine cannot show the case
+    fs::file_type type;          // of the path itself, links not followed
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"a folder with a file in it",
+       [&] { return scratch_.Write("prefs.json/mine.txt", "mine") != ""; },
+       fs::file_type::directory, "it is a folder, not a file"},
+#ifndef _WIN32
+      {"a FIFO no one writes to", [&] { return ::mkfifo(file_.c_str(), 0644) == 0; },
+       fs::file_type::fifo, "it is a named pipe (FIFO), not a file"},
+      {"a link to an endless device", [&] { return ::symlink("/dev/zero", file_.c_str()) == 0; },
+       fs::file_type::symlink, "it is a device, not a file"},
+      {"a file the user may not read",
+       [&] {
+         scratch_.Write("prefs.json", "{ not read }");
+         fs::permissions(file_, fs::perms::none);
+         return ::access(file_.c_str(), R_OK) != 0;  // root reads it all the same
+       },
+       fs::file_type::regular, "Permission denied"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(scratch_.path());
+    fs::create_directories(scratch_.path());
+    if (!c.make()) {
+      std::printf("skipped: %s cannot be made here\n", c.what);
+      continue;
+    }
+    Restart();
+    EXPECT_EQ(host::ConsoleLog(),
+              std::vector<std::string>{"Host: the preferences file " + file_ +
+                                       " cannot be read: " + c.why +
+                                       "; it was left as it is and preferences are kept in "
+                                       "memory only for this run."});
+    ParamContainer stored;
+    stored.SetInt(1207, 3);
+    EXPECT_TRUE(WritePluginPrefs(1025128, stored, 0)) << "kept in memory";
+    ASSERT_NE(ReadPluginPrefs(1025128), nullptr);
+    EXPECT_EQ(ReadPluginPrefs(1025128)->GetInt(1207), 3);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"prefs.json"}) << "nothing moved or beside it";
+    EXPECT_EQ(fs::symlink_status(file_).type(), c.type) << "not replaced";
+    if (c.type == fs::file_type::directory) {
+      EXPECT_EQ(ReadFile(file_ + "/mine.txt"), "mine");
+    }
+    fs::permissions(scratch_.path(), fs::perms::owner_all, fs::perm_options::add);
+    if (fs::is_regular_file(file_)) fs::permissions(file_, fs::perms::owner_all);
   }
 }
 

@@ -605,6 +605,30 @@ TEST_F(SceneFiles, DeepNestingDoesNotLoadAndNeverCrashes) {
   EXPECT_TRUE(NothingLives());
 }
 
+// A document named by something that is no file says what it is (the
+// script's load), and nothing waits on a pipe. Windows has no pipes in
+// folders: its NUL device stands in.
+TEST_F(SceneFiles, ANameThatIsNoFileSaysWhatItIs) {
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  const Case cases[] = {
+      {scratch_.MakeDir("folder.json"), "it is a folder, not a file"},
+#ifdef _WIN32
+      {scratch_.MakePipe("pipe.json"), "it is a device, not a file"},
+#else
+      {scratch_.MakePipe("pipe.json"), "it is a named pipe (FIFO), not a file"},
+#endif
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(host::LoadDocumentFile(c.path, false, &error), nullptr) << c.path;
+    EXPECT_EQ(error, "cannot read " + c.path + ": " + c.why);
+  }
+  EXPECT_TRUE(NothingLives());
+}
+
 TEST_F(SceneFiles, AMalformedNodeDeepDownIsReportedAndFreesEverything) {
   host::CloseDocuments();
   auto deepDown = [](const std::string& node) {
@@ -794,7 +818,12 @@ TEST_F(SceneFiles, SavingKeepsFileNamesByteForByte) {
   const std::string folder = scratch_.MakeDir("a folder");
   EXPECT_FALSE(host::SaveDocumentFile(doc(), folder, &error)) << "a folder cannot be replaced";
   EXPECT_FALSE(host::SaveDocumentFile(doc(), scratch_.str() + "/missing/doc.json", &error));
-  EXPECT_EQ(error, "cannot write " + scratch_.str() + "/missing/doc.json");
+  // With the system's reason (Windows words it its own way).
+  EXPECT_EQ(error.rfind("cannot write " + scratch_.str() + "/missing/doc.json: ", 0), 0u) << error;
+#ifndef _WIN32
+  EXPECT_EQ(error,
+            "cannot write " + scratch_.str() + "/missing/doc.json: No such file or directory");
+#endif
   EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
   EXPECT_EQ(testing_support::ReadFile(path), before);
 }

@@ -138,6 +138,38 @@ TEST_F(Collections, ASetFolderThatCannotBeReadIsNamedOnTheConsole) {
   EXPECT_EQ(host::Live(host::Resource::Browser), 0);
 }
 
+// A set file that is a pipe no one writes to, or a device, lists as an empty
+// set, as a set file that cannot be opened does, but not silently: the
+// console names each file and what it is, in the order of the walk, and
+// reloading one says so again.
+TEST_F(Collections, ASetFileThatIsAPipeOrADeviceIsNamedWithWhatItIs) {
+  MakeSet("c", "A", "s.ibl", "name=Alpha\n");
+  scratch_.MakeDir("c/B");
+  scratch_.MakePipe("c/B/b.ibl");
+  scratch_.MakeDir("c/C");
+  std::filesystem::create_symlink("/dev/zero", CollectionPath("c") + "/C/c.ibl");
+  StoreCollections({"c"});
+  OpenManager();
+  host::ClearConsoleLog();
+  dialog_.LoadPresets(true);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"", "", "Alpha"}));
+  const std::string pipeLine = "Elvora Loader: set file could not be read: " + CollectionPath("c") +
+                               "/B/b.ibl: it is a named pipe (FIFO), not a file";
+  EXPECT_EQ(host::ConsoleLog(),
+            (std::vector<std::string>{
+                pipeLine, "Elvora Loader: set file could not be read: " + CollectionPath("c") +
+                              "/C/c.ibl: it is a device, not a file"}));
+  for (int32_t i = 0; i < dialog_.presetCount; ++i)
+    if (dialog_.presetArray[i].setFolder.Path().ends_with("/B")) dialog_.currentPreset = i;
+  host::ClearConsoleLog();
+  dialog_.Command(gadget::kReloadPreset, ParamContainer());
+  EXPECT_EQ(host::ConsoleLog(), std::vector<std::string>{pipeLine});
+  EXPECT_EQ(
+      host::MessageBoxes().back().text,
+      "Elvora Loader failed to reload the preset file. Has it been moved to another location?");
+  EXPECT_EQ(host::Live(host::Resource::File), 0);
+}
+
 // A collection registered at the wrong place still loads, with no sets, but
 // the console says why no sets were found. An empty folder is a collection
 // with no sets yet, and says nothing. A folder of images is one whose sets
