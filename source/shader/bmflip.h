@@ -22,9 +22,9 @@ class BitmapFlip final : public ShaderData {
   // exactly, even -0.0, as it is).
   void SetMirror(bool u, bool v);
 
-  Shader* child_ = nullptr;  // borrowed from the shader tree while rendering is prepared
-  ShaderData* childHook_;    // the child's hook, or the black one
-  double scaleU_, scaleV_, offsetU_, offsetV_;
+  Shader* child_ = nullptr;          // borrowed from the shader tree while rendering is prepared
+  ShaderData* childHook_ = nullptr;  // the child's hook, or the black one once Init ran
+  double scaleU_ = 1.0, scaleV_ = 1.0, offsetU_ = -0.0, offsetV_ = -0.0;
 };
 
 // Registers the description "Xbmflip" and the shader; true when both were accepted.
