@@ -6,6 +6,13 @@
 
 namespace {
 
+// Stands in for the child's hook when there is no child to sample.
+class BlackShader final : public ShaderData {
+ public:
+  Vec3 Output(Shader*, ChannelData*) override { return Vec3{0.0, 0.0, 0.0}; }
+};
+BlackShader theBlackShader;
+
 NodeData* AllocBitmapFlip() {
   return HostNew<BitmapFlip>();
 }
@@ -34,8 +41,16 @@ bool HoldsOrIs(Shader* root, const Node* node) {
 
 bool BitmapFlip::Init(Node*) {
   child_ = nullptr;
-  mirrorU_ = mirrorV_ = false;
+  childHook_ = &theBlackShader;
+  SetMirror(false, false);
   return true;
+}
+
+void BitmapFlip::SetMirror(bool u, bool v) {
+  scaleU_ = u ? -1.0 : 1.0;
+  offsetU_ = u ? 1.0 : -0.0;
+  scaleV_ = v ? -1.0 : 1.0;
+  offsetV_ = v ? 1.0 : -0.0;
 }
 
 bool BitmapFlip::Message(Node* node, int32_t type, void* data) {
@@ -59,31 +74,29 @@ int32_t BitmapFlip::GetRenderInfo(Shader*) {
 
 int32_t BitmapFlip::InitRender(Shader* sh, const RenderInit& init) {
   const ParamContainer* params = sh->GetDataContainer();
-  mirrorU_ = params->GetBool(ids::kFlipMirrorU, false);
-  mirrorV_ = params->GetBool(ids::kFlipMirrorV, false);
+  SetMirror(params->GetBool(ids::kFlipMirrorU, false), params->GetBool(ids::kFlipMirrorV, false));
   child_ = init.doc ? static_cast<Shader*>(
                           init.doc->ResolveLink(params->GetLink(ids::kFlipTexture), kTypeAnyShader))
                     : nullptr;
   const int32_t result = child_ ? child_->InitRender(init) : kRenderInitOk;
   if (result == kRenderInitCycle) child_ = nullptr;  // the link leads back into this chain: black
   // Sampling calls the child's hook itself, as the host's sampler would.
-  childHook_ = child_ ? static_cast<ShaderData*>(child_->GetHook()) : nullptr;
+  ShaderData* hook = child_ ? static_cast<ShaderData*>(child_->GetHook()) : nullptr;
+  childHook_ = hook ? hook : &theBlackShader;
   return result == kRenderInitCycle ? kRenderInitOk : result;
 }
 
 void BitmapFlip::FreeRender(Shader*) {
   if (child_) child_->FreeRender();
   child_ = nullptr;
-  childHook_ = nullptr;
+  childHook_ = &theBlackShader;
 }
 
 Vec3 BitmapFlip::Output(Shader*, ChannelData* cd) {
-  if (!childHook_) return Vec3{0.0, 0.0, 0.0};
-  if (!mirrorU_ && !mirrorV_) return childHook_->Output(child_, cd);
   // The child samples a mirrored copy: the caller's coordinate is never
   // written, and the child's colour goes straight into the caller's.
   const Vec3& p = cd->p;
-  ChannelData mirrored{{mirrorU_ ? 1.0 - p.x : p.x, mirrorV_ ? 1.0 - p.y : p.y, p.z}};
+  ChannelData mirrored{{p.x * scaleU_ + offsetU_, p.y * scaleV_ + offsetV_, p.z}};
   return childHook_->Output(child_, &mirrored);
 }
 

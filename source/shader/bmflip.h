@@ -16,10 +16,15 @@ class BitmapFlip final : public ShaderData {
   Vec3 Output(Shader* sh, ChannelData* cd) override;
 
  private:
+  // Sampling is the renderer's innermost call, so it takes no branch: a
+  // missing child is a hook that answers black, and each coordinate is
+  // mapped as u * scale + offset (1 - u mirrored; u + -0.0, which is u
+  // exactly, even -0.0, as it is).
+  void SetMirror(bool u, bool v);
+
   Shader* child_ = nullptr;          // borrowed from the shader tree while rendering is prepared
-  ShaderData* childHook_ = nullptr;  // the child's hook, or none for a child that samples black
-  bool mirrorU_ = false;
-  bool mirrorV_ = false;
+  ShaderData* childHook_ = nullptr;  // the child's hook, or the black one once Init ran
+  double scaleU_ = 1.0, scaleV_ = 1.0, offsetU_ = -0.0, offsetV_ = -0.0;
 };
 
 // Registers the description "Xbmflip" and the shader; true when both were accepted.

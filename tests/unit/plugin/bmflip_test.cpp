@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "plugin_fixture.h"
@@ -81,6 +82,7 @@ TEST_F(BitmapTransform, MirrorsTheCoordinateAndRestoresIt) {
       {false, true, {0.25, 0.6, 0.3}, {0.25, 0.4, 0.3}},
       {true, true, {0.25, 0.6, 0.3}, {0.75, 0.4, 0.3}},
       {true, false, {1.5, -0.25, 0}, {-0.5, -0.25, 0}},  // tiling is the child's business
+      {false, true, {-0.0, 0.6, 0}, {-0.0, 0.4, 0}},     // an unmirrored -0 stays -0
   };
   for (const Case& c : cases) {
     Mirror(c.u, c.v);
@@ -88,6 +90,7 @@ TEST_F(BitmapTransform, MirrorsTheCoordinateAndRestoresIt) {
     ChannelData cd{c.in};
     Vec3 colour = flip_->Sample(&cd);
     EXPECT_EQ(ProbeOf(child)->seen, c.seen);
+    EXPECT_EQ(std::signbit(ProbeOf(child)->seen.x), std::signbit(c.seen.x));
     EXPECT_EQ(colour, c.seen) << "the child's colour unchanged";
     EXPECT_EQ(cd.p, c.in) << "the caller's coordinate is restored";
     flip_->FreeRender();
